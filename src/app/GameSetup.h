@@ -1,0 +1,16 @@
+#pragma once
+// What the program needs to know of the game: its components and the scene it opens on.
+#include <string>
+
+#include "platform/ComponentRegistry.h"
+
+namespace ts {
+
+// Registers every component of the game (and the engine's own).
+void RegisterAllComponents(ComponentRegistry& registry);
+// The scene the program opens on.
+[[nodiscard]] std::string FirstScene();
+// The package identifier of this build.
+[[nodiscard]] std::string PackageIdentifier();
+
+}  // namespace ts

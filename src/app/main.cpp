@@ -1,0 +1,234 @@
+// Twinstack: the game in a window, or headless for tests, automation and bug reports.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/GameSetup.h"
+#include "platform/Engine.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/sdl/Desktop.h"
+
+namespace {
+
+const char* kUsage =
+    "Usage: twinstack [options]\n"
+    "\n"
+    "  --headless            run without a window or sound device, at a fixed frame time\n"
+    "  --frames N            headless: number of frames to run (default 60)\n"
+    "  --dt SECONDS          headless: frame time (default 1/60)\n"
+    "  --scene NAME          open this scene instead of the main menu\n"
+    "  --input FILE          headless: scripted input, one event a line:\n"
+    "                          FRAME tap X Y | FRAME rtap X Y | FRAME key escape |\n"
+    "                          FRAME press OBJECTNAME | FRAME wheel DELTA\n"
+    "                        (screen pixels, origin bottom-left; frames count from 1)\n"
+    "  --dump-state FILE     headless: write the final state as JSON\n"
+    "  --screenshot FILE.png headless: draw the last frame into a PNG\n"
+    "  --size WxH            screen (headless) or window size in pixels (default 1280x800)\n"
+    "  --prefs FILE          preferences file (default: the user's store; headless: in memory)\n"
+    "  --clock-ticks N       headless: fix the device clock (100 ns ticks), for repeatable deals\n"
+    "  --log FILE            also append the diagnostic log to FILE\n"
+    "  --assets DIR          look for assets in DIR first\n"
+    "  --help, --version\n";
+
+struct Options {
+    bool headless = false;
+    long frames = 60;
+    double dt = 1.0 / 60.0;
+    std::string scene;
+    std::string input;
+    std::string dumpState;
+    std::string screenshot;
+    ts::ScreenSize size{1280, 800};
+    std::string prefs;
+    std::optional<long long> clockTicks;
+    std::string logFile;
+    std::string assets;
+};
+
+bool ParseSize(const std::string& s, ts::ScreenSize& out) {
+    int w = 0, h = 0;
+    char x = 0;
+    if (std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 16 || h < 16 ||
+        w > 16384 || h > 16384)
+        return false;
+    out = {w, h};
+    return true;
+}
+
+// Returns an exit code when the program should stop right away.
+std::optional<int> Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "twinstack: %s needs %s\n", a.c_str(), what);
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        try {
+            if (a == "--help" || a == "-h") {
+                std::fputs(kUsage, stdout);
+                return 0;
+            } else if (a == "--version") {
+                std::printf("twinstack %s\n", TWINSTACK_VERSION);
+                return 0;
+            } else if (a == "--headless") {
+                o.headless = true;
+            } else if (a == "--frames") {
+                auto v = value("a number");
+                if (!v) return 2;
+                o.frames = std::stol(*v);
+                if (o.frames < 0) throw std::invalid_argument("negative");
+            } else if (a == "--dt") {
+                auto v = value("seconds");
+                if (!v) return 2;
+                o.dt = std::stod(*v);
+                if (!(o.dt > 0 && o.dt <= 1)) throw std::invalid_argument("range");
+            } else if (a == "--scene") {
+                auto v = value("a scene name");
+                if (!v) return 2;
+                o.scene = *v;
+            } else if (a == "--input") {
+                auto v = value("a file");
+                if (!v) return 2;
+                o.input = *v;
+            } else if (a == "--dump-state") {
+                auto v = value("a file");
+                if (!v) return 2;
+                o.dumpState = *v;
+            } else if (a == "--screenshot") {
+                auto v = value("a file");
+                if (!v) return 2;
+                o.screenshot = *v;
+            } else if (a == "--size") {
+                auto v = value("WxH");
+                if (!v) return 2;
+                if (!ParseSize(*v, o.size)) throw std::invalid_argument("size");
+            } else if (a == "--prefs") {
+                auto v = value("a file");
+                if (!v) return 2;
+                o.prefs = *v;
+            } else if (a == "--clock-ticks") {
+                auto v = value("a number");
+                if (!v) return 2;
+                o.clockTicks = std::stoll(*v);
+            } else if (a == "--log") {
+                auto v = value("a file");
+                if (!v) return 2;
+                o.logFile = *v;
+            } else if (a == "--assets") {
+                auto v = value("a folder");
+                if (!v) return 2;
+                o.assets = *v;
+            } else {
+                std::fprintf(stderr, "twinstack: unknown option %s\n\n%s", a.c_str(), kUsage);
+                return 2;
+            }
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "twinstack: bad value for %s\n", a.c_str());
+            return 2;
+        }
+    }
+    return std::nullopt;
+}
+
+// The device, with the clock fixed when the command line asks for it.
+class ProgramDevice : public ts::SystemDevice {
+public:
+    ProgramDevice(std::string id, std::optional<long long> ticks) : SystemDevice(std::move(id)), fixed(ticks) {}
+    int64_t ClockTicks() override { return fixed ? *fixed : SystemDevice::ClockTicks(); }
+
+private:
+    std::optional<long long> fixed;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (auto code = Parse(argc, argv, opt)) return *code;
+
+    ts::Log log;
+    if (!opt.logFile.empty() && !log.OpenFile(opt.logFile))
+        std::fprintf(stderr, "twinstack: cannot open log file %s\n", opt.logFile.c_str());
+
+    std::vector<std::string> roots;
+    if (!opt.assets.empty()) roots.push_back(opt.assets);
+    roots.push_back(TWINSTACK_ASSET_DIR);
+    roots.push_back(TWINSTACK_GENERATED_DIR);
+
+    ts::ComponentRegistry registry;
+    ts::RegisterAllComponents(registry);
+    ProgramDevice device(ts::PackageIdentifier(), opt.headless ? opt.clockTicks : std::nullopt);
+
+    std::unique_ptr<ts::Preferences> prefs;
+    if (!opt.prefs.empty())
+        prefs = std::make_unique<ts::FilePreferences>(opt.prefs, log);
+    else if (opt.headless)
+        prefs = std::make_unique<ts::MemoryPreferences>();
+    else
+        prefs = std::make_unique<ts::FilePreferences>(ts::FilePreferences::DefaultPath(), log);
+
+    std::unique_ptr<ts::Backend> backend;
+    std::unique_ptr<ts::Audio> audio;
+    std::unique_ptr<ts::UrlOpener> opener;
+    ts::HeadlessBackend* headless = nullptr;
+    if (opt.headless) {
+        auto hb = std::make_unique<ts::HeadlessBackend>(opt.size, opt.dt);
+        if (!opt.input.empty() && !hb->LoadScript(opt.input, log)) return 1;
+        if (!opt.screenshot.empty()) {
+            hb->SetPainter(ts::sdl::CreateOffscreenPainter(opt.size, roots, log));
+            hb->SetDrawFrame(static_cast<uint64_t>(opt.frames));
+        }
+        headless = hb.get();
+        backend = std::move(hb);
+    } else {
+        ts::sdl::DesktopOptions d;
+        d.size = opt.size;
+        d.assetRoots = roots;
+        backend = ts::sdl::CreateWindowBackend(d, log);
+        if (!backend) {
+            std::fprintf(stderr, "twinstack: no window could be opened; try --headless\n");
+            return 1;
+        }
+        audio = ts::sdl::CreateOpenAlAudio(log);
+        opener = ts::sdl::CreateSystemUrlOpener(log);
+    }
+    if (!audio) audio = std::make_unique<ts::NullAudio>();
+    if (!opener) opener = std::make_unique<ts::RecordingUrlOpener>();
+
+    int code = 0;
+    {
+        ts::Engine engine({*backend, *prefs, device, log, *audio, *opener, registry}, roots);
+        std::string first = opt.scene.empty() ? ts::FirstScene() : opt.scene;
+        if (!engine.LoadSceneNow(first)) {
+            log.Write("The first scene \"" + first + "\" cannot be loaded; stopping");
+            code = 1;
+        } else if (headless) {
+            for (long i = 0; i < opt.frames && !engine.QuitRequested(); ++i) engine.Step();
+        } else {
+            while (!engine.QuitRequested()) engine.Step();
+        }
+        if (headless && !opt.dumpState.empty()) {
+            std::ofstream out(opt.dumpState);
+            out << engine.DumpState().dump(2) << "\n";
+            if (!out) {
+                log.Write("Cannot write the state dump to " + opt.dumpState);
+                code = 1;
+            }
+        }
+        if (headless && !opt.screenshot.empty()) {
+            if (!headless->Painter() || !headless->Painter()->SavePng(opt.screenshot)) {
+                log.Write("Cannot write the screenshot to " + opt.screenshot);
+                code = 1;
+            }
+        }
+    }
+    prefs->Save();
+    return code;
+}

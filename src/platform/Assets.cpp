@@ -1,0 +1,70 @@
+#include "platform/Assets.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+
+namespace ts {
+
+namespace fs = std::filesystem;
+
+bool IsSafeAssetPath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    for (const auto& part : fs::path(path))
+        if (part == "..") return false;
+    return true;
+}
+
+std::string Assets::Resolve(const std::string& path, const std::string& ext) const {
+    if (!IsSafeAssetPath(path)) return {};
+    std::error_code ec;
+    for (const auto& root : roots) {
+        fs::path p = fs::path(root) / (path + ext);
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+const nlohmann::ordered_json* Assets::Json(const std::string& path) {
+    if (auto it = cache.find(path); it != cache.end()) return it->second.get();
+    auto& slot = cache[path];
+    std::string file = Resolve(path, ".json");
+    if (file.empty()) {
+        log.Write("Asset \"" + path + "\": not found" + (IsSafeAssetPath(path) ? "" : " (not a valid asset path)"));
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        slot = std::make_unique<nlohmann::ordered_json>(nlohmann::ordered_json::parse(ss.str()));
+    } catch (const nlohmann::json::parse_error& e) {
+        log.Write("Asset \"" + path + "\": malformed JSON in " + file + ": " + e.what());
+        return nullptr;
+    }
+    if (!slot->is_object()) {
+        log.Write("Asset \"" + path + "\": " + file + " does not hold a JSON object");
+        slot.reset();
+    }
+    return slot.get();
+}
+
+std::vector<std::string> Assets::List(const std::string& dir, const std::string& ext) const {
+    std::vector<std::string> out;
+    if (!IsSafeAssetPath(dir)) return out;
+    std::error_code ec;
+    for (const auto& root : roots) {
+        fs::path d = fs::path(root) / dir;
+        if (!fs::is_directory(d, ec)) continue;
+        for (const auto& e : fs::directory_iterator(d, ec))
+            if (e.is_regular_file() && e.path().extension() == ext) out.push_back(dir + "/" + e.path().stem().string());
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+}  // namespace ts

@@ -1,0 +1,84 @@
+#pragma once
+// What a backend does for the engine: deliver input events, report the screen size and frame
+// time, and draw the ordered list of draw commands the engine builds each frame. SDL types stay
+// inside platform/sdl; another backend can draw the same list.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace ts {
+
+struct InputEvent {
+    enum class Type {
+        PointerDown,   // primary pointer (left button or first finger) went down at `position`
+        PointerUp,
+        PointerMove,
+        RightDown,     // right mouse button went down at `position`
+        Wheel,         // scroll wheel moved by `delta` (positive away from the player)
+        BackKey,       // Escape or the system back key
+        PressButton,   // press the UI button object named `name` (scripted input)
+        Quit,          // the window was closed
+    };
+    Type type;
+    Vec2 position{};   // screen pixels, origin bottom-left, y up
+    float delta = 0;
+    std::string name;
+};
+
+// One textured quad: `texture` is a sprite asset path; `src` is in texture pixels (empty = whole
+// texture); `quad` is bottom-left, bottom-right, top-right, top-left in screen pixels (origin
+// bottom-left, y up).
+struct DrawQuad {
+    std::string texture;
+    Rect src{};
+    Vec2 quad[4];
+    Color tint{};
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// A run of text laid out inside `box` (screen pixels), centred vertically.
+struct DrawText {
+    std::string text;
+    std::string font;   // asset path of a TTF font, e.g. "fonts/DejaVuSans-Bold"
+    float size = 24;    // pixel height
+    Rect box{};
+    Color colour{};
+    TextAlign align = TextAlign::Center;
+};
+
+struct DrawItem {
+    enum class Kind { Quad, Text } kind;
+    DrawQuad quad;
+    DrawText text;
+};
+
+struct DrawList {
+    Color clear{0.08f, 0.1f, 0.12f, 1};
+    int width = 0, height = 0;
+    std::vector<DrawItem> items;
+};
+
+struct ScreenSize {
+    int width = 1280;
+    int height = 800;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Appends the input events since the last call.
+    virtual void PollEvents(std::vector<InputEvent>& out) = 0;
+    [[nodiscard]] virtual ScreenSize Screen() const = 0;
+    // Seconds since the previous frame (fixed for the headless backend).
+    [[nodiscard]] virtual double FrameTime() = 0;
+    // Whether drawing is wanted this frame; the engine skips building the list otherwise.
+    [[nodiscard]] virtual bool WantsDrawing() const = 0;
+    virtual void Present(const DrawList& list) = 0;
+    // Pixel size of a texture asset, if the backend can load it.
+    [[nodiscard]] virtual std::optional<Vec2> TextureSize(const std::string& path) = 0;
+};
+
+}  // namespace ts

@@ -1,0 +1,72 @@
+#pragma once
+// Base of every behaviour on a scene object.
+//
+// Hook order: Awake and then OnEnable run when the object is made (OnEnable only if the object is
+// active and the component enabled); Start runs once, at the start of the first frame in which the
+// component is active after it was made, before its first Update; Update runs once a frame while
+// active; OnDisable runs whenever it stops being active (including just before removal); OnDestroy
+// runs once when the object is removed.
+#include <string>
+
+#include "platform/Routine.h"
+
+namespace ts {
+
+class Engine;
+class FieldVisitor;
+class GameObject;
+class RenderQueue;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    [[nodiscard]] virtual const char* TypeName() const = 0;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // A UI button of the screen was pressed; `name` is the button object's name.
+    virtual void ButtonsCallback(const std::string& name) { (void)name; }
+    // A named command sent by a button ("Next", "Restart"); true when this component knows it.
+    virtual bool Command(const std::string& command) { (void)command; return false; }
+    // Adds what this component draws this frame.
+    virtual void Render(RenderQueue& q) { (void)q; }
+    // Whether this component receives the presses of buttons that name no target.
+    [[nodiscard]] virtual bool IsScreenController() const { return false; }
+    // Lists the public fields, for data files and state dumps.
+    virtual void Fields(FieldVisitor& v) { (void)v; }
+
+    [[nodiscard]] GameObject& gameObject() const { return *owner; }
+    [[nodiscard]] Engine& engine() const;
+    [[nodiscard]] bool Enabled() const { return enabled; }
+    void SetEnabled(bool on);
+    // Active in the hierarchy and enabled.
+    [[nodiscard]] bool IsActiveAndEnabled() const;
+    // Starts a timed routine hosted by this component's object (its first step runs now).
+    RoutineId StartRoutine(Routine r);
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner = nullptr;
+    bool enabled = true;
+    bool started = false;
+    bool enabledNotified = false;  // OnEnable ran without a matching OnDisable
+};
+
+}  // namespace ts
+
+// Declares the type name used by data files and GetComponent.
+#define TS_COMPONENT(T)                                          \
+public:                                                          \
+    static constexpr const char* kTypeName = #T;                 \
+    const char* TypeName() const override { return kTypeName; }

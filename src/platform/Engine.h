@@ -1,0 +1,188 @@
+#pragma once
+// The engine the game stands on: the current scene and its objects, the frame loop, time, input,
+// camera, the 2D ray test, timed routines and the services (preferences, audio, device, log).
+//
+// One frame (Step):
+//   1. input events are read; a pointer press on a UI button presses it and is not seen by the world
+//   2. frame time and game clock advance (the clock is constant for the rest of the frame)
+//   3. button presses are delivered
+//   4. Start runs for components that have not started yet
+//   5. Update runs for every active component, in scene object order
+//   6. routines waiting for the next frame or for seconds resume
+//   7. the frame is drawn (when the backend wants drawing)
+//   8. routines waiting for the end of the frame resume
+//   9. removed objects go (OnDisable, OnDestroy, their routines stop)
+//  10. a requested scene load takes effect
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Assets.h"
+#include "platform/Audio.h"
+#include "platform/Backend.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Device.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/ObjectRef.h"
+#include "platform/Preferences.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/UrlOpener.h"
+
+namespace ts {
+
+class BoxCollider;
+
+struct Camera {
+    Vec3 position{0, 0, -10};
+    float orthographicSize = 5;
+    Color background{0.08f, 0.1f, 0.12f, 1};
+};
+
+// This frame's input. Positions in screen pixels, origin bottom-left, y up.
+struct Input {
+    bool backDown = false;      // Escape / back key went down this frame
+    bool pointerDown = false;   // primary pointer went down this frame (not on a UI element)
+    bool pointerHeld = false;
+    Vec2 pointerPosition{};
+    bool rightDown = false;
+    float wheel = 0;            // scroll-wheel movement this frame
+};
+
+struct EngineServices {
+    Backend& backend;
+    Preferences& prefs;
+    Device& device;
+    Log& log;
+    Audio& audio;
+    UrlOpener& opener;
+    const ComponentRegistry& registry;
+};
+
+class Engine {
+public:
+    Engine(EngineServices services, std::vector<std::string> assetRoots);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // -- services
+    [[nodiscard]] Preferences& Prefs() const { return svc.prefs; }
+    [[nodiscard]] Device& GetDevice() const { return svc.device; }
+    [[nodiscard]] Log& Logger() const { return svc.log; }
+    [[nodiscard]] Audio& GetAudio() const { return svc.audio; }
+    [[nodiscard]] Backend& GetBackend() const { return svc.backend; }
+    [[nodiscard]] Assets& GetAssets() { return assets; }
+    [[nodiscard]] const ComponentRegistry& Registry() const { return svc.registry; }
+    void LogLine(const std::string& line) const { svc.log.Write(line); }
+    bool OpenUrl(const std::string& url) const { return svc.opener.Open(url); }
+
+    // -- time (seconds)
+    [[nodiscard]] float DeltaTime() const { return deltaTime; }
+    [[nodiscard]] float Time() const { return static_cast<float>(clock); }
+    [[nodiscard]] double Clock() const { return clock; }
+    [[nodiscard]] uint64_t FrameCount() const { return frame; }
+
+    // -- input, screen, camera
+    [[nodiscard]] const Input& GetInput() const { return input; }
+    [[nodiscard]] ScreenSize Screen() const { return screen; }
+    [[nodiscard]] Camera& MainCamera() { return camera; }
+    [[nodiscard]] const Camera& MainCamera() const { return camera; }
+    // World point under a screen pixel, on the camera's view plane.
+    [[nodiscard]] Vec2 ScreenToWorld(Vec2 pixel) const;
+    [[nodiscard]] Vec2 WorldToScreen(Vec2 world) const;
+    // The enabled collider of an active object containing `worldPoint` that lies nearest the
+    // viewer (smallest z); ties go to the higher sorting order, then the later object.
+    [[nodiscard]] BoxCollider* Raycast(Vec2 worldPoint) const;
+
+    // -- scenes
+    // Loads `assets/scenes/NAME.json` at the end of this frame. A scene that cannot be read is
+    // logged and the current one goes on.
+    void LoadScene(const std::string& name);
+    // Loads at once (program start, tests). False when the scene cannot be read.
+    bool LoadSceneNow(const std::string& name);
+    [[nodiscard]] const std::string& SceneName() const { return sceneName; }
+    void Quit() { quitRequested = true; }
+    [[nodiscard]] bool QuitRequested() const { return quitRequested; }
+
+    // -- objects
+    GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+    // Creates an object tree from the template at `path` with its root at `position`; nullptr
+    // (logged) when the template is missing or malformed.
+    GameObject* Instantiate(const std::string& templatePath, Vec3 position);
+    // Creates an object tree from a description (scene entry or template), under `parent`.
+    GameObject* InstantiateJson(const nlohmann::ordered_json& desc, GameObject* parent, const std::string& context);
+    // Removes the object and its children at the end of the frame; until then it is still found.
+    void Destroy(GameObject* o);
+    // Keeps a root object (and its children) across scene loads.
+    void KeepOnLoad(GameObject* o);
+    [[nodiscard]] GameObject* Find(const std::string& name) const;
+    [[nodiscard]] GameObject* FindWithTag(const std::string& tag) const;
+    [[nodiscard]] std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+    template <class T>
+    [[nodiscard]] T* FindComponent() const {
+        for (auto& o : objects)
+            if (auto* c = o->GetComponent<T>()) return c;
+        return nullptr;
+    }
+    // Every object in scene order: creation order, kept objects first after a scene load.
+    [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects; }
+
+    // -- routines
+    [[nodiscard]] RoutineScheduler& Routines() { return routines; }
+
+    // -- the frame
+    void Step();
+    // Presses the UI button named `name` now, as a tap on it would.
+    bool PressButton(const std::string& name);
+    // Lays out every canvas again (the screen size changed).
+    void LayoutUi();
+    // The scene's state for automation and bug reports.
+    [[nodiscard]] nlohmann::ordered_json DumpState() const;
+
+    // Used by GameObject.
+    [[nodiscard]] ObjectTable& Table() { return table; }
+    void OnObjectDeactivated(GameObject& o);
+
+private:
+    void ReadInput();
+    void DeliverPresses();
+    void RunStarts();
+    void RunUpdates();
+    void Draw();
+    void ProcessRemovals();
+    void RemoveNow(GameObject* o);
+    void DoLoadScene(const std::string& name, const nlohmann::ordered_json& scene);
+    void Awaken(GameObject* root);
+    GameObject* Build(const nlohmann::ordered_json& desc, GameObject* parent, const std::string& context, int depth);
+    void ApplyOverrides(GameObject* o, const nlohmann::ordered_json& desc, const std::string& context);
+    bool HitUi(Vec2 pixel, std::string& pressed) const;
+    void MaybeAutosave();
+
+    EngineServices svc;
+    Assets assets;
+    ObjectTable table;
+    RoutineScheduler routines;
+    std::vector<std::unique_ptr<GameObject>> objects;
+    uint64_t nextOrder = 1;
+    bool removalsPending = false;
+    std::optional<std::string> pendingScene;
+    std::string sceneName;
+    bool quitRequested = false;
+
+    Input input;
+    std::vector<InputEvent> events;
+    std::vector<std::string> pressQueue;
+    ScreenSize screen;
+    Camera camera;
+    double clock = 0;
+    float deltaTime = 0;
+    uint64_t frame = 0;
+    double lastSave = 0;
+};
+
+}  // namespace ts

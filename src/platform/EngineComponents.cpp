@@ -1,0 +1,19 @@
+#include "platform/AudioSource.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Ui.h"
+
+namespace ts {
+
+void RegisterEngineComponents(ComponentRegistry& r) {
+    r.Register<SpriteRenderer>();
+    r.Register<BoxCollider>();
+    r.Register<Canvas>();
+    r.Register<RectTransform>();
+    r.Register<Image>();
+    r.Register<Text>();
+    r.Register<Button>();
+    r.Register<AudioSource>();
+}
+
+}  // namespace ts

@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Math.h"
+
+namespace ts {
+
+class RenderQueue;
+
+// Draws a sprite asset in the world. `size` is the drawn size in world units at scale 1; when it
+// is zero the image's pixel size divided by `pixelsPerUnit` is used. `pivot` (0..1 from the
+// image's bottom-left) is the point placed at the object's position.
+class SpriteRenderer : public Component {
+    TS_COMPONENT(SpriteRenderer)
+public:
+    std::string sprite;
+    Color colour{1, 1, 1, 1};
+    int order = 0;
+    Vec2 size{0, 0};
+    Vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100;
+
+    void Fields(FieldVisitor& v) override {
+        v.Field("sprite", sprite);
+        v.Field("colour", colour);
+        v.Field("order", order);
+        v.Field("size", size);
+        v.Field("pivot", pivot);
+        v.Field("pixelsPerUnit", pixelsPerUnit);
+    }
+    void Render(RenderQueue& q) override;
+};
+
+// A rectangle collider. Its world bounds are the axis-aligned box around the rotated, scaled outline.
+class BoxCollider : public Component {
+    TS_COMPONENT(BoxCollider)
+public:
+    Vec2 size{1, 1};
+    Vec2 offset{0, 0};
+
+    void Fields(FieldVisitor& v) override {
+        v.Field("size", size);
+        v.Field("offset", offset);
+    }
+    [[nodiscard]] Rect WorldBounds() const;
+};
+
+}  // namespace ts

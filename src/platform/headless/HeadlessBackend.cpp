@@ -1,0 +1,86 @@
+#include "platform/headless/HeadlessBackend.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+
+namespace ts {
+
+void HeadlessBackend::PollEvents(std::vector<InputEvent>& out) {
+    ++frame;
+    auto it = script.find(frame);
+    if (it == script.end()) return;
+    for (auto& e : it->second) out.push_back(e);
+    script.erase(it);
+}
+
+std::string HeadlessBackend::ParseLine(const std::string& raw) {
+    std::string line = raw.substr(0, raw.find('#'));
+    std::istringstream in(line);
+    std::string frameText, verb;
+    if (!(in >> frameText)) return {};  // blank or comment
+    uint64_t f = 0;
+    try {
+        size_t used = 0;
+        f = std::stoull(frameText, &used);
+        if (used != frameText.size() || f == 0) return "the frame must be a number from 1";
+    } catch (...) {
+        return "the frame must be a number from 1";
+    }
+    if (!(in >> verb)) return "an event is missing after the frame";
+    InputEvent e{InputEvent::Type::PointerDown};
+    if (verb == "tap" || verb == "rtap") {
+        float x, y;
+        if (!(in >> x >> y)) return verb + " needs X Y";
+        e.type = verb == "tap" ? InputEvent::Type::PointerDown : InputEvent::Type::RightDown;
+        e.position = {x, y};
+        Schedule(f, e);
+        if (verb == "tap") {
+            InputEvent up{InputEvent::Type::PointerUp};
+            up.position = {x, y};
+            Schedule(f, up);
+        }
+    } else if (verb == "key") {
+        std::string k;
+        in >> k;
+        if (k != "escape" && k != "back") return "unknown key \"" + k + "\" (escape or back)";
+        e.type = InputEvent::Type::BackKey;
+        Schedule(f, e);
+    } else if (verb == "press") {
+        std::string name;
+        std::getline(in >> std::ws, name);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
+        if (name.empty()) return "press needs an object name";
+        e.type = InputEvent::Type::PressButton;
+        e.name = name;
+        Schedule(f, e);
+    } else if (verb == "wheel") {
+        float d;
+        if (!(in >> d)) return "wheel needs a DELTA";
+        e.type = InputEvent::Type::Wheel;
+        e.delta = d;
+        Schedule(f, e);
+    } else {
+        return "unknown event \"" + verb + "\"";
+    }
+    return {};
+}
+
+bool HeadlessBackend::LoadScript(const std::string& file, Log& log) {
+    std::ifstream in(file);
+    if (!in) {
+        log.Write("Input script " + file + " cannot be read");
+        return false;
+    }
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        std::string err = ParseLine(line);
+        if (!err.empty()) log.Write("Input script " + file + ":" + std::to_string(n) + ": " + err + "; line skipped");
+    }
+    return true;
+}
+
+}  // namespace ts

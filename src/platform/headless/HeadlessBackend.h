@@ -1,0 +1,65 @@
+#pragma once
+// The headless backend: no display or audio device, a fixed frame time, scripted input, and
+// optional drawing into an offscreen painter for screenshots.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+
+namespace ts {
+
+class Log;
+
+// Draws draw lists into an offscreen image (the desktop backend provides one).
+class OffscreenPainter {
+public:
+    virtual ~OffscreenPainter() = default;
+    virtual void Paint(const DrawList& list) = 0;
+    [[nodiscard]] virtual std::optional<Vec2> TextureSize(const std::string& path) = 0;
+    virtual bool SavePng(const std::string& file) = 0;
+};
+
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend(ScreenSize size, double frameTime) : size(size), dt(frameTime) {}
+
+    // Queues `e` for delivery in frame `frame` (frames count from 1).
+    void Schedule(uint64_t frame, InputEvent e) { script[frame].push_back(std::move(e)); }
+    // Reads an input script: one event a line, "FRAME tap X Y", "FRAME rtap X Y",
+    // "FRAME key escape", "FRAME press NAME", "FRAME wheel DELTA"; '#' starts a comment.
+    // Bad lines are logged and skipped; false when the file cannot be read.
+    bool LoadScript(const std::string& file, Log& log);
+    // Parses one script line into the schedule; an error text, empty on success.
+    std::string ParseLine(const std::string& line);
+
+    void SetScreen(ScreenSize s) { size = s; }
+    void SetPainter(std::unique_ptr<OffscreenPainter> p) { painter = std::move(p); }
+    [[nodiscard]] OffscreenPainter* Painter() const { return painter.get(); }
+    // Draw only in the frames for which this says so (e.g. the last one, for a screenshot).
+    void SetDrawFrame(uint64_t frame) { drawFrame = frame; }
+    [[nodiscard]] uint64_t Frame() const { return frame; }
+
+    void PollEvents(std::vector<InputEvent>& out) override;
+    [[nodiscard]] ScreenSize Screen() const override { return size; }
+    [[nodiscard]] double FrameTime() override { return dt; }
+    [[nodiscard]] bool WantsDrawing() const override { return painter && (drawFrame == 0 || drawFrame == frame); }
+    void Present(const DrawList& list) override {
+        if (painter) painter->Paint(list);
+    }
+    [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path) override {
+        return painter ? painter->TextureSize(path) : std::nullopt;
+    }
+
+private:
+    ScreenSize size;
+    double dt;
+    uint64_t frame = 0;
+    uint64_t drawFrame = 0;
+    std::map<uint64_t, std::vector<InputEvent>> script;
+    std::unique_ptr<OffscreenPainter> painter;
+};
+
+}  // namespace ts

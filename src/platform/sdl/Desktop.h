@@ -1,0 +1,34 @@
+#pragma once
+// The desktop backend: an SDL2 window with SDL's renderer, SDL2_ttf text, OpenAL sound and the
+// system's address opener; and an SDL software painter for headless screenshots.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/Backend.h"
+#include "platform/UrlOpener.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace ts {
+class Log;
+}
+
+namespace ts::sdl {
+
+struct DesktopOptions {
+    std::string title = "Twinstack";
+    ScreenSize size{1280, 800};
+    std::vector<std::string> assetRoots;
+};
+
+// Opens the window; nullptr (logged) when no display can be opened.
+std::unique_ptr<Backend> CreateWindowBackend(const DesktopOptions& options, Log& log);
+// OpenAL sound; nullptr (logged) when there is no audio device.
+std::unique_ptr<Audio> CreateOpenAlAudio(Log& log);
+// Hands http(s) addresses to xdg-open without a shell; refuses the rest.
+std::unique_ptr<UrlOpener> CreateSystemUrlOpener(Log& log);
+// Draws with SDL's software renderer into an offscreen surface of `size`.
+std::unique_ptr<OffscreenPainter> CreateOffscreenPainter(ScreenSize size, std::vector<std::string> assetRoots, Log& log);
+
+}  // namespace ts::sdl

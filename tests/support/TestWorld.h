@@ -1,0 +1,100 @@
+#pragma once
+// A headless engine for tests: in-memory preferences, a fake device, silent audio, a recording
+// address opener, and a private asset folder (searched first) that a test can write into.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameSetup.h"
+#include "platform/Engine.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace ts::test {
+
+class TestWorld {
+public:
+    explicit TestWorld(ScreenSize size = {1280, 800}, double dt = 1.0 / 60.0)
+        : dir(MakeDir()), backend(size, dt) {
+        log.SetEcho(false);
+        RegisterAllComponents(registry);
+        engine = std::make_unique<Engine>(
+            EngineServices{backend, prefs, device, log, audio, opener, registry},
+            std::vector<std::string>{dir.string(), TWINSTACK_ASSET_DIR, TWINSTACK_GENERATED_DIR});
+    }
+    ~TestWorld() {
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    TestWorld(const TestWorld&) = delete;
+    TestWorld& operator=(const TestWorld&) = delete;
+
+    // Writes `assets/<path>.json` into the private asset folder.
+    void WriteAsset(const std::string& path, const nlohmann::ordered_json& j) { WriteText(path + ".json", j.dump(2)); }
+    void WriteText(const std::string& relFile, const std::string& text) {
+        auto p = dir / relFile;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    }
+    // Writes a scene and loads it at once.
+    bool Scene(const std::string& name, const nlohmann::ordered_json& scene) {
+        WriteAsset("scenes/" + name, scene);
+        return engine->LoadSceneNow(name);
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine->Step();
+    }
+    // Runs frames until `pred` holds or `maxFrames` have passed; true when it held.
+    template <class P>
+    bool StepUntil(P pred, int maxFrames = 2000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            engine->Step();
+        }
+        return pred();
+    }
+    // Input delivered in the next frame.
+    void Tap(Vec2 pixel) {
+        InputEvent e{InputEvent::Type::PointerDown};
+        e.position = pixel;
+        backend.Schedule(backend.Frame() + 1, e);
+    }
+    void TapWorld(Vec2 world) { Tap(engine->WorldToScreen(world)); }
+    void Back() { backend.Schedule(backend.Frame() + 1, InputEvent{InputEvent::Type::BackKey}); }
+    void Press(const std::string& name) {
+        InputEvent e{InputEvent::Type::PressButton};
+        e.name = name;
+        backend.Schedule(backend.Frame() + 1, e);
+    }
+    void Wheel(float d) {
+        InputEvent e{InputEvent::Type::Wheel};
+        e.delta = d;
+        backend.Schedule(backend.Frame() + 1, e);
+    }
+
+    Engine& E() { return *engine; }
+    Engine* operator->() { return engine.get(); }
+
+    std::filesystem::path dir;
+    HeadlessBackend backend;
+    MemoryPreferences prefs;
+    FakeDevice device;
+    Log log;
+    NullAudio audio;
+    RecordingUrlOpener opener;
+    ComponentRegistry registry;
+    std::unique_ptr<Engine> engine;
+
+private:
+    static std::filesystem::path MakeDir() {
+        auto base = std::filesystem::temp_directory_path() / "twinstack-test-XXXXXX";
+        std::string s = base.string();
+        if (!mkdtemp(s.data())) throw std::runtime_error("mkdtemp failed");
+        return s;
+    }
+};
+
+}  // namespace ts::test
