@@ -1,5 +1,6 @@
 #include "platform/AudioSource.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/ParticleSystem.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 
@@ -14,6 +15,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     r.Register<Text>();
     r.Register<Button>();
     r.Register<AudioSource>();
+    r.Register<ParticleSystem>();
 }
 
 }  // namespace ts

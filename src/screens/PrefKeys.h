@@ -1,0 +1,19 @@
+#pragma once
+// Every stored preference key, with its kind and the default a read assumes.
+namespace ts::prefkeys {
+
+inline constexpr const char* kSize = "size";              // text: "Small", "Medium" or "Large"
+inline constexpr const char* kSizeDefault = "Small";
+inline constexpr const char* kForm = "form";              // integer, the form's number
+inline constexpr int kFormDefault = 1;
+inline constexpr const char* kTiles = "tiles";            // integer 1..3, the tile set
+inline constexpr int kTilesDefault = 1;
+inline constexpr const char* kTheme = "theme";            // integer 1..5, the background theme
+inline constexpr int kThemeDefault = 1;
+inline constexpr const char* kTimePrefix = "time";        // float seconds, + the form's name
+inline constexpr const char* kBestTimePrefix = "bestTime";  // float seconds, 0 = no record, + form name
+inline constexpr const char* kRateRuns = "rateRuns";      // integer, written by the rate dialog
+inline constexpr const char* kAdsCounter = "AdsCounter";  // integer, game starts counted
+inline constexpr const char* kUid = "UID";                // text, the promotion feed's identifier
+
+}  // namespace ts::prefkeys
