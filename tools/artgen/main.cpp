@@ -1,10 +1,15 @@
 // twinstack-artgen OUTDIR            writes every generated image and sound under OUTDIR
 // twinstack-artgen --contact-sheet OUTDIR   writes review sheets (tile sets, themes, UI)
+// twinstack-artgen --board FORM.json SET THEME OUT.png   a form as seen on a 1280x800 window
 #include "Art.h"
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <algorithm>
 #include <string>
@@ -91,6 +96,34 @@ bool contactSheets(const fs::path& out) {
     return ok;
 }
 
+// A form as the game would show it on a 1280x800 window (camera half-height 4.3).
+bool renderBoard(const std::string& form, int set, int theme, const std::string& out) {
+    std::ifstream in(form);
+    if (!in) return false;
+    auto j = nlohmann::json::parse(in);
+    struct T {
+        float x, y;
+        int order, type;
+    };
+    std::vector<T> tiles;
+    for (auto& layer : j["children"])
+        for (auto& t : layer["children"])
+            tiles.push_back({t["position"][0].get<float>(), t["position"][1].get<float>(),
+                             t["components"]["SpriteRenderer"]["order"].get<int>(), t["components"]["Bone"]["type"].get<int>()});
+    std::stable_sort(tiles.begin(), tiles.end(), [](const T& a, const T& b) { return a.order < b.order; });
+    const int W = 1280, H = 800;
+    const float ppu = H / 8.6f, s = ppu / 256.0f;
+    Canvas c = makeBackground(theme, W, H);
+    std::vector<Canvas> faces;
+    for (auto& n : faceNames()) faces.push_back(makeTile(set, n));
+    for (auto& t : tiles) {
+        float px = W * 0.5f + t.x * ppu, py = H * 0.5f - t.y * ppu;
+        const Canvas& img = faces[std::clamp(t.type, 1, 42) - 1];
+        c.draw(img, px - (kFaceX + kFaceW * 0.5f) * s, py - (kFaceY + kFaceH * 0.5f) * s, s);
+    }
+    return c.savePng(out, false);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -103,7 +136,10 @@ int main(int argc, char** argv) {
         initText(TWINSTACK_FONT_DIR);
         bool ok = true;
         std::string a1 = argv[1];
-        if (a1 == "--contact-sheet") {
+        if (a1 == "--board") { // --board FORM.json SET THEME OUT.png
+            if (argc < 6) return 2;
+            ok &= renderBoard(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+        } else if (a1 == "--contact-sheet") {
             if (argc < 3) return 2;
             fs::path out = argv[2];
             ok &= contactSheets(out);
