@@ -56,7 +56,7 @@ Canvas makeBackground(int theme, int w, int h) {
         };
         break;
     }
-    case 3: { // slate blue with a faint hexagon lattice
+    case 3: { // slate blue with a faint lattice of rings
         Col a = hex(0x5B6E8C), b = hex(0x34425B);
         p = [=](float x, float y) {
             Col col = mix(a, b, clamp01(y / h * 0.8f + 0.2f * std::abs(x / w - 0.5f)));
@@ -76,7 +76,7 @@ Canvas makeBackground(int theme, int w, int h) {
                 }
             (void)rx;
             float edgeK = smooth(R * 0.80f, R * 0.88f, best);
-            return mix(col, shade(col, 1.06f), edgeK * 0.7f);
+            return mix(col, shade(col, 1.05f), edgeK * 0.35f);
         };
         break;
     }
