@@ -77,6 +77,7 @@ private:
     Assets assets;
     Log& log;
     bool ttfReady = false;
+    bool blitUpright = false;  // software renderer: upright textured quads go through the blitter
     std::unordered_map<std::string, Texture> textures;
     std::unordered_map<std::string, Font> fonts;          // key: path + '@' + size
     std::unordered_map<std::string, bool> missingFonts;   // logged font paths
