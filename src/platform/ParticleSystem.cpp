@@ -25,6 +25,7 @@ void ParticleSystem::Fields(FieldVisitor& v) {
     v.Field("startSize", startSize);
     v.Field("endSize", endSize);
     v.Field("colour", colour);
+    v.Field("colourOverLife", colourOverLife);
     v.Field("endColour", endColour);
     v.Field("fade", fade);
     v.Field("angle", angle);
@@ -112,8 +113,10 @@ void ParticleSystem::Render(RenderQueue& q) {
     for (const auto& p : particles) {
         float t = Clamp01(p.age / p.lifetime);
         float h = std::max(0.f, startSize + (endSize - startSize) * t) * 0.5f;
-        Color c{Lerp(colour.r, endColour.r, t), Lerp(colour.g, endColour.g, t), Lerp(colour.b, endColour.b, t),
-                Lerp(colour.a, endColour.a, t)};
+        Color c = colour;
+        if (colourOverLife)
+            c = {Lerp(colour.r, endColour.r, t), Lerp(colour.g, endColour.g, t), Lerp(colour.b, endColour.b, t),
+                 Lerp(colour.a, endColour.a, t)};
         if (fade) c.a *= 1.f - t;
         if (h <= 0.f || c.a <= 0.f) continue;
         float cs = std::cos(p.rotation) * h, sn = std::sin(p.rotation) * h;

@@ -24,7 +24,8 @@ public:
     float lifetimeMin = 0.4f, lifetimeMax = 0.9f;  // seconds
     float startSize = 0.25f, endSize = 0.05f;      // world units
     Color colour{1, 1, 1, 1};              // at birth
-    Color endColour{1, 1, 1, 1};           // at death (multiplied into the fade)
+    bool colourOverLife = false;           // blend from `colour` at birth to `endColour` at death
+    Color endColour{1, 1, 1, 1};
     bool fade = true;                      // alpha falls to zero over the lifetime
     float angle = 90;                      // centre of the emission cone, degrees from +x
     float spread = 360;                    // width of the cone in degrees (360: all round)
