@@ -194,6 +194,20 @@ bool IsUpright(const Vec2 q[4]) {
 }
 }  // namespace
 
+void Painter::Blit(SDL_Texture* tex, SDL_Rect src, const Vec2 q[4], Color tint, int outputHeight) {
+    // The software renderer blits upright rectangles far faster than it fills triangles.
+    Flush();
+    batchTexture = nullptr;
+    SDL_Color c = ToColor(tint);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_FRect dst{q[0].x, static_cast<float>(outputHeight) - q[3].y, q[1].x - q[0].x, q[3].y - q[0].y};
+    SDL_RenderCopyF(renderer, tex, &src, &dst);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    ++batches;
+}
+
 void Painter::DrawQuadItem(const DrawQuad& q, int outputHeight) {
     SDL_Texture* tex = nullptr;
     float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
@@ -210,23 +224,12 @@ void Painter::DrawQuadItem(const DrawQuad& q, int outputHeight) {
         }
     }
     if (blitUpright && tex && IsUpright(q.quad)) {
-        // The software renderer blits upright rectangles far faster than it fills triangles.
-        Flush();
-        batchTexture = nullptr;
-        SDL_Color c = ToColor(q.tint);
-        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(tex, c.a);
         const Texture* t = GetTexture(q.texture);
         SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(t->w))),
                      static_cast<int>(std::lround(vTop * static_cast<float>(t->h))),
                      static_cast<int>(std::lround((u1 - u0) * static_cast<float>(t->w))),
                      static_cast<int>(std::lround((vBottom - vTop) * static_cast<float>(t->h)))};
-        SDL_FRect dst{q.quad[0].x, static_cast<float>(outputHeight) - q.quad[3].y, q.quad[1].x - q.quad[0].x,
-                      q.quad[3].y - q.quad[0].y};
-        SDL_RenderCopyF(renderer, tex, &src, &dst);
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-        ++batches;
+        Blit(tex, src, q.quad, q.tint, outputHeight);
         return;
     }
     // An item without a texture is a plain rectangle in its tint colour.
@@ -259,6 +262,10 @@ void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
         y = std::round(y);
     }
     const Vec2 quad[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    if (blitUpright) {
+        Blit(run->texture, {0, 0, run->w, run->h}, quad, t.colour, outputHeight);
+        return;
+    }
     if (run->texture != batchTexture) {
         Flush();
         batchTexture = run->texture;

@@ -71,6 +71,7 @@ private:
     void DrawQuadItem(const DrawQuad& q, int outputHeight);
     void DrawTextItem(const DrawText& t, int outputHeight);
     void Flush();
+    void Blit(SDL_Texture* tex, SDL_Rect src, const Vec2 quad[4], Color tint, int outputHeight);
     void Evict();
 
     SDL_Renderer* renderer;
