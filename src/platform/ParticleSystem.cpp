@@ -1,5 +1,6 @@
 #include "platform/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -7,6 +8,10 @@
 #include "platform/Render.h"
 
 namespace ts {
+
+namespace {
+constexpr float kDegrees = std::numbers::pi_v<float> / 180.f;
+}
 
 void ParticleSystem::Fields(FieldVisitor& v) {
     v.Field("sprite", sprite);
@@ -20,6 +25,13 @@ void ParticleSystem::Fields(FieldVisitor& v) {
     v.Field("startSize", startSize);
     v.Field("endSize", endSize);
     v.Field("colour", colour);
+    v.Field("colourOverLife", colourOverLife);
+    v.Field("endColour", endColour);
+    v.Field("fade", fade);
+    v.Field("angle", angle);
+    v.Field("spread", spread);
+    v.Field("radius", radius);
+    v.Field("spin", spin);
     v.Field("gravity", gravity);
     v.Field("order", order);
     v.Field("loop", loop);
@@ -31,6 +43,12 @@ void ParticleSystem::Awake() {
     if (playOnAwake) Play();
 }
 
+float ParticleSystem::Random() {
+    // A small local generator: particles are decoration and need no shared random state.
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+}
+
 void ParticleSystem::Play() {
     emitting = true;
     elapsed = 0;
@@ -38,18 +56,31 @@ void ParticleSystem::Play() {
     Emit(burst);
 }
 
+void ParticleSystem::Clear() {
+    emitting = false;
+    particles.clear();
+}
+
 void ParticleSystem::Emit(int count) {
-    // A small local generator: particles are decoration and need no shared random state.
-    auto next = [this] {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-    };
+    count = std::min(count, static_cast<int>(kMaxParticles - std::min(kMaxParticles, particles.size())));
+    if (count <= 0) return;
     Vec3 origin = gameObject().Position();
+    float lo = std::min(speedMin, speedMax), hi = std::max(speedMin, speedMax);
+    float lifeLo = std::min(lifetimeMin, lifetimeMax), lifeHi = std::max(lifetimeMin, lifetimeMax);
+    float cone = std::clamp(spread, 0.f, 360.f);
     for (int i = 0; i < count; ++i) {
-        float angle = next() * 2.f * std::numbers::pi_v<float>;
-        float speed = speedMin + (speedMax - speedMin) * next();
-        float life = lifetimeMin + (lifetimeMax - lifetimeMin) * next();
-        particles.push_back({origin, {std::cos(angle) * speed, std::sin(angle) * speed}, 0.f, std::max(0.01f, life)});
+        float a = (angle + (Random() - 0.5f) * cone) * kDegrees;
+        float speed = lo + (hi - lo) * Random();
+        float life = lifeLo + (lifeHi - lifeLo) * Random();
+        Vec3 p = origin;
+        if (radius > 0) {
+            float ra = Random() * 2.f * std::numbers::pi_v<float>;
+            float rr = radius * std::sqrt(Random());  // even over the disc
+            p = p + Vec3{std::cos(ra) * rr, std::sin(ra) * rr, 0};
+        }
+        float rot = Random() * 2.f * std::numbers::pi_v<float>;
+        float sp = (Random() * 2.f - 1.f) * spin * kDegrees;
+        particles.push_back({p, {std::cos(a) * speed, std::sin(a) * speed}, 0.f, std::max(0.01f, life), rot, sp});
     }
 }
 
@@ -72,6 +103,7 @@ void ParticleSystem::Update() {
         p.age += dt;
         p.velocity.y -= gravity * dt;
         p.position = p.position + Vec3{p.velocity.x * dt, p.velocity.y * dt, 0};
+        p.rotation += p.spin * dt;
     }
     std::erase_if(particles, [](const Particle& p) { return p.age >= p.lifetime; });
 }
@@ -79,12 +111,20 @@ void ParticleSystem::Update() {
 void ParticleSystem::Render(RenderQueue& q) {
     if (sprite.empty()) return;
     for (const auto& p : particles) {
-        float t = p.age / p.lifetime;
-        float s = (startSize + (endSize - startSize) * t) * 0.5f;
+        float t = Clamp01(p.age / p.lifetime);
+        float h = std::max(0.f, startSize + (endSize - startSize) * t) * 0.5f;
         Color c = colour;
-        c.a *= 1.f - t;  // fade out over the particle's life
-        Vec2 corners[4] = {{p.position.x - s, p.position.y - s}, {p.position.x + s, p.position.y - s},
-                           {p.position.x + s, p.position.y + s}, {p.position.x - s, p.position.y + s}};
+        if (colourOverLife)
+            c = {Lerp(colour.r, endColour.r, t), Lerp(colour.g, endColour.g, t), Lerp(colour.b, endColour.b, t),
+                 Lerp(colour.a, endColour.a, t)};
+        if (fade) c.a *= 1.f - t;
+        if (h <= 0.f || c.a <= 0.f) continue;
+        float cs = std::cos(p.rotation) * h, sn = std::sin(p.rotation) * h;
+        // Corners of the rotated square: bottom-left, bottom-right, top-right, top-left.
+        Vec2 corners[4] = {{p.position.x - cs + sn, p.position.y - sn - cs},
+                           {p.position.x + cs + sn, p.position.y + sn - cs},
+                           {p.position.x + cs - sn, p.position.y + sn + cs},
+                           {p.position.x - cs - sn, p.position.y - sn + cs}};
         q.AddWorld(order, p.position.z, sprite, corners, c);
     }
 }

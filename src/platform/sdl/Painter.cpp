@@ -19,6 +19,8 @@ Painter::Painter(SDL_Renderer* r, std::vector<std::string> roots, Log& l)
     ttfReady = TTF_Init() == 0;
     if (!ttfReady) log.Write(std::string("Text: the font library cannot start (") + TTF_GetError() + "); no text is drawn");
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    blitUpright = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     vertices.reserve(4 * 256);
     indices.reserve(6 * 256);
 }
@@ -184,7 +186,27 @@ void AppendQuad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const Vec2 q[
         v.push_back(SDL_Vertex{SDL_FPoint{q[i].x, outputHeight - q[i].y}, c, SDL_FPoint{uv[i][0], uv[i][1]}});
     for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
 }
+// Corners of an unrotated, unmirrored rectangle.
+bool IsUpright(const Vec2 q[4]) {
+    constexpr float e = 1e-3f;
+    return std::abs(q[0].y - q[1].y) < e && std::abs(q[2].y - q[3].y) < e && std::abs(q[0].x - q[3].x) < e &&
+           std::abs(q[1].x - q[2].x) < e && q[1].x > q[0].x && q[3].y > q[0].y;
+}
 }  // namespace
+
+void Painter::Blit(SDL_Texture* tex, SDL_Rect src, const Vec2 q[4], Color tint, int outputHeight) {
+    // The software renderer blits upright rectangles far faster than it fills triangles.
+    Flush();
+    batchTexture = nullptr;
+    SDL_Color c = ToColor(tint);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_FRect dst{q[0].x, static_cast<float>(outputHeight) - q[3].y, q[1].x - q[0].x, q[3].y - q[0].y};
+    SDL_RenderCopyF(renderer, tex, &src, &dst);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    ++batches;
+}
 
 void Painter::DrawQuadItem(const DrawQuad& q, int outputHeight) {
     SDL_Texture* tex = nullptr;
@@ -200,6 +222,15 @@ void Painter::DrawQuadItem(const DrawQuad& q, int outputHeight) {
             vTop = 1.f - q.src.maxY / static_cast<float>(t->h);
             vBottom = 1.f - q.src.minY / static_cast<float>(t->h);
         }
+    }
+    if (blitUpright && tex && IsUpright(q.quad)) {
+        const Texture* t = GetTexture(q.texture);
+        SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(t->w))),
+                     static_cast<int>(std::lround(vTop * static_cast<float>(t->h))),
+                     static_cast<int>(std::lround((u1 - u0) * static_cast<float>(t->w))),
+                     static_cast<int>(std::lround((vBottom - vTop) * static_cast<float>(t->h)))};
+        Blit(tex, src, q.quad, q.tint, outputHeight);
+        return;
     }
     // An item without a texture is a plain rectangle in its tint colour.
     if (tex != batchTexture) {
@@ -231,6 +262,10 @@ void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
         y = std::round(y);
     }
     const Vec2 quad[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    if (blitUpright) {
+        Blit(run->texture, {0, 0, run->w, run->h}, quad, t.colour, outputHeight);
+        return;
+    }
     if (run->texture != batchTexture) {
         Flush();
         batchTexture = run->texture;

@@ -71,12 +71,14 @@ private:
     void DrawQuadItem(const DrawQuad& q, int outputHeight);
     void DrawTextItem(const DrawText& t, int outputHeight);
     void Flush();
+    void Blit(SDL_Texture* tex, SDL_Rect src, const Vec2 quad[4], Color tint, int outputHeight);
     void Evict();
 
     SDL_Renderer* renderer;
     Assets assets;
     Log& log;
     bool ttfReady = false;
+    bool blitUpright = false;  // software renderer: upright textured quads go through the blitter
     std::unordered_map<std::string, Texture> textures;
     std::unordered_map<std::string, Font> fonts;          // key: path + '@' + size
     std::unordered_map<std::string, bool> missingFonts;   // logged font paths

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/Log.h"
 #include "platform/sdl/Icon.h"
@@ -47,6 +48,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const DesktopOptions& o, Lo
     b->painter = std::make_unique<Painter>(b->renderer, o.assetRoots, log);
     b->UpdateSizes();
     b->lastFrame = SDL_GetPerformanceCounter();
+    const char* fps = SDL_getenv("TWINSTACK_FPS");
+    b->reportRate = fps && *fps && *fps != '0';
     return b;
 }
 
@@ -81,10 +84,15 @@ void WindowBackend::Pace() {
     frameTime = std::clamp(dt, 0.0, kMaxFrameTime);
     if (visible && vsync && !capFrames) {
         // Some drivers accept vsync and do not wait; then the cap takes over.
-        fastFrames = dt < period * 0.5 ? fastFrames + 1 : 0;
-        if (fastFrames >= 30) {
+        // Judged over windows of 60 frames: a real vsync holds nearly every frame to the period.
+        fastFrames += dt < period * 0.8 ? 1 : 0;
+        if (++judgedFrames == 60) {
+            if (fastFrames < 40) fastFrames = judgedFrames = 0;
+        }
+        if (fastFrames >= 40) {
             capFrames = true;
-            log.Write("Window: vsync does not hold the frame rate; sleeping to the display rate instead");
+            log.Write("Window: vsync does not hold the frame rate (" + std::to_string(static_cast<int>(1.0 / std::max(dt, 1e-4))) +
+                      " frames a second); sleeping to the display rate instead");
         }
     }
 }
@@ -115,8 +123,26 @@ void WindowBackend::PollEvents(std::vector<InputEvent>& out) {
 }
 
 void WindowBackend::Present(const DrawList& list) {
+    Uint64 t0 = SDL_GetPerformanceCounter();
     painter->Paint(list, screen.height);
     SDL_RenderPresent(renderer);
+    if (!reportRate) return;
+    // TWINSTACK_FPS=1: a line every 5 s with the frame rate and the time spent drawing.
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 t1 = SDL_GetPerformanceCounter();
+    drawSeconds += static_cast<double>(t1 - t0) / freq;
+    ++reportFrames;
+    if (reportStart == 0) reportStart = t0;
+    double span = static_cast<double>(t1 - reportStart) / freq;
+    if (span >= 5.0) {
+        char line[160];
+        std::snprintf(line, sizeof line, "Window: %.1f frames a second, %.2f ms drawing and presenting a frame, %zu draw items",
+                      reportFrames / span, drawSeconds * 1000.0 / reportFrames, list.items.size());
+        log.Write(line);
+        reportStart = t1;
+        reportFrames = 0;
+        drawSeconds = 0;
+    }
 }
 
 }  // namespace ts::sdl

@@ -50,7 +50,12 @@ private:
     double period = 1.0 / 60;   // the display's frame period
     Uint64 lastFrame = 0;
     double frameTime = 1.0 / 60;
-    int fastFrames = 0;         // frames in a row that came much faster than the display rate
+    int fastFrames = 0;         // frames of the current window that came much faster than the display rate
+    int judgedFrames = 0;
+    bool reportRate = false;
+    Uint64 reportStart = 0;
+    int reportFrames = 0;
+    double drawSeconds = 0;
 };
 
 }  // namespace ts::sdl
