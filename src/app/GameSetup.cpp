@@ -1,9 +1,12 @@
 #include "app/GameSetup.h"
 
+#include "sound/SoundManager.h"
+
 namespace ts {
 
 void RegisterAllComponents(ComponentRegistry& registry) {
     RegisterEngineComponents(registry);
+    registry.Register<SoundManager>();
 }
 
 std::string FirstScene() { return "GameScene"; }
