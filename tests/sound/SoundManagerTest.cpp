@@ -15,9 +15,9 @@ using json = nlohmann::ordered_json;
 
 struct SoundWorld {
     TestWorld w;
-    explicit SoundWorld(float effectsPitch = 1.f, bool withBox = true) {
-        for (const char* s : {"touch", "shuh1", "move", "music"}) w.WriteText(std::string("Sounds/") + s + ".wav", "RIFF");
-        if (withBox) w.WriteText("Sounds/action1.wav", "RIFF");
+    explicit SoundWorld(float effectsPitch = 1.f) {
+        for (const char* s : {"touch", "shuh1", "move", "action1", "music"})
+            w.WriteText(std::string("Sounds/") + s + ".wav", "RIFF");
         w.WriteAsset("scenes/Sound", SoundScene(effectsPitch));
         EXPECT_TRUE(w->LoadSceneNow("Sound"));
         w.Step();
@@ -130,13 +130,12 @@ TEST(SoundManager, MusicLoopsAndASecondPlayerRemovesItself) {
     EXPECT_EQ(s.EffectPlays(before), std::vector<std::string>{"action1"}) << "its clips are still loaded";
 }
 
-TEST(SoundManager, AMissingSoundIsLoggedAndStaysSilent) {
-    SoundWorld s(1.f, /*withBox=*/false);
-    EXPECT_TRUE(s.w.log.Contains("Sounds/action1"));
-    size_t before = s.w.audio.plays.size();
-    EventManager::Sound("box", 1.f);
-    EventManager::Sound("touch", 1.f);
-    EXPECT_EQ(s.EffectPlays(before), std::vector<std::string>{"touch"});
+TEST(SoundManager, APlayerWithoutItsSourcesIsLoggedAndStaysQuiet) {
+    TestWorld w;
+    ASSERT_TRUE(w.Scene("Bare", json::parse(R"({"objects": [{"name": "SoundManager", "components": {"SoundManager": {}}}]})")));
+    EXPECT_TRUE(w.log.Contains("no effects source"));
+    for (const char* n : {"touch", "move", "box", "shuh", "enable"}) EventManager::Sound(n, 0.7f);
+    EXPECT_TRUE(w.audio.plays.empty());
 }
 
 }  // namespace
