@@ -1,0 +1,111 @@
+// The form checker: the solver on small boards, and every shipped form.
+#include "formcheck/FormFile.h"
+#include "formcheck/Solver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace formcheck;
+
+namespace {
+Tile at(float x, float y, int layer, int type) {
+    Tile t;
+    t.x = x - 0.05f * layer;
+    t.y = y + 0.055f * layer;
+    t.z = float(-layer);
+    t.type = type;
+    return t;
+}
+} // namespace
+
+TEST(Solver, RowOfTwoPairsIsSolvable) {
+    Board b({at(0, 0, 0, 1), at(0.7f, 0, 0, 2), at(1.4f, 0, 0, 2), at(2.1f, 0, 0, 1)});
+    auto s = solve(b);
+    EXPECT_TRUE(s.solvable);
+    EXPECT_EQ(s.pairs.size(), 2u);
+}
+
+TEST(Solver, PairStackedOnItselfIsUnsolvable) {
+    // the same id directly on top of its partner: the lower one is never free while the upper is in play
+    Board b({at(0, 0, 0, 5), at(0, 0, 1, 5), at(2, 0, 0, 6), at(2, 0, 1, 6)});
+    EXPECT_FALSE(b.isFree(0, b.none()));
+    EXPECT_TRUE(b.isFree(1, b.none()));
+    auto s = solve(b);
+    EXPECT_FALSE(s.solvable);
+    EXPECT_FALSE(s.gaveUp);
+}
+
+TEST(Solver, SideRulesFollowTheProbe) {
+    // middle of a row of three is blocked on both sides; the ends are free
+    Board b({at(0, 0, 0, 1), at(0.7f, 0, 0, 1), at(1.4f, 0, 0, 2)});
+    EXPECT_TRUE(b.isFree(0, b.none()));
+    EXPECT_FALSE(b.isOpenLeft(1, b.none()));
+    EXPECT_FALSE(b.isOpenRight(1, b.none()));
+    // a neighbour half a tile lower still contains the probe point
+    Board c({at(0, 0, 0, 1), at(0.7f, -0.44f, 0, 1)});
+    EXPECT_FALSE(c.isOpenRight(0, c.none()));
+    // a tile on another layer never blocks a side
+    Board d({at(0, 0, 0, 1), at(0.75f, 0, 1, 1)});
+    EXPECT_TRUE(d.isOpenRight(0, d.none()));
+}
+
+TEST(Solver, TouchingEdgeCovers) {
+    // an upper tile whose rectangle only touches the lower one's edge covers it
+    Tile low = at(0, 0, 0, 1), up;
+    up.x = 0.7f;
+    up.y = 0;
+    up.z = -1;
+    up.type = 1;
+    Board b({low, up});
+    EXPECT_FALSE(b.isOpenAbove(0, b.none()));
+}
+
+TEST(Solver, OddIdIsUnsolvable) {
+    Board b({at(0, 0, 0, 1), at(2, 0, 0, 1), at(4, 0, 0, 2)});
+    EXPECT_FALSE(solve(b).solvable);
+}
+
+TEST(FormCheck, BadIdAndOffGridAreFaults) {
+    Form f;
+    f.name = "Bad";
+    FormTile a;
+    a.tile = at(-4.2f + 0.35f, -2.64f + 0.44f, 0, 0); // id 0 was never assigned
+    FormTile b;
+    b.tile = at(-4.2f + 0.35f * 5 + 0.1f, -2.64f + 0.44f, 0, 0); // off the grid
+    f.tiles = {a, b};
+    auto r = checkForm(f);
+    bool badId = false, offGrid = false;
+    for (auto& s : r.faults) {
+        badId |= s.find("bad face id") != std::string::npos;
+        offGrid |= s.find("off the layer-0 grid") != std::string::npos;
+    }
+    EXPECT_TRUE(badId);
+    EXPECT_TRUE(offGrid);
+}
+
+TEST(FormCheck, EveryShippedFormIsGoodAndSolvable) {
+    namespace fs = std::filesystem;
+    std::string root = TWINSTACK_ASSET_DIR;
+    struct Size {
+        const char* name;
+        size_t lo, hi;
+    } sizes[] = {{"Small", 36, 72}, {"Medium", 72, 112}, {"Large", 112, 144}};
+    for (auto& s : sizes) {
+        int count = 0;
+        for (int n = 1;; n++) {
+            fs::path p = fs::path(root) / "Prefabs/Forms" / s.name / (std::string(s.name) + std::to_string(n) + ".json");
+            if (!fs::exists(p)) break;
+            count++;
+            auto rep = checkForm(loadForm(p.string(), root));
+            SCOPED_TRACE(p.string());
+            EXPECT_EQ(rep.name, std::string(s.name) + std::to_string(n));
+            EXPECT_TRUE(rep.faults.empty()) << formatReport(rep, false);
+            EXPECT_GE(rep.tiles, s.lo);
+            EXPECT_LE(rep.tiles, s.hi);
+            EXPECT_TRUE(rep.solution.solvable);
+            EXPECT_LE(rep.tilesPerLayer.size(), 5u);
+        }
+        EXPECT_GE(count, 8) << s.name;
+    }
+}

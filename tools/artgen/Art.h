@@ -1,0 +1,34 @@
+// Declarations shared by the artgen parts.
+#pragma once
+
+#include "Canvas.h"
+
+#include <string>
+#include <vector>
+
+namespace art {
+
+// Tile image geometry at 256 pixels per world unit: the face (0.7 x 0.88 world units)
+// sits at the top right; the body's thickness shows as a band on the left and bottom.
+constexpr int kTileW = 192, kTileH = 240;
+constexpr int kBandX = 13, kBandY = 14;
+constexpr float kFaceX = kBandX, kFaceY = 0, kFaceW = kTileW - kBandX, kFaceH = kTileH - kBandY;
+
+// The 42 image names of the face table, in face-id order.
+const std::vector<std::string>& faceNames();
+
+// A whole tile of a set (1..3); an empty name gives the tile with no face.
+Canvas makeTile(int set, const std::string& name);
+
+constexpr int kBackgroundW = 1280, kBackgroundH = 800;
+Canvas makeBackground(int theme, int w = kBackgroundW, int h = kBackgroundH);
+
+// Writes every screen-art image into dir (Images/UI).
+bool writeUi(const std::string& dir);
+// Writes the sound effects and the music loop into dir (Sounds).
+bool writeSounds(const std::string& dir);
+
+// A small stacked board of tiles drawn from a set, for previews and the contact sheet.
+Canvas makeMiniBoard(int set, float scale, int seed);
+
+} // namespace art

@@ -1,0 +1,186 @@
+#include "formcheck/FormFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace formcheck {
+namespace {
+
+using nlohmann::json;
+
+json readJson(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot open " + path);
+    return json::parse(in);
+}
+
+// Object fields of `over` replace those of `base`; component fields merge one level deep.
+json mergeObject(json base, const json& over) {
+    for (auto it = over.begin(); it != over.end(); ++it) {
+        if (it.key() == "prefab") continue;
+        if (it.key() == "components" && base.contains("components")) {
+            for (auto c = it->begin(); c != it->end(); ++c) {
+                if (base["components"].contains(c.key()) && c->is_object())
+                    for (auto f = c->begin(); f != c->end(); ++f) base["components"][c.key()][f.key()] = *f;
+                else base["components"][c.key()] = *c;
+            }
+        } else {
+            base[it.key()] = *it;
+        }
+    }
+    return base;
+}
+
+struct Loader {
+    std::string root;
+    std::map<std::string, json> prefabs;
+
+    json resolve(const json& obj) {
+        if (!obj.contains("prefab")) return obj;
+        std::string p = obj["prefab"];
+        auto it = prefabs.find(p);
+        if (it == prefabs.end()) it = prefabs.emplace(p, readJson(root + "/" + p + ".json")).first;
+        return mergeObject(resolve(it->second), obj);
+    }
+
+    void walk(const json& raw, float px, float py, float pz, float sx, float sy, Form& out) {
+        json o = resolve(raw);
+        auto pos = o.value("position", json::array({0, 0, 0}));
+        auto scl = o.value("scale", json::array({1, 1, 1}));
+        float wx = px + sx * pos[0].get<float>(), wy = py + sy * pos[1].get<float>(), wz = pz + pos[2].get<float>();
+        float wsx = sx * scl[0].get<float>(), wsy = sy * scl[1].get<float>();
+        const json comps = o.value("components", json::object());
+        if (o.value("tag", "") == "Bone" && comps.contains("Bone")) {
+            FormTile t;
+            t.tile.x = wx;
+            t.tile.y = wy;
+            t.tile.z = wz;
+            if (comps.contains("BoxCollider")) {
+                auto c = comps["BoxCollider"];
+                auto size = c.value("size", json::array({kTileWidth, kTileHeight}));
+                auto off = c.value("offset", json::array({0, 0}));
+                t.tile.w = size[0].get<float>() * std::abs(wsx);
+                t.tile.h = size[1].get<float>() * std::abs(wsy);
+                t.tile.x += off[0].get<float>() * wsx;
+                t.tile.y += off[1].get<float>() * wsy;
+            }
+            t.tile.type = comps["Bone"].value("type", 0);
+            t.layer = comps["Bone"].value("layer", 0);
+            if (comps.contains("SpriteRenderer")) t.order = comps["SpriteRenderer"].value("order", 0);
+            out.tiles.push_back(t);
+        }
+        for (const auto& ch : o.value("children", json::array())) walk(ch, wx, wy, wz, wsx, wsy, out);
+    }
+};
+
+} // namespace
+
+Form loadForm(const std::string& path, const std::string& assetRoot) {
+    json j = readJson(path);
+    Form f;
+    f.name = j.value("name", "");
+    Loader l{assetRoot, {}};
+    l.walk(j, 0, 0, 0, 1, 1, f);
+    return f;
+}
+
+Report checkForm(const Form& form) {
+    Report r;
+    r.name = form.name;
+    r.tiles = form.tiles.size();
+    auto fault = [&](const std::string& s) { r.faults.push_back(s); };
+    if (form.name.empty()) fault("root has no name");
+    std::vector<Tile> tiles;
+    // half-grid indices of each tile, for the overlap and support checks
+    std::vector<std::pair<int, int>> grid(form.tiles.size());
+    for (size_t n = 0; n < form.tiles.size(); n++) {
+        const FormTile& ft = form.tiles[n];
+        const Tile& t = ft.tile;
+        tiles.push_back(t);
+        std::string at = "tile #" + std::to_string(n);
+        float k = -t.z;
+        int layer = int(std::lround(k));
+        if (std::abs(k - layer) > 1e-4f || layer < 0 || layer > 4) {
+            fault(at + ": z " + std::to_string(t.z) + " is not a layer 0..4");
+            layer = std::clamp(layer, 0, 4);
+        }
+        if (ft.layer != layer) fault(at + ": layer field " + std::to_string(ft.layer) + " but z says " + std::to_string(layer));
+        if (int(r.tilesPerLayer.size()) <= layer) r.tilesPerLayer.resize(layer + 1, 0);
+        r.tilesPerLayer[layer]++;
+        float fi = (t.x + 0.05f * layer + 4.2f) / 0.35f, fj = (t.y - 0.055f * layer + 2.64f) / 0.44f;
+        int i = int(std::lround(fi)), j = int(std::lround(fj));
+        grid[n] = {i, j};
+        if (std::abs(fi - i) > 1e-3f || std::abs(fj - j) > 1e-3f || i < 0 || i > 23 || j < 0 || j > 13) {
+            std::ostringstream s;
+            s << at << ": (" << t.x << ", " << t.y << ") is off the layer-" << layer << " grid";
+            fault(s.str());
+        }
+        if (t.type < 1 || t.type > 42) fault(at + ": bad face id " + std::to_string(t.type));
+        r.idCounts[t.type]++;
+        if (ft.order < layer * 90 || ft.order >= (layer + 1) * 90)
+            fault(at + ": draw order " + std::to_string(ft.order) + " outside layer " + std::to_string(layer) + "'s range");
+        if (std::abs(t.w - kTileWidth) > 1e-3f || std::abs(t.h - kTileHeight) > 1e-3f)
+            fault(at + ": collider is not 0.7 x 0.88");
+    }
+    for (auto& [id, c] : r.idCounts)
+        if (c % 2) fault("face id " + std::to_string(id) + " is used " + std::to_string(c) + " times (odd)");
+    if (r.tiles % 2) fault("odd tile count");
+    // same-layer overlaps and support from the layer below
+    for (size_t a = 0; a < form.tiles.size(); a++) {
+        int la = int(std::lround(-tiles[a].z));
+        for (size_t b = a + 1; b < form.tiles.size(); b++) {
+            if (std::abs(tiles[a].z - tiles[b].z) > 1e-4f) continue;
+            if (std::abs(grid[a].first - grid[b].first) < 2 && std::abs(grid[a].second - grid[b].second) < 2)
+                fault("tiles #" + std::to_string(a) + " and #" + std::to_string(b) + " overlap on one layer");
+        }
+        if (la == 0) continue;
+        // each quarter of the tile must lie on a tile of the layer below (same grid index space)
+        for (int dx : {-1, 1})
+            for (int dy : {-1, 1}) {
+                float qx = grid[a].first + dx * 0.5f, qy = grid[a].second + dy * 0.5f;
+                bool held = false;
+                for (size_t b = 0; b < form.tiles.size() && !held; b++)
+                    if (std::lround(-tiles[b].z) == la - 1 && std::abs(qx - grid[b].first) < 1 && std::abs(qy - grid[b].second) < 1)
+                        held = true;
+                if (!held) {
+                    fault("tile #" + std::to_string(a) + " on layer " + std::to_string(la) + " does not rest on the layer below");
+                    dx = dy = 2; // one message per tile
+                    break;
+                }
+            }
+    }
+    Board board(tiles);
+    r.freeAtStart = board.freeTiles(board.none()).size();
+    auto t0 = std::chrono::steady_clock::now();
+    r.solution = solve(board);
+    r.solveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (!r.solution.solvable)
+        fault(r.solution.gaveUp ? "solver gave up (state budget exhausted)" : "not solvable by equal face ids");
+    return r;
+}
+
+std::string formatReport(const Report& r, bool withSolution) {
+    std::ostringstream s;
+    s << r.name << ": " << r.tiles << " tiles, " << r.tilesPerLayer.size() << " layers (";
+    for (size_t k = 0; k < r.tilesPerLayer.size(); k++) s << (k ? "/" : "") << r.tilesPerLayer[k];
+    s << "), " << r.freeAtStart << " free at start, " << r.idCounts.size() << " face ids\n  ids:";
+    for (auto& [id, c] : r.idCounts) s << " " << id << "x" << c;
+    s << "\n  solvable: " << (r.solution.solvable ? "yes" : "no") << " (" << r.solution.states << " states, ";
+    s.precision(1);
+    s << std::fixed << r.solveMs << " ms)\n";
+    if (withSolution && r.solution.solvable) {
+        s << "  solution (tile indices in file order):";
+        for (size_t k = 0; k < r.solution.pairs.size(); k++)
+            s << (k % 12 == 0 ? "\n   " : "") << " " << r.solution.pairs[k].first << "+" << r.solution.pairs[k].second;
+        s << "\n";
+    }
+    for (auto& f : r.faults) s << "  FAULT: " << f << "\n";
+    return s.str();
+}
+
+} // namespace formcheck

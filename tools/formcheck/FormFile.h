@@ -1,0 +1,46 @@
+// Reading a form asset and checking it. Until the engine's template loader exists this
+// reads the JSON object format directly (prefab instances merged over "Prefabs/Bone");
+// the checks themselves work on plain tile records.
+#pragma once
+
+#include "formcheck/Solver.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace formcheck {
+
+struct FormTile {
+    Tile tile;
+    int layer = 0;  // the Bone component's layer field
+    int order = 0;  // SpriteRenderer order
+};
+
+struct Form {
+    std::string name; // root object name
+    std::vector<FormTile> tiles;
+};
+
+// Loads a form file; prefab paths ("Prefabs/Bone") resolve against assetRoot.
+// Throws std::runtime_error on unreadable files.
+Form loadForm(const std::string& path, const std::string& assetRoot);
+
+struct Report {
+    std::string name;
+    size_t tiles = 0;
+    std::vector<int> tilesPerLayer;     // index = layer
+    std::map<int, int> idCounts;        // face id -> tiles
+    std::vector<std::string> faults;    // empty when the form is good
+    size_t freeAtStart = 0;
+    Solution solution;
+    double solveMs = 0;
+};
+
+// Grid, ids, overlaps, support, draw order, even counts and solvability.
+Report checkForm(const Form& form);
+
+// Human-readable report; `withSolution` lists the removal order.
+std::string formatReport(const Report& r, bool withSolution);
+
+} // namespace formcheck

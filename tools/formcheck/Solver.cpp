@@ -1,0 +1,146 @@
+#include "formcheck/Solver.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+namespace formcheck {
+namespace {
+
+// Positions come from float world coordinates; a hair of tolerance makes touching edges
+// count as touching, which is the conservative side of both rules (more blocking).
+constexpr float kEps = 1e-4f;
+
+bool contains(const Tile& t, float px, float py) {
+    return px >= t.x - t.w * 0.5f - kEps && px <= t.x + t.w * 0.5f + kEps && py >= t.y - t.h * 0.5f - kEps &&
+           py <= t.y + t.h * 0.5f + kEps;
+}
+bool overlaps(const Tile& a, const Tile& b) {
+    return a.x - a.w * 0.5f <= b.x + b.w * 0.5f + kEps && a.x + a.w * 0.5f >= b.x - b.w * 0.5f - kEps &&
+           a.y - a.h * 0.5f <= b.y + b.h * 0.5f + kEps && a.y + a.h * 0.5f >= b.y - b.h * 0.5f - kEps;
+}
+bool sameZ(float a, float b) { return std::abs(a - b) < kEps; }
+
+bool allRemoved(const std::vector<uint32_t>& list, const Removed& r) {
+    for (uint32_t j : list)
+        if (!Board::removed(r, j)) return false;
+    return true;
+}
+
+struct RemovedHash {
+    size_t operator()(const Removed& r) const {
+        uint64_t h = 1469598103934665603ull;
+        for (uint64_t w : r) h = (h ^ w) * 1099511628211ull ^ (h >> 29);
+        return size_t(h);
+    }
+};
+
+} // namespace
+
+Board::Board(std::vector<Tile> tiles) : tiles_(std::move(tiles)) {
+    size_t n = tiles_.size();
+    above_.resize(n);
+    left_.resize(n);
+    right_.resize(n);
+    for (size_t i = 0; i < n; i++) {
+        const Tile& t = tiles_[i];
+        for (size_t j = 0; j < n; j++) {
+            if (j == i) continue;
+            const Tile& u = tiles_[j];
+            if (u.z < t.z - kEps && overlaps(u, t)) above_[i].push_back(uint32_t(j));
+            if (sameZ(u.z, t.z)) {
+                if (contains(u, t.x - kTileWidth, t.y)) left_[i].push_back(uint32_t(j));
+                if (contains(u, t.x + kTileWidth, t.y)) right_[i].push_back(uint32_t(j));
+            }
+        }
+    }
+}
+
+bool Board::isOpenAbove(size_t i, const Removed& r) const { return allRemoved(above_[i], r); }
+bool Board::isOpenLeft(size_t i, const Removed& r) const { return allRemoved(left_[i], r); }
+bool Board::isOpenRight(size_t i, const Removed& r) const { return allRemoved(right_[i], r); }
+
+std::vector<size_t> Board::freeTiles(const Removed& r) const {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < tiles_.size(); i++)
+        if (!removed(r, i) && isFree(i, r)) out.push_back(i);
+    return out;
+}
+
+namespace {
+
+struct Search {
+    const Board& b;
+    size_t maxStates;
+    std::unordered_set<Removed, RemovedHash> failed;
+    std::vector<std::pair<size_t, size_t>> path;
+    size_t states = 0;
+    bool gaveUp = false;
+
+    bool dfs(Removed& r, size_t left) {
+        if (left == 0) return true;
+        if (failed.count(r)) return false;
+        if (++states > maxStates) {
+            gaveUp = true;
+            return false;
+        }
+        auto fr = b.freeTiles(r);
+        std::map<int, std::vector<size_t>> freeByType;
+        for (size_t i : fr) freeByType[b.tile(i).type].push_back(i);
+        std::map<int, int> remainingByType;
+        for (size_t i = 0; i < b.size(); i++)
+            if (!Board::removed(r, i)) remainingByType[b.tile(i).type]++;
+
+        // Safe move: every remaining tile of an id is free. Removing tiles only ever frees
+        // others, so taking them all now cannot spoil a solution.
+        for (auto& [type, v] : freeByType) {
+            if (int(v.size()) == remainingByType[type] && v.size() % 2 == 0) {
+                Removed next = r;
+                size_t mark = path.size();
+                for (size_t k = 0; k + 1 < v.size(); k += 2) {
+                    Board::remove(next, v[k]);
+                    Board::remove(next, v[k + 1]);
+                    path.push_back({v[k], v[k + 1]});
+                }
+                if (dfs(next, left - v.size())) return true;
+                path.resize(mark);
+                if (!gaveUp) failed.insert(r);
+                return false;
+            }
+        }
+        for (auto& [type, v] : freeByType) {
+            if (v.size() < 2) continue;
+            for (size_t a = 0; a < v.size(); a++)
+                for (size_t c = a + 1; c < v.size(); c++) {
+                    Removed next = r;
+                    Board::remove(next, v[a]);
+                    Board::remove(next, v[c]);
+                    path.push_back({v[a], v[c]});
+                    if (dfs(next, left - 2)) return true;
+                    path.pop_back();
+                    if (gaveUp) return false;
+                }
+        }
+        failed.insert(r);
+        return false;
+    }
+};
+
+} // namespace
+
+Solution solve(const Board& board, size_t maxStates) {
+    Solution s;
+    std::map<int, int> counts;
+    for (size_t i = 0; i < board.size(); i++) counts[board.tile(i).type]++;
+    for (auto& [t, c] : counts)
+        if (c % 2) return s; // an odd id can never be cleared
+    Search search{board, maxStates, {}, {}, 0, false};
+    Removed r = board.none();
+    s.solvable = search.dfs(r, board.size());
+    s.gaveUp = !s.solvable && search.gaveUp;
+    s.pairs = std::move(search.path);
+    s.states = search.states;
+    return s;
+}
+
+} // namespace formcheck

@@ -1,0 +1,66 @@
+// Free-tile rules and an exact solver over plain tile records, shared by the form
+// checker, the form generator and the tests. The rules are those of the game (spec
+// Part 1.3): a tile is free when no active tile nearer the viewer (strictly smaller z)
+// has a collider rectangle overlapping its own (closed intervals), and the point one tile
+// width left or right of its centre, at its own z, lies in no active tile's rectangle.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace formcheck {
+
+constexpr float kTileWidth = 0.7f;  // distance of the side probes (GameScene.width)
+constexpr float kTileHeight = 0.88f;
+
+struct Tile {
+    float x = 0, y = 0, z = 0; // world position of the centre
+    float w = kTileWidth, h = kTileHeight; // collider rectangle size (world units)
+    int type = 0;              // face id
+};
+
+// A set of removed tiles, one bit per tile.
+using Removed = std::vector<uint64_t>;
+
+class Board {
+public:
+    explicit Board(std::vector<Tile> tiles);
+
+    [[nodiscard]] size_t size() const { return tiles_.size(); }
+    [[nodiscard]] const Tile& tile(size_t i) const { return tiles_[i]; }
+    [[nodiscard]] Removed none() const { return Removed((tiles_.size() + 63) / 64, 0); }
+
+    [[nodiscard]] bool isOpenAbove(size_t i, const Removed& r) const;
+    [[nodiscard]] bool isOpenLeft(size_t i, const Removed& r) const;
+    [[nodiscard]] bool isOpenRight(size_t i, const Removed& r) const;
+    [[nodiscard]] bool isFree(size_t i, const Removed& r) const {
+        return isOpenAbove(i, r) && (isOpenLeft(i, r) || isOpenRight(i, r));
+    }
+    // Indices of the tiles not removed and free.
+    [[nodiscard]] std::vector<size_t> freeTiles(const Removed& r) const;
+
+    static bool removed(const Removed& r, size_t i) { return (r[i >> 6] >> (i & 63)) & 1u; }
+    static void remove(Removed& r, size_t i) { r[i >> 6] |= uint64_t(1) << (i & 63); }
+
+private:
+    std::vector<Tile> tiles_;
+    // Precomputed blockers: tiles that cover i, and tiles that contain its side probes.
+    std::vector<std::vector<uint32_t>> above_, left_, right_;
+};
+
+struct Solution {
+    bool solvable = false;
+    bool gaveUp = false;          // the state budget ran out before an answer
+    std::vector<std::pair<size_t, size_t>> pairs; // removal order when solvable
+    size_t states = 0;            // distinct states explored
+};
+
+// Can every tile be removed by taking free pairs of equal face id? Memoised depth-first
+// search over removed sets; takes forced-safe moves (every remaining tile of an id free)
+// without branching. `maxStates` bounds the work.
+Solution solve(const Board& board, size_t maxStates = 4'000'000);
+
+} // namespace formcheck

@@ -1,0 +1,37 @@
+// twinstack-formcheck [--quiet] FILE...   checks form assets; exit 1 on any fault.
+#include "formcheck/FormFile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv) {
+    bool quiet = false;
+    int faults = 0, files = 0;
+    for (int a = 1; a < argc; a++) {
+        std::string arg = argv[a];
+        if (arg == "--quiet") {
+            quiet = true;
+            continue;
+        }
+        files++;
+        // The asset root is the folder above "Prefabs" in the file's path, else the built-in one.
+        std::string root = TWINSTACK_ASSET_DIR;
+        auto abs = std::filesystem::absolute(arg).string();
+        if (auto p = abs.rfind("/Prefabs/"); p != std::string::npos) root = abs.substr(0, p);
+        try {
+            auto rep = formcheck::checkForm(formcheck::loadForm(arg, root));
+            std::fputs(formcheck::formatReport(rep, !quiet).c_str(), stdout);
+            if (!rep.faults.empty()) faults++;
+        } catch (const std::exception& e) {
+            std::fprintf(stdout, "%s: FAULT: %s\n", arg.c_str(), e.what());
+            faults++;
+        }
+    }
+    if (files == 0) {
+        std::fprintf(stderr, "usage: twinstack-formcheck [--quiet] FILE...\n");
+        return 2;
+    }
+    std::printf("%d form(s) checked, %d with faults\n", files, faults);
+    return faults ? 1 : 0;
+}
