@@ -8,7 +8,7 @@
 namespace ts {
 
 // A sound source on an object. With `playOnAwake` it starts `clip` by itself (music).
-class AudioSource : public Component {
+class AudioSource final : public Component {
     TS_COMPONENT(AudioSource)
 public:
     std::string clip;  // asset path, e.g. "Sounds/music"

@@ -462,9 +462,10 @@ void Engine::MaybeAutosave() {
 
 void Engine::Step() {
     ReadInput();
-    deltaTime = static_cast<float>(svc.backend.FrameTime());
+    double dt = svc.backend.FrameTime();
+    deltaTime = static_cast<float>(dt);
     ++frame;
-    clock += deltaTime;
+    clock += dt;
     routines.BeginFrame(frame, clock);
     DeliverPresses();
     RunStarts();

@@ -4,7 +4,7 @@
 
 namespace ts {
 
-const nlohmann::json* JsonFieldReader::Get(const char* name) const {
+const nlohmann::ordered_json* JsonFieldReader::Get(const char* name) const {
     auto it = j.find(name);
     return it == j.end() ? nullptr : &*it;
 }
@@ -43,7 +43,7 @@ void JsonFieldReader::Field(const char* name, std::string& v) {
 }
 
 namespace {
-bool Numbers(const nlohmann::json& e, size_t n) {
+bool Numbers(const nlohmann::ordered_json& e, size_t n) {
     if (!e.is_array() || e.size() != n) return false;
     for (auto& x : e)
         if (!x.is_number()) return false;

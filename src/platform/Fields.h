@@ -26,7 +26,7 @@ public:
 // Sets fields from a JSON object; wrong kinds are reported through `error` and leave the field as it was.
 class JsonFieldReader : public FieldVisitor {
 public:
-    JsonFieldReader(const nlohmann::json& obj, std::string& error) : j(obj), err(error) {}
+    JsonFieldReader(const nlohmann::ordered_json& obj, std::string& error) : j(obj), err(error) {}
     void Field(const char* name, int& v) override;
     void Field(const char* name, float& v) override;
     void Field(const char* name, bool& v) override;
@@ -37,9 +37,9 @@ public:
     void Field(const char*, ObjectRef&) override {}
 
 private:
-    const nlohmann::json* Get(const char* name) const;
+    const nlohmann::ordered_json* Get(const char* name) const;
     void Bad(const char* name, const char* want);
-    const nlohmann::json& j;
+    const nlohmann::ordered_json& j;
     std::string& err;
 };
 

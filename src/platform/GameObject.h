@@ -2,6 +2,7 @@
 // A scene object: name, tag, active flag, parent and children, a transform and components.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Component.h"
@@ -57,8 +58,10 @@ public:
     [[nodiscard]] T* GetComponent() const {
         for (auto& c : components)
             if (c->TypeName() == T::kTypeName) return static_cast<T*>(c.get());
-        for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        // A final type can only be found by its own name; others may be a subclass.
+        if constexpr (!std::is_final_v<T>)
+            for (auto& c : components)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     [[nodiscard]] Component* GetComponent(const std::string& typeName) const;

@@ -9,7 +9,7 @@
 
 namespace ts {
 
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
     TS_COMPONENT(ParticleSystem)
 public:
     std::string sprite;

@@ -34,6 +34,14 @@ void SpriteRenderer::Render(RenderQueue& q) {
 }
 
 Rect BoxCollider::WorldBounds() const {
+    const GameObject& o = gameObject();
+    if (o.Rotation() == 0.f) {
+        // The common case: an upright box is its own bounding box.
+        Vec3 p = o.Position(), s = o.WorldScale();
+        float cx = p.x + offset.x * s.x, cy = p.y + offset.y * s.y;
+        float hx = std::abs(size.x * s.x) * 0.5f, hy = std::abs(size.y * s.y) * 0.5f;
+        return {cx - hx, cy - hy, cx + hx, cy + hy};
+    }
     Rect local{offset.x - size.x * 0.5f, offset.y - size.y * 0.5f, offset.x + size.x * 0.5f, offset.y + size.y * 0.5f};
     Vec2 c[4];
     WorldCorners(gameObject(), local, c);

@@ -12,7 +12,7 @@ class RenderQueue;
 // Draws a sprite asset in the world. `size` is the drawn size in world units at scale 1; when it
 // is zero the image's pixel size divided by `pixelsPerUnit` is used. `pivot` (0..1 from the
 // image's bottom-left) is the point placed at the object's position.
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
     TS_COMPONENT(SpriteRenderer)
 public:
     std::string sprite;
@@ -34,7 +34,7 @@ public:
 };
 
 // A rectangle collider. Its world bounds are the axis-aligned box around the rotated, scaled outline.
-class BoxCollider : public Component {
+class BoxCollider final : public Component {
     TS_COMPONENT(BoxCollider)
 public:
     Vec2 size{1, 1};

@@ -14,7 +14,7 @@ namespace ts {
 
 class RenderQueue;
 
-class Canvas : public Component {
+class Canvas final : public Component {
     TS_COMPONENT(Canvas)
 public:
     int order = 0;               // negative: drawn behind the world
@@ -32,7 +32,7 @@ public:
     [[nodiscard]] Rect LocalRect() const;
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
     TS_COMPONENT(RectTransform)
 public:
     Vec2 anchorMin{0.5f, 0.5f};
@@ -66,7 +66,7 @@ private:
     Vec2 size{100, 100};
 };
 
-class Image : public Component {
+class Image final : public Component {
     TS_COMPONENT(Image)
 public:
     std::string sprite;
@@ -81,7 +81,7 @@ public:
     void Render(RenderQueue& q) override;
 };
 
-class Text : public Component {
+class Text final : public Component {
     TS_COMPONENT(Text)
 public:
     std::string text;
@@ -102,7 +102,7 @@ public:
 
 // A press calls `ButtonsCallback(object name)` on the screen controller, or, when `command` is
 // set, `Command(command)` on the components of the object named `target`.
-class Button : public Component {
+class Button final : public Component {
     TS_COMPONENT(Button)
 public:
     std::string target;

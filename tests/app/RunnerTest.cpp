@@ -1,0 +1,157 @@
+// The headless runner: the real program, driven by its command line and an input script.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace ts {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int code;
+    std::string output;
+};
+
+RunResult Twinstack(const std::string& args) {
+    std::string cmd = std::string(TWINSTACK_BINARY) + " " + args + " 2>&1";
+    RunResult r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct Scratch {
+    fs::path dir;
+    Scratch() {
+        std::string s = (fs::temp_directory_path() / "twinstack-run-XXXXXX").string();
+        dir = mkdtemp(s.data());
+    }
+    ~Scratch() { fs::remove_all(dir); }
+    std::string Write(const std::string& rel, const std::string& text) {
+        fs::path p = dir / rel;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+        return p.string();
+    }
+};
+
+TEST(Runner, HelpVersionAndBadOptions) {
+    RunResult help = Twinstack("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.output.find("--dump-state"), std::string::npos);
+    RunResult version = Twinstack("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.output.rfind("twinstack ", 0), 0u);
+    EXPECT_EQ(Twinstack("--frames").code, 2);
+    EXPECT_EQ(Twinstack("--size 10").code, 2);
+    EXPECT_EQ(Twinstack("--bogus").code, 2);
+}
+
+TEST(Runner, ScriptedPressesReachTheSceneAndTheDumpShowsTheState) {
+    Scratch s;
+    // A scene whose button press moves to a second scene through the engine's own widgets.
+    s.Write("scenes/Start.json", R"({
+      "camera": {"position": [1, 2, -10], "orthographicSize": 3},
+      "objects": [
+        {"name": "Canvas", "components": {"Canvas": {}}, "children": [
+          {"name": "Go", "components": {
+             "RectTransform": {"anchorMin": [0, 0], "anchorMax": [0, 0], "offsetMin": [0, 0], "offsetMax": [100, 100]},
+             "Text": {"text": "Go"}, "Button": {}}}
+        ]},
+        {"name": "Tile", "tag": "Bone", "position": [0.5, 0, -1],
+         "components": {"SpriteRenderer": {"sprite": "Images/none", "order": 7}, "BoxCollider": {}}}
+      ]})");
+    std::string input = s.Write("input.txt",
+                                "# comment line\n"
+                                "2 tap 50 50\n"
+                                "3 wheel 1\n"
+                                "4 dance\n"
+                                "x tap 1 2\n");
+    std::string dump = (s.dir / "state.json").string();
+    RunResult r = Twinstack("--headless --frames 5 --dt 0.05 --size 640x480 --assets " + s.dir.string() +
+                      " --scene Start --input " + input + " --dump-state " + dump);
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream in(dump);
+    auto j = nlohmann::json::parse(in);
+    EXPECT_EQ(j["scene"], "Start");
+    EXPECT_EQ(j["frame"], 5);
+    EXPECT_NEAR(j["time"].get<double>(), 0.25, 1e-9);
+    EXPECT_EQ(j["screen"], nlohmann::json::array({640, 480}));
+    EXPECT_EQ(j["camera"]["orthographicSize"], 3);
+    bool sawTile = false;
+    for (auto& o : j["objects"]) {
+        if (o["name"] == "Tile") {
+            sawTile = true;
+            EXPECT_EQ(o["tag"], "Bone");
+            EXPECT_EQ(o["order"], 7);
+            EXPECT_EQ(o["position"][2], -1);
+            EXPECT_TRUE(o["components"].contains("BoxCollider"));
+        }
+        if (o["name"] == "Go") {
+            EXPECT_EQ(o["text"], "Go");
+        }
+    }
+    EXPECT_TRUE(sawTile);
+    std::string log = j["log"].dump();
+    EXPECT_NE(log.find("input.txt:4: unknown event \\\"dance\\\""), std::string::npos) << log;
+    EXPECT_NE(log.find("input.txt:5: the frame must be a number"), std::string::npos) << log;
+}
+
+TEST(Runner, AMissingFirstSceneStopsWithAClearMessage) {
+    RunResult r = Twinstack("--headless --frames 1 --scene NoSuchScene");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("\"scenes/NoSuchScene\": not found"), std::string::npos) << r.output;
+}
+
+TEST(Runner, ScriptLinesBecomeEventsInTheirFrames) {
+    HeadlessBackend b({800, 600}, 0.1);
+    struct Case {
+        const char* line;
+        bool ok;
+        InputEvent::Type type;
+    };
+    for (Case c : {Case{"1 tap 10 20", true, InputEvent::Type::PointerDown},
+                   Case{"1 rtap 10 20", true, InputEvent::Type::RightDown},
+                   Case{"1 key escape", true, InputEvent::Type::BackKey},
+                   Case{"1 press Hint", true, InputEvent::Type::PressButton},
+                   Case{"1 wheel -2.5", true, InputEvent::Type::Wheel},
+                   Case{"1 key space", false, {}}, Case{"0 tap 1 1", false, {}}, Case{"1 tap 1", false, {}},
+                   Case{"1 press", false, {}}}) {
+        HeadlessBackend one({800, 600}, 0.1);
+        EXPECT_EQ(one.ParseLine(c.line).empty(), c.ok) << c.line;
+        std::vector<InputEvent> ev;
+        one.PollEvents(ev);
+        if (c.ok) {
+            ASSERT_FALSE(ev.empty()) << c.line;
+            EXPECT_EQ(ev[0].type, c.type) << c.line;
+        } else {
+            EXPECT_TRUE(ev.empty()) << c.line;
+        }
+    }
+    b.ParseLine("3 press SizePlus  ");
+    std::vector<InputEvent> ev;
+    b.PollEvents(ev);
+    b.PollEvents(ev);
+    EXPECT_TRUE(ev.empty());
+    b.PollEvents(ev);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].name, "SizePlus");
+}
+
+}  // namespace
+}  // namespace ts
