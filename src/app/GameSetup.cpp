@@ -1,7 +1,12 @@
 #include "app/GameSetup.h"
 
+#include "play/Bone.h"
+#include "play/DestroyParticles.h"
+#include "play/GameScene.h"
+#include "screens/Fade.h"
 #include "screens/FormScene.h"
 #include "screens/MainScene.h"
+#include "screens/Menu.h"
 #include "screens/ModeScene.h"
 #include "screens/Theme.h"
 #include "screens/ThemesScene.h"
@@ -12,6 +17,11 @@ namespace ts {
 
 void RegisterAllComponents(ComponentRegistry& registry) {
     RegisterEngineComponents(registry);
+    registry.Register<Bone>();
+    registry.Register<DestroyParticles>();
+    registry.Register<GameScene>();
+    registry.Register<Menu>();
+    registry.Register<Fade>();
     registry.Register<SoundManager>();
     registry.Register<Theme>();
     registry.Register<MainScene>();

@@ -1,19 +1,23 @@
-// Placeholder until the desktop backend lands: the program builds and runs headless.
 #include "platform/sdl/Desktop.h"
 
 #include "platform/Log.h"
+#include "platform/sdl/OpenAlAudio.h"
+#include "platform/sdl/SoftwarePainter.h"
+#include "platform/sdl/SystemUrlOpener.h"
+#include "platform/sdl/WindowBackend.h"
 
 namespace ts::sdl {
 
-std::unique_ptr<Backend> CreateWindowBackend(const DesktopOptions&, Log& log) {
-    log.Write("Desktop backend: not available in this build");
-    return nullptr;
+std::unique_ptr<Backend> CreateWindowBackend(const DesktopOptions& options, Log& log) {
+    return WindowBackend::Create(options, log);
 }
-std::unique_ptr<Audio> CreateOpenAlAudio(Log&) { return nullptr; }
-std::unique_ptr<UrlOpener> CreateSystemUrlOpener(Log&) { return nullptr; }
-std::unique_ptr<OffscreenPainter> CreateOffscreenPainter(ScreenSize, std::vector<std::string>, Log& log) {
-    log.Write("Screenshots: not available in this build");
-    return nullptr;
+
+std::unique_ptr<Audio> CreateOpenAlAudio(Log& log) { return OpenAlAudio::Create(log); }
+
+std::unique_ptr<UrlOpener> CreateSystemUrlOpener(Log& log) { return std::make_unique<SystemUrlOpener>(log); }
+
+std::unique_ptr<OffscreenPainter> CreateOffscreenPainter(ScreenSize size, std::vector<std::string> assetRoots, Log& log) {
+    return SoftwarePainter::Create(size, std::move(assetRoots), log);
 }
 
 }  // namespace ts::sdl

@@ -1,0 +1,253 @@
+#include "platform/sdl/OpenAlAudio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/Log.h"
+
+namespace ts::sdl {
+
+std::unique_ptr<OpenAlAudio> OpenAlAudio::Create(Log& log) {
+    std::unique_ptr<OpenAlAudio> a(new OpenAlAudio(log));
+    a->voices.reserve(kMaxVoices);
+    a->device = alcOpenDevice(nullptr);
+    if (!a->device) {
+        log.Write("Sound: no audio device; the game runs silently");
+        return nullptr;
+    }
+    a->context = alcCreateContext(a->device, nullptr);
+    if (!a->context || !alcMakeContextCurrent(a->context)) {
+        log.Write("Sound: the audio device cannot be used; the game runs silently");
+        return nullptr;  // the destructor closes the device
+    }
+    // Every sound plays at the listener, unpanned and unattenuated.
+    alDistanceModel(AL_NONE);
+    alListener3f(AL_POSITION, 0, 0, 0);
+    alListenerf(AL_GAIN, 1);
+    const char* name = alcGetString(a->device, ALC_DEVICE_SPECIFIER);
+    log.Write(std::string("Sound: OpenAL on ") + (name ? name : "the default device"));
+    return a;
+}
+
+OpenAlAudio::~OpenAlAudio() {
+    if (context) {
+        for (auto& v : voices) {
+            alSourceStop(v.al);
+            alDeleteSources(1, &v.al);
+        }
+        if (!buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+    }
+    if (device) alcCloseDevice(device);
+}
+
+// ---------------------------------------------------------------- clips
+
+ClipId OpenAlAudio::LoadClip(const std::string& file) {
+    if (auto it = clipByPath.find(file); it != clipByPath.end()) return it->second;
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &len)) return 0;
+    // OpenAL takes 16-bit mono or stereo at any rate.
+    Uint8 channels = spec.channels >= 2 ? 2 : 1;
+    SDL_AudioCVT cvt;
+    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, spec.freq);
+    std::vector<Uint8> pcm;
+    if (built < 0) {
+        SDL_FreeWAV(data);
+        return 0;
+    }
+    if (built == 0) {
+        pcm.assign(data, data + len);
+    } else {
+        pcm.resize(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult));
+        std::copy(data, data + len, pcm.begin());
+        cvt.buf = pcm.data();
+        cvt.len = static_cast<int>(len);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            SDL_FreeWAV(data);
+            return 0;
+        }
+        pcm.resize(static_cast<size_t>(cvt.len_cvt));
+    }
+    SDL_FreeWAV(data);
+    size_t frame = 2u * channels;
+    pcm.resize(pcm.size() / frame * frame);
+    if (pcm.empty()) return 0;
+    ALuint buf = 0;
+    alGetError();
+    alGenBuffers(1, &buf);
+    alBufferData(buf, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size()),
+                 spec.freq);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buf);
+        return 0;
+    }
+    buffers.push_back(buf);
+    ClipId id = static_cast<ClipId>(buffers.size());
+    clipByPath[file] = id;
+    return id;
+}
+
+// ---------------------------------------------------------------- sources and voices
+
+OpenAlAudio::Source* OpenAlAudio::Find(SourceId s) {
+    if (s <= 0 || s > static_cast<SourceId>(sources.size()) || !sources[static_cast<size_t>(s - 1)].alive) return nullptr;
+    return &sources[static_cast<size_t>(s - 1)];
+}
+const OpenAlAudio::Source* OpenAlAudio::Find(SourceId s) const { return const_cast<OpenAlAudio*>(this)->Find(s); }
+
+SourceId OpenAlAudio::CreateSource() {
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (!sources[i].alive) {
+            sources[i] = Source{true};
+            return static_cast<SourceId>(i + 1);
+        }
+    sources.push_back(Source{true});
+    return static_cast<SourceId>(sources.size());
+}
+
+void OpenAlAudio::DestroySource(SourceId s) {
+    Source* src = Find(s);
+    if (!src) return;
+    for (auto& v : voices)
+        if (v.owner == s) Release(v);
+    src->alive = false;
+}
+
+bool OpenAlAudio::Busy(const Voice& v) const {
+    if (!v.owner) return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(v.al, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING || state == AL_PAUSED;
+}
+
+void OpenAlAudio::Release(Voice& v) {
+    alSourceStop(v.al);
+    alSourcei(v.al, AL_BUFFER, 0);
+    v.owner = 0;
+    v.clip = 0;
+}
+
+OpenAlAudio::Voice* OpenAlAudio::TakeVoice() {
+    for (auto& v : voices)
+        if (!Busy(v)) {
+            if (v.owner) Release(v);
+            return &v;
+        }
+    if (voices.size() < kMaxVoices) {
+        Voice v;
+        alGetError();
+        alGenSources(1, &v.al);
+        if (alGetError() == AL_NO_ERROR) {
+            alSourcei(v.al, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(v.al, AL_POSITION, 0, 0, 0);
+            voices.push_back(v);
+            return &voices.back();
+        }
+    }
+    // All voices busy: cut the oldest one-shot short.
+    Voice* oldest = nullptr;
+    for (auto& v : voices)
+        if (v.oneShot && (!oldest || v.started < oldest->started)) oldest = &v;
+    if (oldest) Release(*oldest);
+    return oldest;
+}
+
+void OpenAlAudio::PlayOneShot(SourceId s, ClipId clip, float volumeScale) {
+    Source* src = Find(s);
+    if (!src || clip <= 0 || clip > static_cast<ClipId>(buffers.size())) return;
+    Voice* v = TakeVoice();
+    if (!v) return;
+    v->owner = s;
+    v->clip = clip;
+    v->oneShot = true;
+    v->volumeScale = std::max(0.f, volumeScale);
+    v->started = ++playCount;
+    alSourcei(v->al, AL_BUFFER, static_cast<ALint>(buffers[static_cast<size_t>(clip - 1)]));
+    alSourcei(v->al, AL_LOOPING, AL_FALSE);
+    // A one-shot keeps the pitch the source had when it began.
+    alSourcef(v->al, AL_PITCH, src->pitch);
+    alSourcef(v->al, AL_GAIN, Gain(*src, *v));
+    alSourcePlay(v->al);
+}
+
+void OpenAlAudio::Play(SourceId s, ClipId clip, bool loop) {
+    Source* src = Find(s);
+    if (!src) return;
+    for (auto& v : voices)
+        if (v.owner == s && !v.oneShot) Release(v);
+    if (clip <= 0 || clip > static_cast<ClipId>(buffers.size())) return;
+    Voice* v = TakeVoice();
+    if (!v) return;
+    v->owner = s;
+    v->clip = clip;
+    v->oneShot = false;
+    v->volumeScale = 1;
+    v->started = ++playCount;
+    alSourcei(v->al, AL_BUFFER, static_cast<ALint>(buffers[static_cast<size_t>(clip - 1)]));
+    alSourcei(v->al, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcef(v->al, AL_PITCH, src->pitch);
+    alSourcef(v->al, AL_GAIN, Gain(*src, *v));
+    alSourcePlay(v->al);
+}
+
+void OpenAlAudio::Stop(SourceId s) {
+    for (auto& v : voices)
+        if (v.owner == s) Release(v);
+}
+
+void OpenAlAudio::SetPitch(SourceId s, float pitch) {
+    Source* src = Find(s);
+    if (!src) return;
+    src->pitch = std::clamp(pitch, 0.01f, 8.f);
+    // The source's own sound follows at once; one-shots already under way keep theirs.
+    for (auto& v : voices)
+        if (v.owner == s && !v.oneShot) alSourcef(v.al, AL_PITCH, src->pitch);
+}
+
+void OpenAlAudio::SetVolume(SourceId s, float volume) {
+    Source* src = Find(s);
+    if (!src) return;
+    src->volume = std::max(0.f, volume);
+    for (auto& v : voices)
+        if (v.owner == s) alSourcef(v.al, AL_GAIN, Gain(*src, v));
+}
+
+void OpenAlAudio::SetMute(SourceId s, bool mute) {
+    Source* src = Find(s);
+    if (!src) return;
+    src->muted = mute;
+    // Muted voices play on in silence, so unmuting music resumes where it has got to.
+    for (auto& v : voices)
+        if (v.owner == s) alSourcef(v.al, AL_GAIN, Gain(*src, v));
+}
+
+bool OpenAlAudio::IsPlaying(SourceId s) const {
+    return std::any_of(voices.begin(), voices.end(), [&](const Voice& v) { return v.owner == s && Busy(v); });
+}
+
+void OpenAlAudio::Update() {
+    for (auto& v : voices)
+        if (v.owner && !Busy(v)) Release(v);
+}
+
+std::vector<OpenAlAudio::VoiceState> OpenAlAudio::Voices(SourceId s) const {
+    std::vector<VoiceState> out;
+    for (const auto& v : voices) {
+        if (v.owner != s || !Busy(v)) continue;
+        VoiceState st{v.clip, 0, 0, false, v.oneShot};
+        alGetSourcef(v.al, AL_PITCH, &st.pitch);
+        alGetSourcef(v.al, AL_GAIN, &st.gain);
+        ALint loop = 0;
+        alGetSourcei(v.al, AL_LOOPING, &loop);
+        st.looping = loop == AL_TRUE;
+        out.push_back(st);
+    }
+    return out;
+}
+
+}  // namespace ts::sdl

@@ -1,0 +1,256 @@
+#include "platform/sdl/Painter.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+
+namespace ts::sdl {
+
+namespace {
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+SDL_Color ToColor(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+}  // namespace
+
+Painter::Painter(SDL_Renderer* r, std::vector<std::string> roots, Log& l)
+    : renderer(r), assets(std::move(roots), l), log(l) {
+    ttfReady = TTF_Init() == 0;
+    if (!ttfReady) log.Write(std::string("Text: the font library cannot start (") + TTF_GetError() + "); no text is drawn");
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    vertices.reserve(4 * 256);
+    indices.reserve(6 * 256);
+}
+
+Painter::~Painter() {
+    for (auto& [_, t] : textures)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [_, r] : runs)
+        if (r.texture) SDL_DestroyTexture(r.texture);
+    for (auto& [_, f] : fonts)
+        if (f.font) TTF_CloseFont(f.font);
+    if (ttfReady) TTF_Quit();
+}
+
+Painter::Stats Painter::GetStats() const {
+    Stats s;
+    for (auto& [_, t] : textures) s.textures += t.texture ? 1 : 0;
+    s.fonts = fonts.size();
+    s.runs = runs.size();
+    s.runRenders = runRenders;
+    s.batches = batches;
+    return s;
+}
+
+// ---------------------------------------------------------------- images
+
+const Painter::Texture* Painter::GetTexture(const std::string& path) {
+    if (auto it = textures.find(path); it != textures.end()) return it->second.texture ? &it->second : nullptr;
+    Texture& t = textures[path];  // a failed load is remembered, so it is logged once
+    std::string file = IsSafeAssetPath(path) ? assets.Resolve(path, ".png") : std::string();
+    if (file.empty()) {
+        log.Write("Image \"" + path + "\": no such PNG in the asset folders; it is not drawn");
+        return nullptr;
+    }
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s) {
+        log.Write("Image \"" + path + "\": cannot be read (" + IMG_GetError() + "); it is not drawn");
+        return nullptr;
+    }
+    t.texture = SDL_CreateTextureFromSurface(renderer, s);
+    t.w = s->w;
+    t.h = s->h;
+    SDL_FreeSurface(s);
+    if (!t.texture) {
+        log.Write("Image \"" + path + "\": no texture (" + SDL_GetError() + "); it is not drawn");
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    return &t;
+}
+
+std::optional<Vec2> Painter::TextureSize(const std::string& path) {
+    const Texture* t = GetTexture(path);
+    if (!t) return std::nullopt;
+    return Vec2{static_cast<float>(t->w), static_cast<float>(t->h)};
+}
+
+// ---------------------------------------------------------------- text
+
+TTF_Font* Painter::GetFont(const std::string& path, int px) {
+    if (!ttfReady) return nullptr;
+    std::string key = path + '@' + std::to_string(px);
+    if (auto it = fonts.find(key); it != fonts.end()) {
+        it->second.lastUsed = frame;
+        return it->second.font;
+    }
+    if (missingFonts.count(path)) return nullptr;
+    std::string file = IsSafeAssetPath(path) ? assets.Resolve(path, ".ttf") : std::string();
+    TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), px);
+    if (!f) {
+        missingFonts[path] = true;
+        log.Write("Font \"" + path + "\": " + (file.empty() ? std::string("no such TTF in the asset folders") : TTF_GetError()) +
+                  "; its text is not drawn");
+        return nullptr;
+    }
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    fonts[key] = {f, frame};
+    return f;
+}
+
+const Painter::Run* Painter::GetRun(const DrawText& t, int px, int wrap) {
+    std::string key;
+    key.reserve(t.font.size() + t.text.size() + 24);
+    key.append(t.font).append(1, '\x1f').append(std::to_string(px)).append(1, '\x1f');
+    key.append(std::to_string(wrap)).append(1, '\x1f').append(1, static_cast<char>('0' + static_cast<int>(t.align)));
+    key.append(1, '\x1f').append(t.text);
+    if (auto it = runs.find(key); it != runs.end()) {
+        it->second.lastUsed = frame;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    TTF_Font* f = GetFont(t.font, px);
+    if (!f) return nullptr;
+    Run& run = runs[key];
+    run.lastUsed = frame;
+    run.renderedSize = static_cast<float>(px);
+    TTF_SetFontWrappedAlign(f, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                               : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                             : TTF_WRAPPED_ALIGN_CENTER);
+    // Rendered in white; the run's colour is applied as a tint when it is drawn.
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(wrap));
+    ++runRenders;
+    if (!s) return nullptr;  // e.g. text that is not UTF-8; remembered as empty
+    run.texture = SDL_CreateTextureFromSurface(renderer, s);
+    run.w = s->w;
+    run.h = s->h;
+    SDL_FreeSurface(s);
+    if (!run.texture) return nullptr;
+    SDL_SetTextureBlendMode(run.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(run.texture, SDL_ScaleModeLinear);
+    return &run;
+}
+
+void Painter::Evict() {
+    if (frame % 60 == 0 || runs.size() > kMaxRuns) {
+        std::erase_if(runs, [&](auto& kv) {
+            bool old = kv.second.lastUsed + kKeepFrames < frame;
+            if (old && kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+            return old;
+        });
+        std::erase_if(fonts, [&](auto& kv) {
+            bool old = kv.second.lastUsed + kKeepFrames < frame;
+            if (old) TTF_CloseFont(kv.second.font);
+            return old;
+        });
+    }
+    if (runs.size() > kMaxRuns) {
+        // Many distinct runs in a short time: drop the least recently drawn half.
+        std::vector<uint64_t> ages;
+        ages.reserve(runs.size());
+        for (auto& [_, r] : runs) ages.push_back(r.lastUsed);
+        std::nth_element(ages.begin(), ages.begin() + static_cast<long>(ages.size() / 2), ages.end());
+        uint64_t cut = ages[ages.size() / 2];
+        std::erase_if(runs, [&](auto& kv) {
+            bool old = kv.second.lastUsed < cut || (kv.second.lastUsed == cut && kv.second.lastUsed != frame);
+            if (old && kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+            return old;
+        });
+    }
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Painter::Flush() {
+    if (!vertices.empty()) {
+        SDL_RenderGeometry(renderer, batchTexture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+        ++batches;
+    }
+    vertices.clear();
+    indices.clear();
+}
+
+namespace {
+// Appends one quad (corners bottom-left, bottom-right, top-right, top-left in y-up pixels) with
+// texture coordinates u0..u1, vTop..vBottom.
+void AppendQuad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const Vec2 q[4], float outputHeight, SDL_Color c,
+                float u0, float u1, float vTop, float vBottom) {
+    int base = static_cast<int>(v.size());
+    const float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+    for (int i = 0; i < 4; ++i)
+        v.push_back(SDL_Vertex{SDL_FPoint{q[i].x, outputHeight - q[i].y}, c, SDL_FPoint{uv[i][0], uv[i][1]}});
+    for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+}
+}  // namespace
+
+void Painter::DrawQuadItem(const DrawQuad& q, int outputHeight) {
+    SDL_Texture* tex = nullptr;
+    float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
+    if (!q.texture.empty()) {
+        const Texture* t = GetTexture(q.texture);
+        if (!t) return;
+        tex = t->texture;
+        if (q.src.Width() > 0 && q.src.Height() > 0) {
+            // Source rectangles are in texture pixels with y up from the image's bottom edge.
+            u0 = q.src.minX / static_cast<float>(t->w);
+            u1 = q.src.maxX / static_cast<float>(t->w);
+            vTop = 1.f - q.src.maxY / static_cast<float>(t->h);
+            vBottom = 1.f - q.src.minY / static_cast<float>(t->h);
+        }
+    }
+    // An item without a texture is a plain rectangle in its tint colour.
+    if (tex != batchTexture) {
+        Flush();
+        batchTexture = tex;
+    }
+    AppendQuad(vertices, indices, q.quad, static_cast<float>(outputHeight), ToColor(q.tint), u0, u1, vTop, vBottom);
+}
+
+void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
+    if (t.text.empty() || t.size <= 0.f || t.colour.a <= 0.f) return;
+    int px = std::clamp(static_cast<int>(std::lround(t.size)), kMinFontPixels, kMaxFontPixels);
+    float scale = t.size / static_cast<float>(px);
+    const Run* run = GetRun(t, px, 0);
+    if (!run) return;
+    float boxW = t.box.Width();
+    if (boxW > 0 && static_cast<float>(run->w) * scale > boxW + 0.5f) {
+        // Wider than its box: wrap at word boundaries to the box width.
+        int wrap = std::max(1, static_cast<int>(boxW / scale));
+        if (const Run* wrapped = GetRun(t, px, wrap)) run = wrapped;
+    }
+    float w = static_cast<float>(run->w) * scale, h = static_cast<float>(run->h) * scale;
+    float x = t.align == TextAlign::Left    ? t.box.minX
+              : t.align == TextAlign::Right ? t.box.maxX - w
+                                            : t.box.Center().x - w * 0.5f;
+    float y = t.box.Center().y - h * 0.5f;
+    if (scale == 1.f) {  // whole pixels keep unscaled glyphs sharp
+        x = std::round(x);
+        y = std::round(y);
+    }
+    const Vec2 quad[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    if (run->texture != batchTexture) {
+        Flush();
+        batchTexture = run->texture;
+    }
+    AppendQuad(vertices, indices, quad, static_cast<float>(outputHeight), ToColor(t.colour), 0, 1, 0, 1);
+}
+
+void Painter::Paint(const DrawList& list, int outputHeight) {
+    ++frame;
+    batches = 0;
+    SDL_Color c = ToColor(list.clear);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);  // the screen itself is opaque
+    SDL_RenderClear(renderer);
+    batchTexture = nullptr;
+    for (const auto& item : list.items) {
+        if (item.kind == DrawItem::Kind::Quad) DrawQuadItem(item.quad, outputHeight);
+        else DrawTextItem(item.text, outputHeight);
+    }
+    Flush();
+    Evict();
+}
+
+}  // namespace ts::sdl

@@ -1,0 +1,98 @@
+#pragma once
+// Draws the engine's draw list with an SDL_Renderer: the window and the offscreen screenshot
+// painter share this code. Textures are loaded once per asset path; text runs are rendered once
+// and kept while they are drawn, then evicted.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Assets.h"
+#include "platform/Backend.h"
+
+namespace ts {
+class Log;
+}
+
+namespace ts::sdl {
+
+class Painter {
+public:
+    // `renderer` must outlive the painter. Image paths ("Images/...") and font paths
+    // ("fonts/DejaVuSans") are looked up in `assetRoots` with ".png" and ".ttf".
+    Painter(SDL_Renderer* renderer, std::vector<std::string> assetRoots, Log& log);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // Clears to the list's colour and draws every item; the caller presents. `outputHeight` is the
+    // height of the render target in pixels (the list's y axis points up from its bottom).
+    void Paint(const DrawList& list, int outputHeight);
+    // Pixel size of an image asset, loading it when needed; nullopt when it cannot be loaded.
+    [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path);
+
+    struct Stats {
+        size_t textures = 0;     // loaded images
+        size_t fonts = 0;        // open font sizes
+        size_t runs = 0;         // cached text runs
+        uint64_t runRenders = 0; // text runs rendered since the painter was made
+        uint64_t batches = 0;    // geometry calls in the last frame
+    };
+    [[nodiscard]] Stats GetStats() const;
+
+    // How long an undrawn text run or font is kept, in painted frames.
+    static constexpr uint64_t kKeepFrames = 300;
+    static constexpr size_t kMaxRuns = 1024;
+
+private:
+    struct Texture {
+        SDL_Texture* texture = nullptr;  // null: the image could not be loaded (logged once)
+        int w = 0, h = 0;
+    };
+    struct Run {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        float renderedSize = 1;
+        uint64_t lastUsed = 0;
+    };
+    struct Font {
+        TTF_Font* font = nullptr;
+        uint64_t lastUsed = 0;
+    };
+
+    const Texture* GetTexture(const std::string& path);
+    TTF_Font* GetFont(const std::string& path, int pixelSize);
+    const Run* GetRun(const DrawText& t, int pixelSize, int wrapWidth);
+    void DrawQuadItem(const DrawQuad& q, int outputHeight);
+    void DrawTextItem(const DrawText& t, int outputHeight);
+    void Flush();
+    void Evict();
+
+    SDL_Renderer* renderer;
+    Assets assets;
+    Log& log;
+    bool ttfReady = false;
+    std::unordered_map<std::string, Texture> textures;
+    std::unordered_map<std::string, Font> fonts;          // key: path + '@' + size
+    std::unordered_map<std::string, bool> missingFonts;   // logged font paths
+    std::unordered_map<std::string, Run> runs;
+    uint64_t frame = 0;
+    uint64_t runRenders = 0;
+    uint64_t batches = 0;
+
+    // The current batch: consecutive quads of one texture go to the renderer in one call.
+    SDL_Texture* batchTexture = nullptr;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
+// Text is rendered at whole pixel sizes within these bounds and scaled to the asked size.
+inline constexpr int kMinFontPixels = 6;
+inline constexpr int kMaxFontPixels = 256;
+
+}  // namespace ts::sdl
