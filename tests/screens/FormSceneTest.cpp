@@ -67,7 +67,7 @@ TEST(FormScene, AFormPressStoresTheSizeAndFormThenOpensTheGame) {
         s.PressNow("3");
         EXPECT_EQ(s.sounds.Take(), (std::vector<std::string>{"shuh", "touch"}));
         EXPECT_FALSE(s.w->Prefs().HasKey("form")) << "nothing is stored before the panels are out";
-        s.w.StepUntil([&] { return !Form(s)->moveOut; }, 100);
+        s.w.StepUntil([&] { return !Form(s) || !Form(s)->moveOut; }, 100);
         EXPECT_EQ(s.w->Prefs().GetString("size"), size);
         EXPECT_EQ(s.w->Prefs().GetInt("form"), 3);
         s.w.Step();
@@ -83,7 +83,7 @@ TEST(FormScene, TheLastOfTwoPressesDecides) {
     s.PressNow("2");
     s.PressNow("5");
     EXPECT_EQ(s.sounds.Take(), (std::vector<std::string>{"shuh", "shuh", "touch", "shuh", "touch"}));
-    s.w.StepUntil([&] { return !Form(s)->moveOut; }, 100);
+    s.w.StepUntil([&] { return !Form(s) || !Form(s)->moveOut; }, 100);
     EXPECT_EQ(s.w->Prefs().GetInt("form"), 5);
 }
 
@@ -135,7 +135,7 @@ TEST(FormScene, APressWhileThePanelsComeInEndsTheSlideIn) {
         else s.PressNow("4");
         EXPECT_FALSE(Form(s)->moveIn);
         // The panels reach their out positions within one screen width's time.
-        ASSERT_TRUE(s.w.StepUntil([&] { return !Form(s)->moveOut; }, 40)) << escape;
+        ASSERT_TRUE(s.w.StepUntil([&] { return !Form(s) || !Form(s)->moveOut; }, 40)) << escape;
         s.w.Step();
         if (escape) {
             EXPECT_EQ(s.w->SceneName(), "ModeScene");
@@ -162,7 +162,7 @@ TEST(FormScene, ANameThatIsNoNumberStoresOnlyTheSize) {
     s.Open("MediumScene");
     Settle(s);
     Form(s)->ButtonsCallback("three");
-    s.w.StepUntil([&] { return !Form(s)->moveOut; }, 100);
+    s.w.StepUntil([&] { return !Form(s) || !Form(s)->moveOut; }, 100);
     s.w.Step(5);
     EXPECT_EQ(s.w->SceneName(), "MediumScene");
     EXPECT_EQ(s.w->Prefs().GetString("size"), "Medium");
