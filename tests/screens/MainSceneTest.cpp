@@ -5,6 +5,7 @@
 #include "screens/MainScene.h"
 #include "screens/ScreenWorld.h"
 #include "screens/Theme.h"
+#include "sound/SoundManager.h"
 
 namespace ts {
 namespace {
@@ -137,7 +138,13 @@ TEST(MainScene, ComingBackMakesNoSecondTheme) {
         s.w.Step();
         EXPECT_EQ(s.ThemeObjects(), 1) << via;
         EXPECT_EQ(Theme::GetInstance(), kept) << via;
+        int players = 0;
+        for (auto& o : s.w->Objects()) players += o->GetComponent<SoundManager>() ? 1 : 0;
+        EXPECT_EQ(players, 1) << via << ": the menu's own sound player removed itself";
     }
+    int music = 0;
+    for (auto& p : s.w.audio.plays) music += p.oneShot ? 0 : 1;
+    EXPECT_EQ(music, 1) << "the music started once and plays on";
 }
 
 }  // namespace
