@@ -100,8 +100,11 @@ TEST(BoneFlight, TheRightHandTileLandingFirstRaisesNothingAndIsSparedByItsPartne
     BusRecorder bus;
     w.TapTile(0);
     w.TapTile(1);
-    ASSERT_TRUE(w.StepUntil([&] { return Landed(w, 0) || Landed(w, 1); }, 200));
-    // The right-hand tile ends its flight nearer the tray (bottom right), so it lands first.
+    ASSERT_TRUE(w.StepUntil([&] { return w.B(1)->Motion().moveToBox; }, 200));
+    // Both drop into the tray at the same speed from nearly the same distance; help the
+    // right-hand one ahead so it clearly lands first.
+    w.Tile(1)->SetPosition(w.B(1)->Motion().boxPosition);
+    w.Step();
     ASSERT_TRUE(Landed(w, 1));
     ASSERT_FALSE(Landed(w, 0));
     EXPECT_EQ(bus.Count("backlight"), 0);
