@@ -198,8 +198,7 @@ TEST_F(Helps, OtherButtonsSoundTouchAndTheSoundButtonAsksForTheSwitch) {
     EXPECT_EQ(bus.events, (std::vector<std::string>{"sound:touch", "sound:touch", "sound:enable"}));
     w.PressNow("Main");
     w.Step();
-    EXPECT_EQ(w->SceneName(), "GameScene") << "no main menu yet: logged, and the game goes on";
-    EXPECT_TRUE(w.log.Contains("MainScene"));
+    EXPECT_EQ(w->SceneName(), "MainScene") << "\"Main\" opens the main menu";
 }
 
 }  // namespace
