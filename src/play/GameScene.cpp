@@ -342,9 +342,15 @@ Routine GameScene::backlightRoutine(float delay, bool reset) {
     co_await NextFrame{};
 }
 
+void GameScene::finishDeal() {
+    for (GameObject* o : engine().FindAllWithTag("Bone"))
+        if (Bone* b = BoneOf(o)) b->FinishFlyIn();
+}
+
 void GameScene::Shuffle() {
     firstBone.Reset();
     secondBone.Reset();
+    finishDeal();  // places are read from the layout, never from tiles still flying in
 
     struct Place {
         Vec3 position;
@@ -385,6 +391,7 @@ void GameScene::ScaleBones(float delta) {
 
     firstBone.Reset();
     secondBone.Reset();
+    finishDeal();  // a fly-in's target would not follow the zoom
     for (GameObject* o : engine().FindAllWithTag("Bone"))
         if (Bone* b = BoneOf(o)) b->Selection(false, 0);
 

@@ -81,6 +81,7 @@ private:
     void dispatchPair(GameObject* first, GameObject* second);
     void startWiggle(Bone& b, bool openLeft, bool openRight);
     void reseed();
+    void finishDeal();
     Routine backlightRoutine(float delay, bool reset);
 };
 

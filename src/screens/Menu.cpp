@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
+#include "play/EventManager.h"
 #include "screens/PrefKeys.h"
 
 namespace ts {
@@ -78,6 +79,7 @@ bool Menu::Command(const std::string& command) {
     else if (command == "No") No();
     else if (command == "Restart") Restart();
     else return false;
+    EventManager::Sound("touch", 1.f);  // the same click as every other button of the screen
     return true;
 }
 
