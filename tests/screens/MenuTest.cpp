@@ -48,6 +48,7 @@ TEST_F(MenuDialog, WaitsAboveSlidesToTheMiddleAndLeavesUpwards) {
     w.Step();
     EXPECT_FLOAT_EQ(Y(), 1.8f * 1920);
     EXPECT_FLOAT_EQ(w->Find("Menu")->Position().x, 540.f) << "x is never changed";
+    EXPECT_FALSE(FadeImage()->Enabled()) << "the dimmer starts switched off, as the scene says";
     w.prefs.SetFloat("timeMedium3", 75.4f);
     w.prefs.SetFloat("bestTimeMedium3", 70.f);
     M()->ShowFinish("Medium3");
