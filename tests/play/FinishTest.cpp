@@ -27,8 +27,11 @@ struct RecordCase {
 };
 
 TEST(FinishRecords, TimeIsAlwaysStoredAndBestOnlyWhenBetterOrUnset) {
-    PlayWorld probe(kOnePair);
-    const float t = PlayOnePair(probe);  // every run of this board takes exactly this long
+    float t = 0;  // every run of this board takes exactly this long
+    {
+        PlayWorld probe(kOnePair);  // gone before the others start: the event bus is shared
+        t = PlayOnePair(probe);
+    }
     for (const RecordCase& c : {RecordCase{"first", std::nullopt, -1}, RecordCase{"zero_is_no_record", 0.f, -1},
                                 RecordCase{"slower_now", t * 0.5f, t * 0.5f}, RecordCase{"faster_now", t * 2.f, -1},
                                 RecordCase{"equal", t, t}}) {
