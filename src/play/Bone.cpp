@@ -233,6 +233,15 @@ void Bone::MoveToPosition(Vec3 pos) {
     m.moveToPosition = true;
 }
 
+void Bone::FinishFlyIn() {
+    if (!m.moveToPosition) return;
+    sleepTimer = 0;
+    gameObject().SetPosition(m.toPosition);
+    m.moveToPosition = false;
+}
+
+Vec3 Bone::BoardPosition() const { return m.moveToPosition ? m.toPosition : gameObject().Position(); }
+
 void Bone::Selection(bool enabled, int direction) {
     sleepTimer = 0;
     if (!active) return;
@@ -240,7 +249,8 @@ void Bone::Selection(bool enabled, int direction) {
         m.selection = true;
         m.selectionDirection = direction;
         m.selectionDst = 0;
-        m.startSelectionPosition = gameObject().Position();
+        // Anchored on the tile's place, so taking the selection back never leaves it mid-flight.
+        m.startSelectionPosition = BoardPosition();
         return;
     }
     if (m.selection) gameObject().SetPosition(m.startSelectionPosition);

@@ -75,6 +75,10 @@ public:
     void Selection(bool enabled, int direction);
     // Puts the tile at once at its tray slot (after the tray moved or was rescaled).
     void UpdatePositionInBox();
+    // Ends the deal's fly-in at once: the tile stands on its place.
+    void FinishFlyIn();
+    // Where the tile belongs on the board now: the end of its fly-in while that runs.
+    [[nodiscard]] Vec3 BoardPosition() const;
 
     // The tray slot for this tile: left or right of the tray's centre by `signX`, slightly low.
     [[nodiscard]] Vec3 TraySlot() const;

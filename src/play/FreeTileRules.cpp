@@ -16,11 +16,15 @@ TileSnapshot::TileSnapshot(const Engine& engine) {
         TileGeometry g;
         g.object = o.get();
         g.bone = b;
-        g.position = o->Position();
+        // A tile still flying in from the deal is judged where it is going: its place on the board.
+        const Vec3 now = o->Position();
+        g.position = b->BoardPosition();
         g.scaleX = o->WorldScale().x;
         g.active = b->active;
         if (auto* c = o->GetComponent<BoxCollider>()) {
-            g.bounds = c->WorldBounds();
+            Rect r = c->WorldBounds();
+            const float dx = g.position.x - now.x, dy = g.position.y - now.y;
+            g.bounds = {r.minX + dx, r.minY + dy, r.maxX + dx, r.maxY + dy};
             g.hasCollider = true;
         }
         tiles.push_back(g);

@@ -4,7 +4,8 @@
 // collider rectangle contains the probe point one (scaled) tile width beside the centre.
 //
 // A board-wide operation reads the geometry of the tile list once into a TileSnapshot and asks
-// it; every test still walks the whole list, as the rules say, but over plain values.
+// it; every test still walks the whole list, as the rules say, but over plain values. A tile still
+// flying in from the deal is read at its place on the board, so the rules see the board as dealt.
 #include <vector>
 
 #include "platform/Math.h"
@@ -18,7 +19,7 @@ class GameObject;
 struct TileGeometry {
     GameObject* object = nullptr;
     Bone* bone = nullptr;
-    Vec3 position{};
+    Vec3 position{};        // on the board (the end of the deal's fly-in while that runs)
     float scaleX = 1;       // world x scale, zoom included
     Rect bounds{};          // axis-aligned box around the collider as it stands now, at position.z
     bool hasCollider = false;

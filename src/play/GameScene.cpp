@@ -317,10 +317,8 @@ void GameScene::Hint() {
 
 RoutineId GameScene::Backlight(float delay, bool reset) { return StartRoutine(backlightRoutine(delay, reset)); }
 
-Routine GameScene::backlightRoutine(float delay, bool reset) {
-    if (delay > 0) co_await WaitSeconds{delay};
-    else co_await NextFrame{};
-
+void GameScene::RefreshHighlight(bool reset) {
+    // The selected tile keeps its colour; tiles out of play (flying, in the tray) are left alone.
     GameObject* selected = firstBone.Get();
     if (backlightON) {
         TileSnapshot snap(engine());
@@ -334,12 +332,25 @@ Routine GameScene::backlightRoutine(float delay, bool reset) {
         for (GameObject* o : engine().FindAllWithTag("Bone"))
             if (Bone* b = BoneOf(o); b && b->active && o != selected) b->FadeIn();
     }
+}
+
+Routine GameScene::backlightRoutine(float delay, bool reset) {
+    if (delay > 0) co_await WaitSeconds{delay};
+    else co_await NextFrame{};
+
+    RefreshHighlight(reset);
     co_await NextFrame{};
+}
+
+void GameScene::finishDeal() {
+    for (GameObject* o : engine().FindAllWithTag("Bone"))
+        if (Bone* b = BoneOf(o)) b->FinishFlyIn();
 }
 
 void GameScene::Shuffle() {
     firstBone.Reset();
     secondBone.Reset();
+    finishDeal();  // places are read from the layout, never from tiles still flying in
 
     struct Place {
         Vec3 position;
@@ -380,6 +391,7 @@ void GameScene::ScaleBones(float delta) {
 
     firstBone.Reset();
     secondBone.Reset();
+    finishDeal();  // a fly-in's target would not follow the zoom
     for (GameObject* o : engine().FindAllWithTag("Bone"))
         if (Bone* b = BoneOf(o)) b->Selection(false, 0);
 

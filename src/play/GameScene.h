@@ -54,6 +54,8 @@ public:
     // After `delay` seconds (0: next frame): with the highlight on, brightens free tiles in play
     // and dims the others; with `reset`, brings them all back to full colour. Starts at once.
     RoutineId Backlight(float delay, bool reset);
+    // The highlight's work at once: what a Backlight routine does when its delay is over.
+    void RefreshHighlight(bool reset);
     // Moves every tile in play to another one's place (each place keeps its draw order).
     void Shuffle();
 
@@ -79,6 +81,7 @@ private:
     void dispatchPair(GameObject* first, GameObject* second);
     void startWiggle(Bone& b, bool openLeft, bool openRight);
     void reseed();
+    void finishDeal();
     Routine backlightRoutine(float delay, bool reset);
 };
 

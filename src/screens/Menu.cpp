@@ -1,8 +1,11 @@
 #include "screens/Menu.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
+#include "play/EventManager.h"
 #include "screens/PrefKeys.h"
 
 namespace ts {
@@ -31,12 +34,12 @@ void Menu::Fields(FieldVisitor& v) {
     v.Field("STORE_MORE_URL", STORE_MORE_URL);
 }
 
-void Menu::Awake() { PlaceAt(kWaiting * static_cast<float>(engine().Screen().height)); }
+void Menu::Awake() { PlaceAt(kWaiting); }
 
-void Menu::PlaceAt(float y) {
+void Menu::PlaceAt(float fraction) {
+    placed = fraction;
     const Vec3 p = gameObject().Position();
-    gameObject().SetPosition({p.x, y, 0});
-    lastHeight = static_cast<float>(engine().Screen().height);
+    gameObject().SetPosition({p.x, fraction * static_cast<float>(engine().Screen().height), 0});
 }
 
 void Menu::Dim() {
@@ -76,36 +79,32 @@ bool Menu::Command(const std::string& command) {
     else if (command == "No") No();
     else if (command == "Restart") Restart();
     else return false;
+    EventManager::Sound("touch", 1.f);  // the same click as every other button of the screen
     return true;
 }
 
 void Menu::Update() {
-    const float h = static_cast<float>(engine().Screen().height);
-    float y = gameObject().Position().y;
-    if (lastHeight > 0 && h != lastHeight) {
-        // The window was resized: keep the panel at the same fraction of the screen.
-        y = y * h / lastHeight;
-        PlaceAt(y);
-    }
-    const float step = speed * engine().DeltaTime();
+    const float h = static_cast<float>(std::max(1, engine().Screen().height));
+    const float step = speed * engine().DeltaTime() / h;  // in screen heights
+    const float y = placed;
     if (moveDown) {
-        if (y - step > kShown * h) {
-            y -= step;
+        if (y - step > kShown) {
+            PlaceAt(y - step);
         } else {
             moveDown = false;
-            y = kShown * h;
+            PlaceAt(kShown);
         }
-        PlaceAt(y);
-    }
-    if (moveUp) {
-        if (y - step < kGone * h) {
+    } else if (moveUp) {
+        if (y - step < kGone) {
             PlaceAt(y + step);
         } else {
             moveUp = false;
-            PlaceAt(kGone * h);
+            PlaceAt(kGone);
             if (Image* img = FadeImage(engine())) img->SetEnabled(false);
             RunCommand();
         }
+    } else {
+        PlaceAt(y);  // at rest: keep the place across layouts and window sizes
     }
 }
 

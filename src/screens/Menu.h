@@ -41,8 +41,10 @@ private:
     void Leave(const char* command);
     void Dim();
     void RunCommand();
-    void PlaceAt(float y);
-    float lastHeight = 0;  // screen height the panel was last placed for
+    // Puts the panel's centre at `fraction` of the screen height. The panel owns its height on the
+    // screen: a layout pass or a resized window cannot move it elsewhere.
+    void PlaceAt(float fraction);
+    float placed = 1.8f;  // the panel centre's y as a fraction of the screen height
 };
 
 }  // namespace ts

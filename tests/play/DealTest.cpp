@@ -138,3 +138,55 @@ TEST(Deal, TheTimerShowsThePlayTime) {
 
 }  // namespace
 }  // namespace ts::test
+
+namespace ts::test {
+namespace {
+
+// Play that starts before the tiles have landed still works on the layout's places.
+class DuringTheDeal : public ::testing::Test {
+protected:
+    DuringTheDeal() : w(tiles) { w.Step(20); }  // a third of a second: every tile still flies in
+    bool AtLayout(float scale = 1) {
+        bool ok = true;
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            const Vec3 want{tiles[i].x * scale, tiles[i].y * scale, -static_cast<float>(tiles[i].layer)};
+            ok &= Near(w.Tile(i)->Position(), want);
+        }
+        return ok;
+    }
+    std::vector<FixtureTile> tiles{{-1, 2, 0, 1}, {1, 2, 0, 1}, {-1, -2, 0, 2}, {1, -2, 0, 2}, {-1, -2, 1, 3}};
+    PlayWorld w;
+};
+
+TEST_F(DuringTheDeal, AShuffleUsesThePlacesOfTheLayout) {
+    ASSERT_TRUE(w.B(0)->Motion().moveToPosition);
+    w.PressNow("Shuffle");
+    w.Step(240);
+    // Every tile stands on one of the layout's places, each place taken once.
+    std::vector<bool> taken(tiles.size());
+    for (size_t i = 0; i < tiles.size(); ++i)
+        for (size_t k = 0; k < tiles.size(); ++k)
+            if (!taken[k] && Near(w.Tile(i)->Position(), {tiles[k].x, tiles[k].y, -static_cast<float>(tiles[k].layer)})) {
+                taken[k] = true;
+                break;
+            }
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), true), static_cast<long>(tiles.size()));
+}
+
+TEST_F(DuringTheDeal, AZoomScalesThePlacesOfTheLayout) {
+    w.PressNow("SizePlus");
+    w.Step(120);
+    EXPECT_TRUE(AtLayout(1.1f));
+}
+
+TEST_F(DuringTheDeal, TheRulesSeeTheBoardAsDealtAndADeselectedTileGoesHome) {
+    // Tile 2 will lie under tile 4; while both fly in, the rules already say so.
+    EXPECT_FALSE(w.GS()->IsOpenAbove(w.Tile(2)));
+    w.B(0)->Selection(true, -1);
+    w.Step(80);
+    w.B(0)->Selection(false, 0);
+    EXPECT_TRUE(Near(w.Tile(0)->Position(), {-1, 2, 0}));
+}
+
+}  // namespace
+}  // namespace ts::test

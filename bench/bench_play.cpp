@@ -1,0 +1,126 @@
+// Costs of the game screen's board-wide work: the free-tile highlight refresh, the hint (with and
+// without a pair on the board), a shuffle, and one whole frame with every tile awake. Each runs on
+// the largest shipped form and on a synthetic 288-tile board of five layers.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "play/Bone.h"
+#include "play/GameScene.h"
+#include "support/TestWorld.h"
+
+namespace ts {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// A five-layer pyramid of 288 tiles (112 + 84 + 50 + 24 + 18), paired by face id in list order.
+json SyntheticForm() {
+    struct Layer {
+        int cols, rows;
+    };
+    const Layer layers[] = {{14, 8}, {12, 7}, {10, 5}, {6, 4}, {6, 3}};
+    json children = json::array();
+    int n = 0;
+    for (int k = 0; k < 5; ++k) {
+        const Layer& l = layers[k];
+        for (int r = 0; r < l.rows; ++r)
+            for (int c = 0; c < l.cols; ++c, ++n) {
+                const float x = (static_cast<float>(c) - static_cast<float>(l.cols - 1) / 2) * 0.7f - 0.05f * k;
+                const float y = (static_cast<float>(r) - static_cast<float>(l.rows - 1) / 2) * 0.88f + 0.055f * k;
+                children.push_back({{"prefab", "Prefabs/Bone"},
+                                    {"position", {x, y, -static_cast<float>(k)}},
+                                    {"components",
+                                     {{"SpriteRenderer", {{"order", k * 90 + n}}},
+                                      {"Bone", {{"type", 1 + (n / 2) % 42}, {"layer", k}}}}}});
+            }
+    }
+    return {{"name", "Bench288"}, {"children", {{{"name", "Layer0"}, {"children", children}}}}};
+}
+
+// The game screen on board 0 (the largest shipped form, Large1: 144 tiles) or 1 (synthetic 288),
+// dealt and settled.
+std::unique_ptr<test::TestWorld> Board(int which) {
+    auto w = std::make_unique<test::TestWorld>();
+    if (which == 0) {
+        w->prefs.SetString("size", "Large");
+        w->prefs.SetInt("form", 1);
+    } else {
+        w->WriteAsset("Prefabs/Forms/Bench/Bench1", SyntheticForm());
+        w->prefs.SetString("size", "Bench");
+        w->prefs.SetInt("form", 1);
+    }
+    (*w)->LoadSceneNow("GameScene");
+    w->Step(240);
+    return w;
+}
+
+GameScene* Screen(test::TestWorld& w) { return w->FindComponent<GameScene>(); }
+
+void Label(benchmark::State& state, test::TestWorld& w) {
+    state.SetLabel(Screen(w)->FormName() + ", " + std::to_string(w->FindAllWithTag("Bone").size()) + " tiles");
+}
+
+void BM_HighlightRefresh(benchmark::State& state) {
+    auto w = Board(static_cast<int>(state.range(0)));
+    GameScene* gs = Screen(*w);
+    for (auto _ : state) gs->RefreshHighlight(false);
+    Label(state, *w);
+}
+BENCHMARK(BM_HighlightRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_Hint(benchmark::State& state) {
+    auto w = Board(static_cast<int>(state.range(0)));
+    GameScene* gs = Screen(*w);
+    for (auto _ : state) gs->Hint();
+    Label(state, *w);
+}
+BENCHMARK(BM_Hint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// No two tiles share a face or group: every free tile is asked about every other one.
+void BM_HintNoPair(benchmark::State& state) {
+    auto w = Board(static_cast<int>(state.range(0)));
+    int id = 100;
+    for (GameObject* t : (*w)->FindAllWithTag("Bone")) {
+        Bone* b = t->GetComponent<Bone>();
+        b->type = id++;
+        b->group = 0;
+    }
+    GameScene* gs = Screen(*w);
+    for (auto _ : state) gs->Hint();
+    Label(state, *w);
+}
+BENCHMARK(BM_HintNoPair)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_Shuffle(benchmark::State& state) {
+    auto w = Board(static_cast<int>(state.range(0)));
+    GameScene* gs = Screen(*w);
+    auto tiles = (*w)->FindAllWithTag("Bone");
+    for (auto _ : state) {
+        gs->Shuffle();
+        state.PauseTiming();
+        for (GameObject* t : tiles) t->GetComponent<Bone>()->active = true;  // all back in play
+        (*w)->Routines().StopHost(gs->gameObject().Slot());                   // drop its refresh
+        state.ResumeTiming();
+    }
+    Label(state, *w);
+}
+BENCHMARK(BM_Shuffle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One engine frame of the game screen with every tile awake and its wiggle running.
+void BM_FrameAllAwake(benchmark::State& state) {
+    auto w = Board(static_cast<int>(state.range(0)));
+    auto tiles = (*w)->FindAllWithTag("Bone");
+    for (GameObject* t : tiles) t->GetComponent<Bone>()->Selection(true, -1);
+    for (auto _ : state) w->Step();
+    Label(state, *w);
+    int awake = 0;
+    for (GameObject* t : tiles) awake += t->GetComponent<Bone>()->sleepTimer <= 5;
+    state.counters["awake"] = awake;
+}
+BENCHMARK(BM_FrameAllAwake)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace ts
+
+BENCHMARK_MAIN();
