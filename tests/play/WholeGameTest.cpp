@@ -61,7 +61,7 @@ protected:
     ~WholeGame() override { fs::remove_all(dir); }
 
     std::string Common() const {
-        return "--clock-ticks 638400000012345 --assets " + (dir / "assets").string() + " --prefs " +
+        return "--scene GameScene --clock-ticks 638400000012345 --assets " + (dir / "assets").string() + " --prefs " +
                (dir / "prefs.json").string();
     }
     // Screen pixel of a world point, from the camera and screen in a state dump.
