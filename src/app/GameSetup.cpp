@@ -1,12 +1,37 @@
 #include "app/GameSetup.h"
 
+#include "play/Bone.h"
+#include "play/DestroyParticles.h"
+#include "play/GameScene.h"
+#include "screens/Fade.h"
+#include "screens/FormScene.h"
+#include "screens/MainScene.h"
+#include "screens/Menu.h"
+#include "screens/ModeScene.h"
+#include "screens/Theme.h"
+#include "screens/ThemesScene.h"
+#include "screens/TilesScene.h"
+#include "sound/SoundManager.h"
+
 namespace ts {
 
 void RegisterAllComponents(ComponentRegistry& registry) {
     RegisterEngineComponents(registry);
+    registry.Register<Bone>();
+    registry.Register<DestroyParticles>();
+    registry.Register<GameScene>();
+    registry.Register<Menu>();
+    registry.Register<Fade>();
+    registry.Register<SoundManager>();
+    registry.Register<Theme>();
+    registry.Register<MainScene>();
+    registry.Register<ModeScene>();
+    registry.Register<FormScene>();
+    registry.Register<TilesScene>();
+    registry.Register<ThemesScene>();
 }
 
-std::string FirstScene() { return "GameScene"; }
+std::string FirstScene() { return "MainScene"; }
 
 std::string PackageIdentifier() { return "org.twinstack.game"; }
 

@@ -68,5 +68,5 @@ private:
 // Declares the type name used by data files and GetComponent.
 #define TS_COMPONENT(T)                                          \
 public:                                                          \
-    static constexpr const char* kTypeName = #T;                 \
+    static constexpr char kTypeName[] = #T;  /* one object: its address identifies the type */ \
     const char* TypeName() const override { return kTypeName; }

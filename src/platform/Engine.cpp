@@ -117,6 +117,9 @@ void Engine::ApplyOverrides(GameObject* o, const json& d, const std::string& con
                 JsonFieldReader reader(c.value(), err);
                 comp->Fields(reader);
                 if (!err.empty()) LogLine(context + ": object \"" + o->name + "\": " + c.key() + ": " + err);
+                // A component can start switched off ("enabled": false), as state dumps show it.
+                if (auto en = c.value().find("enabled"); en != c.value().end() && en->is_boolean())
+                    comp->SetEnabled(en->get<bool>());
             }
         }
     }

@@ -121,19 +121,32 @@ TEST(Preferences, AKilledSaveLeavesEitherTheOldOrTheNewStore) {
     }
     int sawNew = 0;
     for (int round = 0; round < 60; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(ready[0]);
             Log l;
             l.SetEcho(false);
             FilePreferences p(file.string(), l);
+            bool told = false;
             for (;;) {
                 fill(p, "new");
                 p.Save();
+                if (!told) {
+                    // From here on the child is saving, whatever the speed of this build.
+                    (void)!write(ready[1], "x", 1);
+                    told = true;
+                }
                 fill(p, "old");
                 p.Save();
             }
         }
+        close(ready[1]);
+        char c;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
         usleep(static_cast<useconds_t>(200 + (round * 397) % 3000));
         kill(child, SIGKILL);
         int status = 0;

@@ -2,6 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameSetup.h"
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/headless/HeadlessBackend.h"
+
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -13,79 +19,62 @@ namespace {
 
 using nlohmann::json;
 
-json readJson(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    return json::parse(in);
-}
-
-// Object fields of `over` replace those of `base`; component fields merge one level deep.
-json mergeObject(json base, const json& over) {
-    for (auto it = over.begin(); it != over.end(); ++it) {
-        if (it.key() == "prefab") continue;
-        if (it.key() == "components" && base.contains("components")) {
-            for (auto c = it->begin(); c != it->end(); ++c) {
-                if (base["components"].contains(c.key()) && c->is_object())
-                    for (auto f = c->begin(); f != c->end(); ++f) base["components"][c.key()][f.key()] = *f;
-                else base["components"][c.key()] = *c;
-            }
-        } else {
-            base[it.key()] = *it;
-        }
-    }
-    return base;
-}
-
-struct Loader {
-    std::string root;
-    std::map<std::string, json> prefabs;
-
-    json resolve(const json& obj) {
-        if (!obj.contains("prefab")) return obj;
-        std::string p = obj["prefab"];
-        auto it = prefabs.find(p);
-        if (it == prefabs.end()) it = prefabs.emplace(p, readJson(root + "/" + p + ".json")).first;
-        return mergeObject(resolve(it->second), obj);
-    }
-
-    void walk(const json& raw, float px, float py, float pz, float sx, float sy, Form& out) {
-        json o = resolve(raw);
-        auto pos = o.value("position", json::array({0, 0, 0}));
-        auto scl = o.value("scale", json::array({1, 1, 1}));
-        float wx = px + sx * pos[0].get<float>(), wy = py + sy * pos[1].get<float>(), wz = pz + pos[2].get<float>();
-        float wsx = sx * scl[0].get<float>(), wsy = sy * scl[1].get<float>();
-        const json comps = o.value("components", json::object());
-        if (o.value("tag", "") == "Bone" && comps.contains("Bone")) {
-            FormTile t;
-            t.tile.x = wx;
-            t.tile.y = wy;
-            t.tile.z = wz;
-            if (comps.contains("BoxCollider")) {
-                auto c = comps["BoxCollider"];
-                auto size = c.value("size", json::array({kTileWidth, kTileHeight}));
-                auto off = c.value("offset", json::array({0, 0}));
-                t.tile.w = size[0].get<float>() * std::abs(wsx);
-                t.tile.h = size[1].get<float>() * std::abs(wsy);
-                t.tile.x += off[0].get<float>() * wsx;
-                t.tile.y += off[1].get<float>() * wsy;
-            }
-            t.tile.type = comps["Bone"].value("type", 0);
-            t.layer = comps["Bone"].value("layer", 0);
-            if (comps.contains("SpriteRenderer")) t.order = comps["SpriteRenderer"].value("order", 0);
-            out.tiles.push_back(t);
-        }
-        for (const auto& ch : o.value("children", json::array())) walk(ch, wx, wy, wz, wsx, wsy, out);
-    }
-};
-
 } // namespace
 
 Form loadForm(const std::string& path, const std::string& assetRoot) {
-    json j = readJson(path);
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot open " + path);
+    auto desc = nlohmann::ordered_json::parse(in, nullptr, false);
+    if (desc.is_discarded() || !desc.is_object()) throw std::runtime_error(path + " is not a JSON object");
+
+    // The game's own loader, in a headless engine of its own: templates, overrides and
+    // component fields are read exactly as the game screen reads them.
+    ts::Log log;
+    log.SetEcho(false);
+    ts::HeadlessBackend backend({1280, 800}, 1.0 / 60.0);
+    ts::MemoryPreferences prefs;
+    ts::FakeDevice device;
+    ts::NullAudio audio;
+    ts::RecordingUrlOpener opener;
+    ts::ComponentRegistry registry;
+    ts::RegisterAllComponents(registry);
     Form f;
-    f.name = j.value("name", "");
-    Loader l{assetRoot, {}};
-    l.walk(j, 0, 0, 0, 1, 1, f);
+    {
+        ts::Engine engine({backend, prefs, device, log, audio, opener, registry}, {assetRoot});
+        ts::GameObject* root = engine.InstantiateJson(desc, nullptr, path);
+        if (!root) throw std::runtime_error("the loader could not make the form: " +
+                                            (log.Lines().empty() ? std::string("no root") : log.Lines().back()));
+        f.name = root->name;
+        for (ts::GameObject* o : engine.FindAllWithTag("Bone")) {
+            FormTile t;
+            ts::Vec3 p = o->Position();
+            t.tile.z = p.z;
+            if (auto* col = o->GetComponent<ts::BoxCollider>()) {
+                ts::Rect b = col->WorldBounds();
+                t.tile.x = b.Center().x;
+                t.tile.y = b.Center().y;
+                t.tile.w = b.Width();
+                t.tile.h = b.Height();
+            } else {
+                t.tile.x = p.x;
+                t.tile.y = p.y;
+                f.loaderFaults.push_back("tile at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                                         ") has no collider");
+            }
+            if (ts::Component* bone = o->GetComponent(std::string("Bone"))) {
+                nlohmann::ordered_json fields;
+                ts::JsonFieldWriter w(fields);
+                bone->Fields(w);
+                t.tile.type = fields.value("type", 0);
+                t.layer = fields.value("layer", 0);
+            } else {
+                f.loaderFaults.push_back("a tile tagged Bone has no Bone component");
+            }
+            if (auto* sr = o->GetComponent<ts::SpriteRenderer>()) t.order = sr->order;
+            f.tiles.push_back(t);
+        }
+    }
+    for (const auto& line : log.Lines()) f.loaderFaults.push_back("loader: " + line);
     return f;
 }
 
@@ -94,6 +83,7 @@ Report checkForm(const Form& form) {
     r.name = form.name;
     r.tiles = form.tiles.size();
     auto fault = [&](const std::string& s) { r.faults.push_back(s); };
+    for (const auto& f : form.loaderFaults) fault(f);
     if (form.name.empty()) fault("root has no name");
     std::vector<Tile> tiles;
     // half-grid indices of each tile, for the overlap and support checks

@@ -1,6 +1,5 @@
-// Reading a form asset and checking it. Until the engine's template loader exists this
-// reads the JSON object format directly (prefab instances merged over "Prefabs/Bone");
-// the checks themselves work on plain tile records.
+// Reading a form asset through the game's own loader, and checking it. The checks work on
+// plain tile records taken from the loaded objects.
 #pragma once
 
 #include "formcheck/Solver.h"
@@ -20,10 +19,11 @@ struct FormTile {
 struct Form {
     std::string name; // root object name
     std::vector<FormTile> tiles;
+    std::vector<std::string> loaderFaults;  // what the loader reported while making the form
 };
 
 // Loads a form file; prefab paths ("Prefabs/Bone") resolve against assetRoot.
-// Throws std::runtime_error on unreadable files.
+// Throws std::runtime_error on unreadable files or a form the loader cannot make.
 Form loadForm(const std::string& path, const std::string& assetRoot);
 
 struct Report {

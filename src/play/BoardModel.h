@@ -1,0 +1,36 @@
+#pragma once
+// What the whole board shares: the 42 faces and their groups, the asset paths of forms and tile
+// pictures, the tile colours and the clock format of the timer and the finish dialog.
+#include <string>
+#include <unordered_map>
+
+#include "platform/Math.h"
+
+namespace ts {
+
+inline constexpr int kFaceCount = 42;
+
+// Tile colours.
+inline constexpr Color kNormalColour{1, 1, 1, 1};
+inline constexpr Color kSelectedColour{0.67f, 0.94f, 0.49f, 1};
+inline constexpr Color kHintColour{0.6f, 0.77f, 0.92f, 1};
+inline constexpr Color kDimmedColour{0.75f, 0.75f, 0.75f, 1};
+
+// Face id ("1".."42", decimal text) -> image name ("bamboo_1" ... "wind_4").
+using FaceTable = std::unordered_map<std::string, std::string>;
+
+// The 42 rows of the face table.
+[[nodiscard]] FaceTable MakeFaceTable();
+// Image name of face `id`, or empty when the id is outside 1..42 (no such row in `table`).
+[[nodiscard]] std::string FaceImage(const FaceTable& table, int id);
+// 2 for flowers, 3 for seasons, 0 for every other face; derived from the image name.
+[[nodiscard]] int GroupOfImage(const std::string& imageName);
+// "Prefabs/Forms/Small/Small1" for ("Small", 1).
+[[nodiscard]] std::string FormPath(const std::string& size, int number);
+// "Images/Bones/2/dot_5" for (2, "dot_5").
+[[nodiscard]] std::string TileImagePath(int tileSet, const std::string& imageName);
+// "MM:SS" from the minutes and seconds components of `seconds` rounded to the millisecond;
+// whole hours are dropped (3723 s shows "02:03").
+[[nodiscard]] std::string FormatTime(float seconds);
+
+}  // namespace ts

@@ -1,0 +1,256 @@
+#include "play/Bone.h"
+
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/ParticleSystem.h"
+#include "platform/SpriteRenderer.h"
+#include "play/BoardModel.h"
+#include "play/EventManager.h"
+
+namespace ts {
+
+namespace {
+constexpr float kSleepAfter = 5;          // seconds without work before the tile sleeps
+constexpr float kFlightRate = 1.2f;       // curve parameter per second: a flight takes 1/1.2 s
+constexpr float kBoxSpeed = 15;
+constexpr float kShakeSpeed = 200;        // degrees per second
+constexpr float kShakeSwing = 15;         // degrees per swing
+constexpr float kShuffleSpeed = 10;
+constexpr float kFadeRate = 2;            // colour units per second
+constexpr float kDimmed = 0.75f;
+constexpr float kFlyInSpeed = 9;
+constexpr float kWiggleSpeed = 0.09f;
+constexpr float kWiggleReach = 0.04f;
+constexpr float kTrayScale = 0.68f;
+constexpr float kShrinkStep = 0.15f;
+}  // namespace
+
+void Bone::Fields(FieldVisitor& v) {
+    v.Field("sleepTimer", sleepTimer);
+    v.Field("inBox", inBox);
+    v.Field("boundedBone", boundedBone);
+    v.Field("type", type);
+    v.Field("group", group);
+    v.Field("layer", layer);
+    v.Field("active", active);
+}
+
+void Bone::Awake() { spriteRenderer = gameObject().GetComponent<SpriteRenderer>(); }
+
+void Bone::SetColour(Color c) {
+    if (spriteRenderer) spriteRenderer->colour = c;
+}
+
+Color Bone::GetColour() const { return spriteRenderer ? spriteRenderer->colour : kNormalColour; }
+
+Vec3 Bone::TraySlot() const {
+    GameObject* box = engine().Find("Box");
+    if (!box) return gameObject().Position();
+    Vec3 p = box->Position();
+    Vec3 s = box->LocalScale();
+    return {p.x + m.signX * (s.x * 0.3f), p.y + s.y * -0.03f, p.z};
+}
+
+void Bone::Update() {
+    if (sleepTimer > kSleepAfter) return;
+    const float dt = engine().DeltaTime();
+    sleepTimer += dt;
+    GameObject& o = gameObject();
+
+    if (m.move) {
+        m.timer += kFlightRate * dt;
+        // Not clamped: the last frame may place the tile a little past the end of the curve.
+        o.SetPosition(m.bezierCurve->GetPointAtTime(m.timer));
+        if (m.timer >= 1) {
+            m.move = false;
+            StartRoutine(MoveToBox());
+        }
+    }
+
+    if (m.moveToBox) {
+        o.SetPosition(Vec3::MoveTowards(o.Position(), m.boxPosition, kBoxSpeed * dt));
+        if (Vec3::Same(o.Position(), m.boxPosition)) Land();
+    }
+
+    if (m.wrongRotation) {
+        m.rotationDegree -= kShakeSpeed * dt;
+        o.SetLocalRotation(o.LocalRotation() + dt * static_cast<float>(m.rotateSign * static_cast<int>(kShakeSpeed)));
+        if (m.rotationDegree <= 0) {
+            m.rotationDegree = kShakeSwing;
+            m.rotationIt += 1;
+            m.rotateSign = -m.rotateSign;
+            if (m.rotationIt >= 2) {
+                m.rotationIt = 0;
+                m.wrongRotation = false;
+                o.SetLocalRotation(0);
+            }
+        }
+    }
+
+    if (m.shuffleForward) {
+        o.SetPosition(Vec3::MoveTowards(o.Position(), m.shuffleFirstPosition, kShuffleSpeed * dt));
+        if (Vec3::Same(o.Position(), m.shuffleFirstPosition)) {
+            m.shuffleForward = false;
+            m.shuffleBack = true;
+        }
+    }
+    if (m.shuffleBack) {
+        o.SetPosition(Vec3::MoveTowards(o.Position(), m.shuffleSecondPosition, kShuffleSpeed * dt));
+        if (Vec3::Same(o.Position(), m.shuffleSecondPosition)) {
+            active = true;
+            m.shuffleBack = false;
+        }
+    }
+
+    if (m.fade) {
+        Color c = GetColour();
+        SetColour({c.r + kFadeRate * dt, c.g + kFadeRate * dt, c.b + kFadeRate * dt, 1});
+        if (c.r >= 1) m.fade = false;
+    }
+    if (m.fadeout) {
+        Color c = GetColour();
+        if (c.r - kFadeRate * dt < kDimmed) {
+            SetColour(kDimmedColour);
+            m.fadeout = false;
+        } else {
+            SetColour({c.r - kFadeRate * dt, c.g - kFadeRate * dt, c.b - kFadeRate * dt, 1});
+        }
+    }
+
+    if (m.moveToPosition) {
+        o.SetPosition(Vec3::MoveTowards(o.Position(), m.toPosition, kFlyInSpeed * dt));
+        if (Vec3::Same(o.Position(), m.toPosition)) m.moveToPosition = false;
+    }
+
+    if (m.selection) {
+        sleepTimer = 0;  // a selected tile never sleeps
+        const float step = dt * kWiggleSpeed;
+        if (m.selectionDst >= kWiggleReach) {
+            m.selectionDirection = -m.selectionDirection;
+            m.selectionDst = 0;
+        }
+        m.selectionDst += step;
+        Vec3 p = o.Position();
+        p.x += step * static_cast<float>(m.selectionDirection);
+        const Vec3 a = m.startSelectionPosition;
+        // Pull back to the reach when the tile drifted past it on the side it is leaving.
+        if (m.selectionDirection >= 1 && p.x < a.x - kWiggleReach) p = {a.x - kWiggleReach, a.y, a.z};
+        if (m.selectionDirection < 0 && p.x > a.x + kWiggleReach) p = {a.x + kWiggleReach, a.y, a.z};
+        o.SetPosition(p);
+    }
+}
+
+void Bone::Land() {
+    m.moveToBox = false;
+    StartRoutine(Scale());
+    inBox = true;
+    if (m.signX >= 0) return;  // the left-hand tile of the pair speaks for both
+
+    if (GameObject* fx = engine().Find("EffectBox"))
+        if (auto* ps = fx->GetComponent<ParticleSystem>()) ps->Play();
+    EventManager::Backlight();
+    EventManager::CheckFinish();
+    EventManager::Sound("box", 1.f);
+
+    // The previous pair leaves the tray; this tile's partner stays even if it has not landed yet.
+    GameObject* partner = boundedBone.Get();
+    int removed = 0;
+    for (GameObject* t : engine().FindAllWithTag("Bone")) {
+        if (t == &gameObject() || t == partner) continue;
+        Bone* b = t->GetComponent<Bone>();
+        if (!b || !b->inBox) continue;
+        engine().Destroy(t);
+        if (++removed == 2) break;
+    }
+}
+
+Routine Bone::MoveToBox() {
+    sleepTimer = 0;
+    co_await WaitSeconds{0.2f};
+    m.moveToBox = true;
+    m.boxPosition = TraySlot();
+}
+
+Routine Bone::Scale() {
+    sleepTimer = 0;
+    GameObject& o = gameObject();
+    while (o.LocalScale().x > kTrayScale) {
+        co_await WaitSeconds{0.001f};
+        float s = o.LocalScale().x - kShrinkStep;
+        o.SetLocalScale({s, s, s});
+    }
+    o.SetLocalScale({kTrayScale, kTrayScale, kTrayScale});
+    co_await NextFrame{};
+}
+
+void Bone::Move(Vec3 c) {
+    sleepTimer = 0;
+    active = false;
+    m.move = true;
+    const Vec3 p = gameObject().Position();
+    float sx = p.x < c.x ? -1.f : 1.f;
+    float sy = p.y < c.y ? -1.f : 1.f;
+    // Exact ties, in this order, each overriding the one before: a horizontal pair flies apart
+    // left and right with the left tile first, a vertical pair with the upper tile on the left.
+    if (p.y == c.y && p.x > c.x) sx = 1, sy = 1;
+    if (p.y == c.y && p.x <= c.x) sx = -1, sy = -1;
+    if (p.x == c.x && p.y > c.y) sx = -1, sy = -1;
+    if (p.x == c.x && p.y <= c.y) sx = 1, sy = 1;
+    m.signX = sx;
+    if (spriteRenderer) spriteRenderer->order = 1000 + static_cast<int>(sx);
+    const float scaleX = gameObject().WorldScale().x;
+    m.bezierCurve.emplace(p, Vec3{sx, sy, p.z}, Vec3{0, 0, 0}, Vec3{c.x + sx * 0.36f * scaleX, c.y, c.z});
+}
+
+void Bone::WrongRotation() {
+    sleepTimer = 0;
+    m.wrongRotation = true;
+}
+
+void Bone::Shuffle(Vec3 firstPosition, Vec3 secondPosition) {
+    Selection(false, 0);
+    sleepTimer = 0;
+    active = false;
+    m.shuffleFirstPosition = firstPosition;
+    m.shuffleSecondPosition = secondPosition;
+    m.shuffleForward = true;
+}
+
+void Bone::FadeIn() {
+    sleepTimer = 0;
+    m.fade = true;
+}
+
+void Bone::FadeOut() {
+    sleepTimer = 0;
+    m.fadeout = true;
+}
+
+void Bone::MoveToPosition(Vec3 pos) {
+    sleepTimer = 0;
+    m.toPosition = pos;
+    m.moveToPosition = true;
+}
+
+void Bone::Selection(bool enabled, int direction) {
+    sleepTimer = 0;
+    if (!active) return;
+    if (enabled) {
+        m.selection = true;
+        m.selectionDirection = direction;
+        m.selectionDst = 0;
+        m.startSelectionPosition = gameObject().Position();
+        return;
+    }
+    if (m.selection) gameObject().SetPosition(m.startSelectionPosition);
+    SetColour(kNormalColour);
+    m.selection = false;
+}
+
+void Bone::UpdatePositionInBox() {
+    sleepTimer = 0;
+    gameObject().SetPosition(TraySlot());
+}
+
+}  // namespace ts

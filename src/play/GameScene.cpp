@@ -1,0 +1,424 @@
+#include "play/GameScene.h"
+
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Ui.h"
+#include "play/Bone.h"
+#include "play/EventManager.h"
+#include "play/FreeTileRules.h"
+#include "play/RandomOrder.h"
+#include "screens/Menu.h"
+#include "screens/PrefKeys.h"
+
+namespace ts {
+
+namespace {
+constexpr float kLaunchMargin = 3;        // tiles fly in from this far beyond the view's edge
+constexpr float kZoomMin = 0.7f, kZoomMax = 1.4f;
+constexpr int kFinishCheckMaxTiles = 10;  // more tile objects than this: the board is not done
+const char* const kFallbackSize = "Small";
+constexpr int kFallbackForm = 1;
+
+Bone* BoneOf(GameObject* o) { return o ? o->GetComponent<Bone>() : nullptr; }
+
+void SetTileColour(Bone* b, Color c) {
+    if (b && b->Sprite()) b->Sprite()->colour = c;
+}
+}  // namespace
+
+void GameScene::Fields(FieldVisitor& v) {
+    v.Field("Form", Form);
+    v.Field("width", width);
+    v.Field("height", height);
+    v.Field("firstBone", firstBone);
+    v.Field("secondBone", secondBone);
+    v.Field("backlightON", backlightON);
+    v.Field("time", time);
+    v.Field("timeLabel", timeLabel);
+    v.Field("finished", finished);
+}
+
+void GameScene::OnEnable() {
+    EventManager::OnBacklightEvent().Subscribe(MakeHandler(this, &GameScene::onBacklight));
+    EventManager::OnCheckFinishEvent().Subscribe(MakeHandler(this, &GameScene::onCheckFinish));
+}
+
+void GameScene::OnDisable() {
+    EventManager::OnBacklightEvent().Unsubscribe(MakeHandler(this, &GameScene::onBacklight));
+    EventManager::OnCheckFinishEvent().Unsubscribe(MakeHandler(this, &GameScene::onCheckFinish));
+}
+
+// ---------------------------------------------------------------- the deal
+
+void GameScene::Start() {
+    initBonesSettings();
+    setupBones();
+    UpdateBoxPosition(0);
+    if (GameObject* t = engine().Find("Timer"); t && t->GetComponent<Text>()) timeLabel = t;
+    Backlight(1, false);
+    // The game-start ad step belongs here once an ad scheduler object exists in the game.
+}
+
+void GameScene::reseed() {
+    engine().GetDevice().Seed(static_cast<uint32_t>(engine().GetDevice().ClockTicks()));
+}
+
+void GameScene::initBonesSettings() {
+    bonesImages = MakeFaceTable();
+    reseed();
+    replace.fill(0);
+    std::array<bool, kFaceCount + 1> used{};
+    for (int n = 1; n <= kFaceCount; ++n) {
+        int v;
+        do v = engine().GetDevice().RandomRange(1, kFaceCount + 1);
+        while (used[v]);
+        used[v] = true;
+        replace[n] = v;
+    }
+}
+
+GameObject* GameScene::loadForm() {
+    Preferences& prefs = engine().Prefs();
+    const std::string size = prefs.GetString(prefkeys::kSize, prefkeys::kSizeDefault);
+    const int number = prefs.GetInt(prefkeys::kForm, prefkeys::kFormDefault);
+    const std::string path = FormPath(size, number);
+    GameObject* root = IsSafeAssetPath(path) ? engine().Instantiate(path, {0, 0, 0}) : nullptr;
+    if (!root) {
+        // A damaged store must not leave the player in front of an empty board.
+        const std::string fallback = FormPath(kFallbackSize, kFallbackForm);
+        engine().LogLine("No form at \"" + path + "\" (size \"" + size + "\", form " + std::to_string(number) +
+                         "); playing \"" + fallback + "\" instead");
+        root = engine().Instantiate(fallback, {0, 0, 0});
+        if (!root) engine().LogLine("The fallback form \"" + fallback + "\" is missing too; the board stays empty");
+    }
+    if (root) root->SetRotation(0);
+    return root;
+}
+
+void GameScene::setupBones() {
+    GameObject* root = loadForm();
+    Form = root;
+
+    std::vector<GameObject*> tiles = engine().FindAllWithTag("Bone");
+    const size_t half = tiles.size() / 2;
+    const Rect view = CameraBounds();
+    const float top = view.maxY + kLaunchMargin;
+    const float bottom = view.minY - kLaunchMargin;
+
+    int tileSet = engine().Prefs().GetInt(prefkeys::kTiles, prefkeys::kTilesDefault);
+    if (tileSet < 1 || tileSet > 3) {
+        engine().LogLine("Stored tile set " + std::to_string(tileSet) + " does not exist; showing tile set 1");
+        tileSet = 1;
+    }
+
+    int unplayable = 0;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        GameObject* t = tiles[i];
+        Bone* b = t->GetComponent<Bone>();
+        if (!b) continue;
+        const int designerId = b->type;
+        const int dealt = designerId >= 0 && designerId < static_cast<int>(replace.size()) ? replace[designerId] : 0;
+        const std::string image = FaceImage(bonesImages, dealt);
+        if (image.empty()) {
+            // A face the designer never assigned: parked off the board and out of play for good, so
+            // the rest can still be cleared and the finish check is not held up by it.
+            t->SetPosition({7, 0, 0});
+            b->group = 0;
+            b->active = false;
+            t->tag = "Untagged";
+            t->SetActive(false);
+            ++unplayable;
+            continue;
+        }
+        if (b->Sprite()) {
+            b->Sprite()->sprite = TileImagePath(tileSet, image);
+            b->Sprite()->colour = kNormalColour;
+        }
+        b->type = dealt;
+        b->group = GroupOfImage(image);
+        const Vec3 p = t->Position();
+        t->SetPosition({p.x, i < half ? top : bottom, p.z});
+        b->MoveToPosition(p);
+    }
+    if (unplayable > 0)
+        engine().LogLine("Form \"" + FormName() + "\": " + std::to_string(unplayable) +
+                         " tile(s) with a face id outside 1..42 left out of play");
+}
+
+Rect GameScene::CameraBounds() const {
+    const Camera& cam = engine().MainCamera();
+    const ScreenSize s = engine().Screen();
+    const float aspect = static_cast<float>(s.width) / static_cast<float>(std::max(1, s.height));
+    const float halfH = cam.orthographicSize;
+    const float halfW = aspect * cam.orthographicSize;
+    return {cam.position.x - halfW, cam.position.y - halfH, cam.position.x + halfW, cam.position.y + halfH};
+}
+
+std::string GameScene::FormName() const {
+    GameObject* f = Form.Get();
+    return f ? f->name : std::string();
+}
+
+// ---------------------------------------------------------------- free-tile rules
+
+bool GameScene::IsOpenLeft(GameObject* tile) const {
+    TileSnapshot s(engine());
+    const TileGeometry* g = s.Find(tile);
+    return g && s.IsOpenLeft(*g, width);
+}
+
+bool GameScene::IsOpenRight(GameObject* tile) const {
+    TileSnapshot s(engine());
+    const TileGeometry* g = s.Find(tile);
+    return g && s.IsOpenRight(*g, width);
+}
+
+bool GameScene::IsOpenAbove(GameObject* tile) const {
+    TileSnapshot s(engine());
+    const TileGeometry* g = s.Find(tile);
+    return g && s.IsOpenAbove(*g);
+}
+
+// ---------------------------------------------------------------- the frame: timer and taps
+
+void GameScene::Update() {
+    const Input& in = engine().GetInput();
+    if (in.backDown && !engine().Find("CrossPromo"))
+        engine().LoadScene(engine().Prefs().GetString(prefkeys::kSize, prefkeys::kSizeDefault) + "Scene");
+    if (finished) return;
+
+    time += engine().DeltaTime();
+    if (GameObject* label = timeLabel.Get())
+        if (auto* text = label->GetComponent<Text>()) text->text = FormatTime(time);
+
+    if (in.pointerDown) handleTap(in.pointerPosition);
+}
+
+void GameScene::startWiggle(Bone& b, bool openLeft, bool openRight) {
+    if (openLeft) b.Selection(true, -1);
+    else if (openRight) b.Selection(true, +1);
+}
+
+void GameScene::handleTap(Vec2 pixel) {
+    BoxCollider* hit = engine().Raycast(engine().ScreenToWorld(pixel));
+    if (!hit) return;
+    GameObject* tapped = &hit->gameObject();
+    Bone* tb = tapped->tag == "Bone" ? tapped->GetComponent<Bone>() : nullptr;
+    if (!tb) return;
+
+    TileSnapshot snap(engine());
+    const TileGeometry* g = snap.Find(tapped);
+    if (!g) return;
+    const Openness open = snap.Evaluate(*g, width);
+    if (!open.Free()) {
+        tb->WrongRotation();
+        return;
+    }
+
+    GameObject* first = firstBone.Get();
+    if (first && !secondBone.Get()) {
+        Bone* fb = BoneOf(first);
+        if (first == tapped) {
+            SetTileColour(fb, kNormalColour);
+            if (fb) fb->Selection(false, 0);
+            firstBone.Reset();
+            return;
+        }
+        secondBone = tapped;
+        SetTileColour(fb, kNormalColour);
+        SetTileColour(tb, kNormalColour);
+        const bool match = fb && tb->active && (fb->type == tb->type || (fb->group >= 1 && fb->group == tb->group));
+        if (!match) {
+            if (fb) fb->Selection(false, 0);
+            firstBone.Reset();
+            secondBone.Reset();
+            return;
+        }
+        dispatchPair(first, tapped);
+        return;
+    }
+
+    if (!firstBone.Get() && tb->active) {
+        firstBone = tapped;
+        SetTileColour(tb, kSelectedColour);
+        startWiggle(*tb, open.left, open.right);
+    }
+}
+
+void GameScene::dispatchPair(GameObject* first, GameObject* second) {
+    Bone* a = BoneOf(first);
+    Bone* b = BoneOf(second);
+    a->Selection(false, 0);
+    b->Selection(false, 0);
+    const Vec3 p1 = first->Position(), p2 = second->Position();
+    const float d = Vec3::Distance(p1, p2);
+    const Vec3 cross = p1 + (p2 - p1).Normalized() * (d * 0.5f);
+    a->boundedBone = second;
+    b->boundedBone = first;
+    a->Move(cross);
+    b->Move(cross);
+    EventManager::Sound("move", 1.1f - Vec3::Distance(first->Position(), second->Position()) / 100.f);
+    a->active = false;
+    b->active = false;
+    firstBone.Reset();
+    secondBone.Reset();
+}
+
+// ---------------------------------------------------------------- finish
+
+void GameScene::onBacklight() { Backlight(0, false); }
+
+void GameScene::onCheckFinish() {
+    std::vector<GameObject*> tiles = engine().FindAllWithTag("Bone");
+    if (tiles.size() > static_cast<size_t>(kFinishCheckMaxTiles)) return;
+    for (GameObject* t : tiles)
+        if (Bone* b = BoneOf(t); b && b->active) return;
+
+    finished = true;
+    const std::string name = FormName();
+    Preferences& prefs = engine().Prefs();
+    prefs.SetFloat(prefkeys::kTimePrefix + name, time);
+    const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
+    if (best == 0.f || best > time) prefs.SetFloat(prefkeys::kBestTimePrefix + name, time);
+
+    if (GameObject* menu = engine().Find("Menu"))
+        if (auto* m = menu->GetComponent<Menu>()) m->ShowFinish(name);
+}
+
+// ---------------------------------------------------------------- helps
+
+void GameScene::Hint() {
+    if (Bone* f = BoneOf(firstBone.Get())) f->Selection(false, 0);
+    firstBone.Reset();
+    secondBone.Reset();
+
+    TileSnapshot snap(engine());
+    const auto& tiles = snap.Tiles();
+    for (const TileGeometry& a : tiles) {
+        // An inactive tile has no partner, so its openness is not asked for.
+        if (!a.active) continue;
+        const Openness oa = snap.Evaluate(a, width);
+        if (!oa.Free()) continue;
+        for (const TileGeometry& b : tiles) {
+            if (b.object == a.object || !b.active) continue;
+            if (a.bone->type != b.bone->type && !(a.bone->group >= 1 && a.bone->group == b.bone->group)) continue;
+            const Openness ob = snap.Evaluate(b, width);
+            if (!ob.Free()) continue;
+            SetTileColour(a.bone, kHintColour);
+            SetTileColour(b.bone, kHintColour);
+            startWiggle(*a.bone, oa.left, oa.right);
+            startWiggle(*b.bone, ob.left, ob.right);
+            return;
+        }
+    }
+}
+
+RoutineId GameScene::Backlight(float delay, bool reset) { return StartRoutine(backlightRoutine(delay, reset)); }
+
+Routine GameScene::backlightRoutine(float delay, bool reset) {
+    if (delay > 0) co_await WaitSeconds{delay};
+    else co_await NextFrame{};
+
+    GameObject* selected = firstBone.Get();
+    if (backlightON) {
+        TileSnapshot snap(engine());
+        for (const TileGeometry& t : snap.Tiles()) {
+            if (!t.active || t.object == selected) continue;
+            if (snap.Evaluate(t, width).Free()) t.bone->FadeIn();
+            else t.bone->FadeOut();
+        }
+    }
+    if (reset) {
+        for (GameObject* o : engine().FindAllWithTag("Bone"))
+            if (Bone* b = BoneOf(o); b && b->active && o != selected) b->FadeIn();
+    }
+    co_await NextFrame{};
+}
+
+void GameScene::Shuffle() {
+    firstBone.Reset();
+    secondBone.Reset();
+
+    struct Place {
+        Vec3 position;
+        int order;
+    };
+    std::vector<Bone*> inPlay;
+    std::vector<Place> places;
+    for (GameObject* o : engine().FindAllWithTag("Bone")) {
+        Bone* b = BoneOf(o);
+        if (!b || !b->active) continue;
+        // A wiggling tile is read at its resting place, so every tile lands on the layout's grid.
+        b->Selection(false, 0);
+        inPlay.push_back(b);
+        places.push_back({o->Position(), b->Sprite() ? b->Sprite()->order : 0});
+        b->FadeIn();
+    }
+
+    reseed();
+    Device& dev = engine().GetDevice();
+    MergeSortBy(places, [&dev](const Place&, const Place&) { return 1 - 2 * dev.RandomRange(0, 3); });
+
+    for (size_t k = 0; k < inPlay.size(); ++k) {
+        Bone* b = inPlay[k];
+        if (b->Sprite()) b->Sprite()->order = places[k].order;
+        b->Shuffle({0, 0, 0}, places[k].position);
+    }
+    Backlight(1, false);
+}
+
+// ---------------------------------------------------------------- zoom, tray, buttons
+
+void GameScene::ScaleBones(float delta) {
+    GameObject* form = Form.Get();
+    if (!form) return;
+    const float s = form->LocalScale().x;
+    if (delta < 0 && s < kZoomMin) return;
+    if (delta > 0 && s > kZoomMax) return;
+
+    firstBone.Reset();
+    secondBone.Reset();
+    for (GameObject* o : engine().FindAllWithTag("Bone"))
+        if (Bone* b = BoneOf(o)) b->Selection(false, 0);
+
+    const Vec3 ls = form->LocalScale();
+    form->SetLocalScale({ls.x + delta, ls.y + delta, ls.z});
+    UpdateBoxPosition(delta);
+    Backlight(0.1f, false);
+}
+
+void GameScene::UpdateBoxPosition(float scaleDelta) {
+    GameObject* box = engine().Find("Box");
+    if (!box) return;
+    const Vec3 ls = box->LocalScale();
+    box->SetLocalScale({ls.x + scaleDelta, ls.y + scaleDelta, ls.z});
+    const Rect view = CameraBounds();
+    const float bx = ls.x + scaleDelta, by = ls.y + scaleDelta;
+    box->SetPosition({view.maxX - 0.8f * bx, view.minY + 0.48f * by, 0});
+    for (GameObject* o : engine().FindAllWithTag("Bone"))
+        if (Bone* b = BoneOf(o); b && !b->active) b->UpdatePositionInBox();
+}
+
+void GameScene::ButtonsCallback(const std::string& name) {
+    EventManager::Sound("touch", 1.f);
+    if (name == "Main") {
+        engine().LoadScene("MainScene");
+    } else if (name == "Hint") {
+        Hint();
+    } else if (name == "Shuffle") {
+        Shuffle();
+    } else if (name == "Backlight") {
+        backlightON = !backlightON;
+        Backlight(0, !backlightON);
+    } else if (name == "SizeMinus") {
+        ScaleBones(-0.1f);
+    } else if (name == "SizePlus") {
+        ScaleBones(0.1f);
+    } else if (name == "Sound") {
+        EventManager::Sound("enable", 1.f);
+    }
+}
+
+}  // namespace ts

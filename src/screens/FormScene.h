@@ -1,0 +1,61 @@
+#pragma once
+// A form list (the scenes "SmallScene", "MediumScene", "LargeScene"): two panels of form buttons
+// slide in from the sides, the title comes down and the back button up. A form button slides
+// the panels out, stores the size (from the scene's name) and the form, and opens the game;
+// "Back" and Escape slide them out and return to the size selection. The screen moves its
+// elements itself, at fixed speeds in pixels per second.
+//
+// When the panels hold no buttons in the scene data, one button per form template of the size
+// ("Prefabs/Forms/<size>/<size><n>") is made from "Prefabs/UI/FormButton", named with its number.
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/ObjectRef.h"
+
+namespace ts {
+
+class Engine;
+
+class FormScene : public Component {
+    TS_COMPONENT(FormScene)
+public:
+    float speed = 2200;  // panels, pixels per second
+    bool moveIn = true;
+    bool moveOut = false;
+    std::string command;  // the last press: "Back" or a form number
+    bool moveTitleDown = true;
+    bool moveTitleUp = false;
+    static constexpr float kTitleSpeed = 600;  // pixels per second
+
+    void Fields(FieldVisitor& v) override {
+        v.Field("speed", speed);
+        v.Field("moveIn", moveIn);
+        v.Field("moveOut", moveOut);
+        v.Field("command", command);
+        v.Field("moveTitleDown", moveTitleDown);
+        v.Field("moveTitleUp", moveTitleUp);
+    }
+    [[nodiscard]] bool IsScreenController() const override { return true; }
+    void Start() override;
+    void Update() override;
+    // A form number ("1", "2", ...) or "Back".
+    void ButtonsCallback(const std::string& name) override;
+
+    // The numbers of the form templates of `size`, ascending.
+    [[nodiscard]] static std::vector<int> FormNumbers(Engine& engine, const std::string& size);
+    // The size a form-list scene stands for ("MediumScene" -> "Medium"), or empty.
+    [[nodiscard]] static std::string SizeOfScene(const std::string& sceneName);
+
+private:
+    void buildButtons();
+    void slideIn(float d);
+    // True once both panels are out.
+    bool slideOut(float d);
+    void openChosenScreen();
+
+    ObjectRef panel1, panel2, title, backButton;
+};
+
+}  // namespace ts

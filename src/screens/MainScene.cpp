@@ -1,0 +1,75 @@
+#include "screens/MainScene.h"
+
+#include "platform/Engine.h"
+#include "play/EventManager.h"
+#include "screens/PrefKeys.h"
+#include "screens/ScreenElements.h"
+#include "screens/Theme.h"
+
+namespace ts {
+
+using screens::Element;
+using screens::MoveY;
+using screens::PlaceY;
+
+namespace {
+constexpr float kMove = 0.35f;
+}
+
+void MainScene::Start() {
+    Engine& e = engine();
+    if (!e.FindWithTag("Theme"))
+        Theme::Create(e, e.Prefs().GetInt(prefkeys::kTheme, prefkeys::kThemeDefault));
+    if (e.Screen().width > Theme::kWideScreen)
+        if (GameObject* bg = e.Find("Background")) bg->SetLocalScale({2, 2, 1});
+    EventManager::Sound("shuh", 1);
+
+    thumb1 = Element(e, "MainScene", "Thumb1");
+    thumb2 = Element(e, "MainScene", "Thumb2");
+    thumb3 = Element(e, "MainScene", "Thumb3");
+    title = Element(e, "MainScene", "Title");
+    const float h = screens::Height(e);
+    // The title stays out of sight on this screen.
+    PlaceY(title, 1.8f * h);
+    for (auto* t : {&thumb1, &thumb2, &thumb3}) PlaceY(*t, 1.8f * h);
+    MoveY(*this, thumb1, 0.5f * h, kMove, 0.2f);
+    MoveY(*this, thumb2, 0.5f * h, kMove, 0.35f);
+    MoveY(*this, thumb3, 0.5f * h, kMove, 0.5f);
+}
+
+void MainScene::Update() {
+    if (engine().GetInput().backDown) engine().Quit();
+}
+
+void MainScene::ButtonsCallback(const std::string& name) {
+    if (!canTouch) return;
+    canTouch = false;
+    command = name;
+    EventManager::Sound("shuh", 1);
+    EventManager::Sound("touch", 1);
+
+    // The thumbnails leave in a wave that starts at the pressed one.
+    float d1 = 0, d2 = 0, d3 = 0;
+    if (command == "Play") {
+        d2 = 0.15f;
+        d3 = 0.3f;
+    } else if (command == "Themes") {
+        d1 = 0.15f;
+        d3 = 0.15f;
+    } else if (command == "Tiles") {
+        d1 = 0.3f;
+        d2 = 0.15f;
+    }
+    const float top = 2.f * screens::Height(engine());
+    MoveY(*this, thumb1, top, kMove, d1);
+    MoveY(*this, thumb2, top, kMove, d2);
+    MoveY(*this, thumb3, top, kMove, d3, [this] { openChosenScreen(); });
+}
+
+void MainScene::openChosenScreen() {
+    if (command == "Play") engine().LoadScene("ModeScene");
+    else if (command == "Tiles") engine().LoadScene("TilesScene");
+    else if (command == "Themes") engine().LoadScene("ThemesScene");
+}
+
+}  // namespace ts

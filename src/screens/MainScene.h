@@ -1,0 +1,35 @@
+#pragma once
+// The main menu: three thumbnails fly in from above; a press flies them out and opens the size
+// selection, the tile-set selection or the theme selection. Escape quits. It also makes the
+// background theme when there is none yet.
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/ObjectRef.h"
+
+namespace ts {
+
+class MainScene : public Component {
+    TS_COMPONENT(MainScene)
+public:
+    std::string command;   // the accepted press
+    bool canTouch = true;  // the first accepted press ends all others
+
+    void Fields(FieldVisitor& v) override {
+        v.Field("command", command);
+        v.Field("canTouch", canTouch);
+    }
+    [[nodiscard]] bool IsScreenController() const override { return true; }
+    void Start() override;
+    void Update() override;
+    // "Play", "Themes" or "Tiles".
+    void ButtonsCallback(const std::string& name) override;
+
+private:
+    void openChosenScreen();
+
+    ObjectRef thumb1, thumb2, thumb3, title;
+};
+
+}  // namespace ts

@@ -1,0 +1,129 @@
+#include "screens/Menu.h"
+
+#include "platform/Engine.h"
+#include "platform/Ui.h"
+#include "play/BoardModel.h"
+#include "screens/PrefKeys.h"
+
+namespace ts {
+
+namespace {
+constexpr float kWaiting = 1.8f, kShown = 0.5f, kGone = 1.5f;  // fractions of the screen height
+constexpr float kDimAlpha = 0.4f;
+
+Image* FadeImage(Engine& e) {
+    GameObject* f = e.Find("Fade");
+    return f ? f->GetComponent<Image>() : nullptr;
+}
+
+void SetText(Engine& e, const char* name, const std::string& text) {
+    if (GameObject* o = e.Find(name))
+        if (auto* t = o->GetComponent<Text>()) t->text = text;
+}
+}  // namespace
+
+void Menu::Fields(FieldVisitor& v) {
+    v.Field("speed", speed);
+    v.Field("moveDown", moveDown);
+    v.Field("moveUp", moveUp);
+    v.Field("cmd", cmd);
+    v.Field("STORE_RATE_URL", STORE_RATE_URL);
+    v.Field("STORE_MORE_URL", STORE_MORE_URL);
+}
+
+void Menu::Awake() { PlaceAt(kWaiting * static_cast<float>(engine().Screen().height)); }
+
+void Menu::PlaceAt(float y) {
+    const Vec3 p = gameObject().Position();
+    gameObject().SetPosition({p.x, y, 0});
+    lastHeight = static_cast<float>(engine().Screen().height);
+}
+
+void Menu::Dim() {
+    if (Image* img = FadeImage(engine())) {
+        img->SetEnabled(true);
+        img->colour.a = kDimAlpha;
+    }
+}
+
+void Menu::ShowFinish(const std::string& FormName) {
+    Dim();
+    moveDown = true;
+    moveUp = false;  // a show that comes while leaving turns the panel round
+    Preferences& prefs = engine().Prefs();
+    const float played = prefs.GetFloat(prefkeys::kTimePrefix + FormName, 0.f);
+    const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + FormName, 0.f);
+    SetText(engine(), "FinishText", "Game Finished\nTime - " + FormatTime(played));
+    SetText(engine(), "BestTimeText", "Best Time - " + FormatTime(best));
+}
+
+void Menu::ShowRate() {
+    Dim();
+    moveDown = true;
+    moveUp = false;
+}
+
+void Menu::Leave(const char* command) {
+    // A press during the slide-in turns the panel round at once: it never stops half-way.
+    moveDown = false;
+    moveUp = true;
+    cmd = command;
+}
+
+bool Menu::Command(const std::string& command) {
+    if (command == "Next") Next();
+    else if (command == "Yes") Yes();
+    else if (command == "No") No();
+    else if (command == "Restart") Restart();
+    else return false;
+    return true;
+}
+
+void Menu::Update() {
+    const float h = static_cast<float>(engine().Screen().height);
+    float y = gameObject().Position().y;
+    if (lastHeight > 0 && h != lastHeight) {
+        // The window was resized: keep the panel at the same fraction of the screen.
+        y = y * h / lastHeight;
+        PlaceAt(y);
+    }
+    const float step = speed * engine().DeltaTime();
+    if (moveDown) {
+        if (y - step > kShown * h) {
+            y -= step;
+        } else {
+            moveDown = false;
+            y = kShown * h;
+        }
+        PlaceAt(y);
+    }
+    if (moveUp) {
+        if (y - step < kGone * h) {
+            PlaceAt(y + step);
+        } else {
+            moveUp = false;
+            PlaceAt(kGone * h);
+            if (Image* img = FadeImage(engine())) img->SetEnabled(false);
+            RunCommand();
+        }
+    }
+}
+
+void Menu::RunCommand() {
+    Engine& e = engine();
+    Preferences& prefs = e.Prefs();
+    if (cmd == "next") {
+        e.LoadScene(prefs.GetString(prefkeys::kSize, prefkeys::kSizeDefault) + "Scene");
+    } else if (cmd == "no") {
+        prefs.SetInt(prefkeys::kRateRuns, 0);
+        prefs.Save();
+    } else if (cmd == "yes") {
+        prefs.SetInt(prefkeys::kRateRuns, -1);
+        prefs.Save();
+        e.OpenUrl(STORE_RATE_URL);
+    } else if (cmd == "restart") {
+        e.LoadScene("GameScene");
+    }
+}
+
+}  // namespace ts

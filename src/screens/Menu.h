@@ -1,0 +1,48 @@
+#pragma once
+// An in-game dialog panel (the finish dialog "Menu", the rate dialog): it waits above the screen,
+// slides down to the middle when shown, and when one of its buttons is pressed slides up out of
+// view and then carries out that button's command. While it is shown the "Fade" image dims the
+// board. Positions are the panel centre's y in screen pixels: waiting 1.8 H, shown 0.5 H, gone
+// 1.5 H (H = screen height).
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+
+namespace ts {
+
+class Menu : public Component {
+    TS_COMPONENT(Menu)
+public:
+    float speed = 2000;   // pixels per second
+    bool moveDown = false;
+    bool moveUp = false;
+    std::string cmd;      // run once the panel has left: "next", "yes", "no" or "restart"
+    // Store links. Only the rate link is opened ("yes"); the other is kept for a "more games" button.
+    std::string STORE_RATE_URL = "market://details?id=org.twinstack.game";
+    std::string STORE_MORE_URL = "market://search?q=pub:Twinstack";
+
+    void Fields(FieldVisitor& v) override;
+    void Awake() override;
+    void Update() override;
+    // Buttons with target "Menu" send "Next", "Yes", "No" or "Restart".
+    bool Command(const std::string& command) override;
+
+    // Dims the board, slides in and shows the time and best time stored for `FormName`.
+    void ShowFinish(const std::string& FormName);
+    // Dims the board and slides in.
+    void ShowRate();
+    void Next() { Leave("next"); }
+    void Yes() { Leave("yes"); }
+    void No() { Leave("no"); }
+    void Restart() { Leave("restart"); }
+
+private:
+    void Leave(const char* command);
+    void Dim();
+    void RunCommand();
+    void PlaceAt(float y);
+    float lastHeight = 0;  // screen height the panel was last placed for
+};
+
+}  // namespace ts

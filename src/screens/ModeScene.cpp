@@ -1,0 +1,78 @@
+#include "screens/ModeScene.h"
+
+#include "platform/Engine.h"
+#include "play/EventManager.h"
+#include "screens/ScreenElements.h"
+
+namespace ts {
+
+using screens::Element;
+using screens::MoveY;
+using screens::PlaceY;
+
+namespace {
+constexpr float kMove = 0.35f;
+}
+
+void ModeScene::Start() {
+    Engine& e = engine();
+    EventManager::Sound("shuh", 1);
+    const float h = screens::Height(e);
+    thumb1 = Element(e, "ModeScene", "Thumb1");
+    thumb2 = Element(e, "ModeScene", "Thumb2");
+    thumb3 = Element(e, "ModeScene", "Thumb3");
+    for (auto* t : {&thumb1, &thumb2, &thumb3}) PlaceY(*t, 1.8f * h);
+    title = Element(e, "ModeScene", "Title");
+    backButton = Element(e, "ModeScene", "ButtonBack");
+    PlaceY(title, 1.5f * h);
+    PlaceY(backButton, -0.5f * h);
+
+    MoveY(*this, thumb1, 0.5f * h, kMove, 0.2f);
+    MoveY(*this, thumb2, 0.5f * h, kMove, 0.35f);
+    MoveY(*this, thumb3, 0.5f * h, kMove, 0.5f);
+    MoveY(*this, title, 0.92f * h, kMove, 0.45f);
+    MoveY(*this, backButton, 0.08f * h, kMove, 0.45f);
+}
+
+void ModeScene::Update() {
+    if (engine().GetInput().backDown) ButtonsCallback("Back");
+}
+
+void ModeScene::ButtonsCallback(const std::string& name) {
+    if (!canTouch) return;
+    canTouch = false;
+    command = name;
+    EventManager::Sound("shuh", 1);
+    EventManager::Sound("touch", 1);
+
+    float d1 = 0, d2 = 0, d3 = 0;
+    if (command == "Small") {
+        d2 = 0.15f;
+        d3 = 0.3f;
+    } else if (command == "Medium") {
+        d1 = 0.15f;
+        d3 = 0.15f;
+    } else if (command == "Large") {
+        d1 = 0.3f;
+        d2 = 0.15f;
+    } else if (command == "Back") {
+        d1 = d2 = d3 = 0.1f;
+    }
+    const float h = screens::Height(engine());
+    MoveY(*this, thumb1, 2.f * h, kMove, d1);
+    MoveY(*this, thumb2, 2.f * h, kMove, d2);
+    MoveY(*this, thumb3, 2.f * h, kMove, d3);
+    // The next screen comes when the title is out, 0.35 s after every press.
+    MoveY(*this, title, 2.f * h, kMove, 0, [this] { openChosenScreen(); });
+    MoveY(*this, backButton, -0.5f * h, kMove, 0);
+}
+
+void ModeScene::openChosenScreen() {
+    engine().LogLine(command);
+    if (command == "Back") engine().LoadScene("MainScene");
+    else if (command == "Small") engine().LoadScene("SmallScene");
+    else if (command == "Medium") engine().LoadScene("MediumScene");
+    else if (command == "Large") engine().LoadScene("LargeScene");
+}
+
+}  // namespace ts

@@ -1,0 +1,34 @@
+#pragma once
+// Small shared steps of the menu screens: finding their named elements and placing them in
+// screen pixels (origin bottom-left, y up). Only y is animated; x stays as the scene lays it out.
+#include <functional>
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Engine.h"
+
+namespace ts::screens {
+
+// The element named `name`; a missing one is logged (the screen then skips it).
+inline ObjectRef Element(Engine& e, const std::string& screen, const std::string& name) {
+    GameObject* o = e.Find(name);
+    if (!o) e.LogLine(screen + ": the screen has no element \"" + name + "\"");
+    return ObjectRef(o);
+}
+
+// The element's position with y replaced and z = 0.
+[[nodiscard]] inline Vec3 AtY(const GameObject& o, float y) { return {o.Position().x, y, 0}; }
+
+inline void PlaceY(const ObjectRef& ref, float y) {
+    if (GameObject* o = ref.Get()) o->SetPosition(AtY(*o, y));
+}
+
+[[nodiscard]] inline float Width(const Engine& e) { return static_cast<float>(e.Screen().width); }
+[[nodiscard]] inline float Height(const Engine& e) { return static_cast<float>(e.Screen().height); }
+
+// Starts, on `host`, the move of the element to height `y` (Helpers::MoveTo). When the element
+// is missing, the action still runs once the move would have ended, so the screen can go on.
+void MoveY(Component& host, const ObjectRef& element, float y, float duration, float delay,
+           std::function<void()> action = {});
+
+}  // namespace ts::screens

@@ -1,0 +1,78 @@
+#include "screens/ThemesScene.h"
+
+#include "platform/Engine.h"
+#include "play/EventManager.h"
+#include "screens/PrefKeys.h"
+#include "screens/ScreenElements.h"
+#include "screens/Theme.h"
+
+namespace ts {
+
+using screens::Element;
+using screens::MoveY;
+using screens::PlaceY;
+
+namespace {
+constexpr float kThumbMove = 0.2f;
+constexpr float kFrameMove = 0.4f;  // title and back button
+constexpr float kEntryDelays[5] = {0.1f, 0.25f, 0.45f, 0.65f, 0.85f};
+constexpr float kExitDelays[5] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+}  // namespace
+
+void ThemesScene::Start() {
+    Engine& e = engine();
+    EventManager::Sound("shuh", 1);
+    const float h = screens::Height(e);
+    for (int i = 0; i < 5; ++i) {
+        thumbs[i] = Element(e, "ThemesScene", "Thumb" + std::to_string(i + 1));
+        PlaceY(thumbs[i], 1.5f * h);
+    }
+    title = Element(e, "ThemesScene", "Title");
+    backButton = Element(e, "ThemesScene", "ButtonBack");
+    PlaceY(title, 1.5f * h);
+    PlaceY(backButton, -0.5f * h);
+
+    for (int i = 0; i < 5; ++i) MoveY(*this, thumbs[i], 0.5f * h, kThumbMove, kEntryDelays[i]);
+    MoveY(*this, title, 0.92f * h, kFrameMove, 0.45f);
+    MoveY(*this, backButton, 0.08f * h, kFrameMove, 0.45f);
+}
+
+void ThemesScene::Update() {
+    if (engine().GetInput().backDown) ButtonsCallback("Back");
+}
+
+void ThemesScene::ButtonsCallback(const std::string& name) {
+    Engine& e = engine();
+    EventManager::Sound("touch", 1);
+    for (int i = 1; i <= 5; ++i)
+        if (name == "Thumb" + std::to_string(i)) {
+            e.Prefs().SetInt(prefkeys::kTheme, i);
+            e.Prefs().Save();
+            replaceTheme();
+            return;
+        }
+    if (name != "Back") return;
+    EventManager::Sound("shuh", 1);
+    command = name;
+    const float h = screens::Height(e);
+    for (int i = 0; i < 4; ++i) MoveY(*this, thumbs[i], 2.f * h, kThumbMove, kExitDelays[i]);
+    MoveY(*this, thumbs[4], 2.f * h, kThumbMove, kExitDelays[4], [this] {
+        engine().LogLine(command);
+        engine().LoadScene("MainScene");
+    });
+    MoveY(*this, title, 2.f * h, kFrameMove, 0);
+    MoveY(*this, backButton, -0.5f * h, kFrameMove, 0.2f);
+}
+
+void ThemesScene::replaceTheme() {
+    Engine& e = engine();
+    // Every theme object still showing goes (normally one; two presses in one frame leave two).
+    for (GameObject* old : e.FindAllWithTag("Theme"))
+        if (!old->PendingRemoval()) e.Destroy(old);
+    GameObject* made = Theme::Create(e, e.Prefs().GetInt(prefkeys::kTheme, prefkeys::kThemeDefault));
+    if (made && e.Screen().width > Theme::kWideScreen)
+        for (GameObject* child : made->Children())
+            if (child->name == "Background") child->SetLocalScale({2, 2, 1});
+}
+
+}  // namespace ts

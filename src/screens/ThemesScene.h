@@ -1,0 +1,31 @@
+#pragma once
+// The theme selection: a press on one of the five thumbnails stores the theme and replaces the
+// background at once; "Back" (or Escape) flies everything out and returns to the main menu.
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/ObjectRef.h"
+
+namespace ts {
+
+class ThemesScene : public Component {
+    TS_COMPONENT(ThemesScene)
+public:
+    std::string command;  // set by "Back" only
+
+    void Fields(FieldVisitor& v) override { v.Field("command", command); }
+    [[nodiscard]] bool IsScreenController() const override { return true; }
+    void Start() override;
+    void Update() override;
+    // "Thumb1" to "Thumb5", "Back".
+    void ButtonsCallback(const std::string& name) override;
+
+private:
+    void replaceTheme();
+
+    ObjectRef thumbs[5];
+    ObjectRef title, backButton;
+};
+
+}  // namespace ts

@@ -1,0 +1,35 @@
+#pragma once
+// The tile-set selection: a press on one of the three thumbnails stores the set at once and
+// dims the other two; "Back" (or Escape) flies everything out and returns to the main menu.
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Math.h"
+#include "platform/ObjectRef.h"
+
+namespace ts {
+
+class TilesScene : public Component {
+    TS_COMPONENT(TilesScene)
+public:
+    std::string command;  // the last press
+
+    static constexpr Color kChosen{1, 1, 1, 1};
+    static constexpr Color kNotChosen{0.5f, 0.5f, 0.5f, 1};
+
+    void Fields(FieldVisitor& v) override { v.Field("command", command); }
+    [[nodiscard]] bool IsScreenController() const override { return true; }
+    void Start() override;
+    void Update() override;
+    // "Thumb1" to "Thumb3", "Back".
+    void ButtonsCallback(const std::string& name) override;
+
+private:
+    // Dims every thumbnail and lights thumbnail `chosen` (1 to 3; other values light none).
+    void tint(int chosen);
+
+    ObjectRef thumb1, thumb2, thumb3, title, backButton;
+};
+
+}  // namespace ts

@@ -1,0 +1,79 @@
+#include "sound/SoundManager.h"
+
+#include "platform/AudioSource.h"
+#include "platform/Engine.h"
+#include "play/EventManager.h"
+
+namespace ts {
+
+namespace {
+AudioSource* SourceOf(GameObject& owner, const std::string& childName) {
+    GameObject* child = owner.FindChild(childName);
+    return child ? child->GetComponent<AudioSource>() : nullptr;
+}
+}  // namespace
+
+void SoundManager::Awake() {
+    audio = SourceOf(gameObject(), effectsChild);
+    audioMusic = SourceOf(gameObject(), musicChild);
+    if (instance && instance != this) {
+        // A copy (the sound player's scene was loaded again): it goes, and must not start a
+        // second music stream in the meantime. Its children wake after it, so this holds.
+        for (AudioSource* s : {audio, audioMusic})
+            if (s) {
+                s->playOnAwake = false;
+                if (s->Source()) s->Stop();
+            }
+        engine().Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    engine().KeepOnLoad(&gameObject());
+    if (!audio) engine().LogLine("SoundManager: no effects source (child \"" + effectsChild + "\"); effects stay silent");
+    if (!audioMusic) engine().LogLine("SoundManager: no music source (child \"" + musicChild + "\")");
+    touchSound = Load("Sounds/touch");
+    shuhSound = Load("Sounds/shuh1");
+    moveSound = Load("Sounds/move");
+    boxSound = Load("Sounds/action1");
+}
+
+ClipId SoundManager::Load(const std::string& path) {
+    std::string file = engine().GetAssets().Resolve(path, ".wav");
+    ClipId id = file.empty() ? 0 : engine().GetAudio().LoadClip(file);
+    if (!id) engine().LogLine("SoundManager: sound \"" + path + "\" is missing or not a WAV sound; it stays silent");
+    return id;
+}
+
+void SoundManager::OnEnable() { EventManager::OnSoundEvent().Subscribe(MakeHandler(this, &SoundManager::OnSound)); }
+
+void SoundManager::OnDisable() {
+    EventManager::OnSoundEvent().Unsubscribe(MakeHandler(this, &SoundManager::OnSound));
+}
+
+void SoundManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void SoundManager::PlayOnce(ClipId clip) {
+    if (audio && clip) audio->PlayOneShot(clip, 1.f);
+}
+
+void SoundManager::OnSound(std::string name, float pinch) {
+    if (name == "enable") Enable();
+    if (name == "shuh") PlayOnce(shuhSound);
+    if (name == "move") {
+        if (audio) audio->SetPitch(pinch);
+        PlayOnce(moveSound);
+    }
+    if (name == "touch") PlayOnce(touchSound);
+    if (name == "box") PlayOnce(boxSound);
+}
+
+void SoundManager::Enable() {
+    if (!audio) return;
+    const bool muted = audio->Muted();
+    audio->SetMute(!muted);
+    if (audioMusic) audioMusic->SetMute(!muted);
+}
+
+}  // namespace ts

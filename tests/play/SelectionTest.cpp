@@ -1,0 +1,152 @@
+// Taps on tiles: selecting, deselecting, matching by face or group, mismatches and shakes.
+#include <gtest/gtest.h>
+
+#include "PlayFixture.h"
+
+namespace ts::test {
+namespace {
+
+// Free tiles 0..4 spread apart; tile 6 covers the upper right part of tile 5.
+const std::vector<FixtureTile> kBoard{{-3, 1, 0, 1}, {-1, 1, 0, 1}, {1, 1, 0, 2}, {3, 1, 0, 2},
+                                      {1, -1.5f, 0, 3}, {-2, -1.5f, 0, 4}, {-1.8f, -1.3f, 1, 5}};
+
+class Selection : public ::testing::Test {
+protected:
+    Selection() : w(kBoard) {
+        w.Settle();
+        // tile:          0        1        2        3        4        5       6
+        w.SetFaces({{10, 0}, {10, 0}, {22, 2}, {25, 2}, {26, 3}, {11, 0}, {12, 0}});
+    }
+    GameObject* First() { return w.GS()->firstBone.Get(); }
+    PlayWorld w;
+    BusRecorder bus;
+};
+
+TEST_F(Selection, AFreeTileIsSelectedAndATapAgainPutsItBack) {
+    const Vec3 rest = w.Tile(0)->Position();
+    w.TapTile(0);
+    EXPECT_EQ(First(), w.Tile(0));
+    EXPECT_EQ(w.ColourOf(0), kSelectedColour);
+    EXPECT_TRUE(w.B(0)->Motion().selection);
+    EXPECT_EQ(w.B(0)->Motion().selectionDirection, -1) << "open on both sides: towards the left";
+    w.Step(20);
+    EXPECT_NE(w.Tile(0)->Position(), rest) << "it wiggles";
+    w.TapTile(0);
+    EXPECT_EQ(First(), nullptr);
+    EXPECT_EQ(w.ColourOf(0), kNormalColour);
+    EXPECT_EQ(w.Tile(0)->Position(), rest);
+    w.TapTile(2);
+    EXPECT_EQ(First(), w.Tile(2)) << "the next tap selects another tile";
+}
+
+TEST_F(Selection, AMismatchClearsTheSelectionAndDoesNotSelectTheSecondTile) {
+    w.TapTile(0);
+    w.TapTile(2);
+    EXPECT_EQ(First(), nullptr);
+    EXPECT_EQ(w.GS()->secondBone.Get(), nullptr);
+    EXPECT_EQ(w.ColourOf(0), kNormalColour);
+    EXPECT_EQ(w.ColourOf(2), kNormalColour);
+    EXPECT_FALSE(w.B(0)->Motion().selection);
+    EXPECT_TRUE(w.B(0)->active);
+    EXPECT_TRUE(w.B(2)->active);
+}
+
+TEST_F(Selection, PairsMatchBySameFaceOrSameFlowerOrSeasonGroup) {
+    struct Case {
+        size_t a, b;
+        bool match;
+    };
+    for (const Case& c : {Case{2, 4, false} /* flower vs season */, Case{0, 1, true} /* same face */,
+                          Case{2, 3, true} /* flower_1 and flower_4 */}) {
+        w.TapTile(c.a);
+        w.TapTile(c.b);
+        EXPECT_EQ(!w.B(c.a)->active, c.match) << c.a << "," << c.b;
+        EXPECT_EQ(!w.B(c.b)->active, c.match) << c.a << "," << c.b;
+        EXPECT_EQ(First(), nullptr);
+    }
+    EXPECT_EQ(bus.Count("sound:move"), 2);
+}
+
+TEST_F(Selection, AMatchLinksThePairAndSoundsMoveByDistance) {
+    const Vec3 p0 = w.Tile(0)->Position(), p1 = w.Tile(1)->Position();
+    w.TapTile(0);
+    w.Step(7);  // the first tile wiggles off its rest place
+    w.TapTile(1);
+    EXPECT_EQ(w.B(0)->boundedBone.Get(), w.Tile(1));
+    EXPECT_EQ(w.B(1)->boundedBone.Get(), w.Tile(0));
+    EXPECT_TRUE(w.B(0)->Motion().move);
+    EXPECT_TRUE(w.B(1)->Motion().move);
+    ASSERT_EQ(bus.events.back(), "sound:move");
+    EXPECT_FLOAT_EQ(bus.pitches.back(), 1.1f - 2.f / 100.f) << "the tiles are 2 apart";
+    // Both fly to the midpoint, each ending 0.36 beside it on its own side.
+    const float mid = (p0.x + p1.x) / 2;
+    EXPECT_FLOAT_EQ(w.B(0)->Motion().bezierCurve->p3.x, mid - 0.36f);
+    EXPECT_FLOAT_EQ(w.B(1)->Motion().bezierCurve->p3.x, mid + 0.36f);
+    EXPECT_EQ(w.B(0)->Motion().bezierCurve->p0, p0) << "the wiggle was taken back before the flight";
+}
+
+TEST_F(Selection, ABlockedTileShakesAndLeavesTheSelectionAlone) {
+    w.TapTile(0);
+    w.TapWorld({-2.3f, -1.9f});  // the uncovered corner of tile 5
+    w.Step();
+    EXPECT_TRUE(w.B(5)->Motion().wrongRotation);
+    EXPECT_EQ(First(), w.Tile(0));
+    EXPECT_EQ(w.ColourOf(0), kSelectedColour);
+    // Two swings of 15 degrees at 200 degrees/s, clockwise first, then upright again.
+    w.Step();
+    EXPECT_LT(w.Tile(5)->LocalRotation(), 0.f);
+    w.Step(12);
+    EXPECT_FALSE(w.B(5)->Motion().wrongRotation);
+    EXPECT_EQ(w.Tile(5)->LocalRotation(), 0.f);
+    EXPECT_EQ(w.B(5)->Motion().rotationIt, 0);
+    EXPECT_EQ(w.B(5)->Motion().rotateSign, -1);
+    EXPECT_EQ(w.B(5)->Motion().rotationDegree, 15.f);
+    // Where tile 6 lies on top, the tap reaches tile 6, the one nearest the viewer.
+    w.TapTile(0);
+    w.TapWorld({-1.9f, -1.4f});
+    w.Step();
+    EXPECT_EQ(First(), w.Tile(6));
+}
+
+TEST_F(Selection, AnInactiveTileCountsAsAMismatchAndIsNeverSelected) {
+    w.B(1)->active = false;  // as a tile lying in the tray
+    w.TapTile(1);
+    EXPECT_EQ(First(), nullptr);
+    w.TapTile(0);
+    w.TapTile(1);
+    EXPECT_EQ(First(), nullptr);
+    EXPECT_TRUE(w.B(0)->active) << "same face, but the partner is out of play";
+    EXPECT_EQ(bus.Count("sound:move"), 0);
+}
+
+TEST_F(Selection, ATileOpenOnlyOnTheRightWigglesRightFirst) {
+    w.Tile(5)->SetPosition({-3.7f, 1.f, 0});  // tile 5 blocks tile 0's left side
+    w.TapTile(0);
+    EXPECT_EQ(w.B(0)->Motion().selectionDirection, +1);
+}
+
+TEST_F(Selection, TapsAndTimerStopOnceFinished) {
+    w.GS()->finished = true;
+    const float t = w.GS()->time;
+    w.TapTile(0);
+    EXPECT_EQ(First(), nullptr);
+    EXPECT_EQ(w.GS()->time, t);
+}
+
+TEST(SelectionBackKey, LeadsToTheFormListOfTheSizeUnlessThePromotionIsOpen) {
+    PlayWorld w({{0, 0, 0, 1}, {1, 0, 0, 1}});
+    w.WriteAsset("scenes/TestScene", {{"objects", nlohmann::ordered_json::array()}});
+    w->CreateObject("CrossPromo");
+    w.Back();
+    w.Step(2);
+    EXPECT_EQ(w->SceneName(), "GameScene");
+    w->Destroy(w->Find("CrossPromo"));
+    w.Step();
+    w.GS()->finished = true;  // the back key still works after the finish
+    w.Back();
+    w.Step(2);
+    EXPECT_EQ(w->SceneName(), "TestScene");
+}
+
+}  // namespace
+}  // namespace ts::test

@@ -1,0 +1,185 @@
+// The form lists: the buttons made for the forms of each size, the panel and title motions,
+// the stored choice, Escape, and presses while the panels are still coming in.
+#include <gtest/gtest.h>
+
+#include "platform/Ui.h"
+#include "screens/FormScene.h"
+#include "screens/ScreenWorld.h"
+
+namespace ts {
+namespace {
+
+using test::ScreenWorld;
+
+FormScene* Form(ScreenWorld& s) { return s.w->FindComponent<FormScene>(); }
+
+// Runs until the panels rest and the title has arrived.
+void Settle(ScreenWorld& s) {
+    ASSERT_TRUE(s.w.StepUntil([&] { return !Form(s)->moveIn && !Form(s)->moveTitleDown; }, 600));
+}
+
+TEST(FormScene, EachListOffersAButtonPerForm) {
+    for (const char* size : {"Small", "Medium", "Large"}) {
+        ScreenWorld s;
+        s.Open(std::string(size) + "Scene");
+        std::vector<int> forms = FormScene::FormNumbers(s.w.E(), size);
+        ASSERT_GE(forms.size(), 8u) << size;
+        size_t onPanels = s.w->Find("Panel1")->Children().size() + s.w->Find("Panel2")->Children().size();
+        EXPECT_EQ(onPanels, forms.size()) << size;
+        for (int n : forms) {
+            GameObject* b = s.w->Find(std::to_string(n));
+            ASSERT_NE(b, nullptr) << size << " " << n;
+            EXPECT_NE(b->GetComponent<Button>(), nullptr);
+            EXPECT_EQ(b->FindChild("Label")->GetComponent<Text>()->text, std::to_string(n));
+            EXPECT_FALSE(s.w->GetAssets().Resolve("Prefabs/Forms/" + std::string(size) + "/" + size + std::to_string(n), ".json").empty());
+        }
+    }
+}
+
+TEST(FormScene, PanelsSlideInAndTheTitleComesDown) {
+    ScreenWorld s;
+    s.Open("MediumScene");
+    const float w = s.W(), h = s.H();
+    EXPECT_EQ(s.sounds.Take(), std::vector<std::string>{"shuh"});
+    // The first frame's update has already moved them one step.
+    const float d = 2200.f * s.w->DeltaTime();
+    EXPECT_FLOAT_EQ(s.X("Panel1"), -0.5f * w + d);
+    EXPECT_FLOAT_EQ(s.X("Panel2"), 1.5f * w - d);
+    EXPECT_EQ(s.Y("Panel1"), 0.63f * h);
+    EXPECT_EQ(s.Y("Panel2"), 0.37f * h);
+    EXPECT_FLOAT_EQ(s.Y("Title"), 1.5f * h - 600.f * s.w->DeltaTime());
+    s.w.Step(9);
+    EXPECT_NEAR(s.Y("Title"), 1.5f * h - 600.f * 10 * s.w->DeltaTime(), 0.01f) << "600 pixels per second";
+    ASSERT_TRUE(s.w.StepUntil([&] { return !Form(s)->moveIn; }, 100));
+    EXPECT_EQ(s.X("Panel1"), 0.5f * w);
+    EXPECT_EQ(s.X("Panel2"), 0.5f * w);
+    Settle(s);
+    EXPECT_EQ(s.Y("Title"), 0.92f * h);
+    EXPECT_EQ(s.Y("ButtonBack"), 0.07f * h);
+}
+
+TEST(FormScene, AFormPressStoresTheSizeAndFormThenOpensTheGame) {
+    for (const char* size : {"Small", "Medium", "Large"}) {
+        ScreenWorld s;
+        s.Open(std::string(size) + "Scene");
+        Settle(s);
+        s.sounds.Take();
+        s.PressNow("3");
+        EXPECT_EQ(s.sounds.Take(), (std::vector<std::string>{"shuh", "touch"}));
+        EXPECT_FALSE(s.w->Prefs().HasKey("form")) << "nothing is stored before the panels are out";
+        s.w.StepUntil([&] { return !Form(s) || !Form(s)->moveOut; }, 100);
+        EXPECT_EQ(s.w->Prefs().GetString("size"), size);
+        EXPECT_EQ(s.w->Prefs().GetInt("form"), 3);
+        s.w.Step();
+        // The game screen, or (without its scene) the logged attempt to open it.
+        EXPECT_TRUE(s.w->SceneName() == "GameScene" || s.w.log.Contains("GameScene")) << size;
+    }
+}
+
+TEST(FormScene, TheLastOfTwoPressesDecides) {
+    ScreenWorld s;
+    s.Open("LargeScene");
+    Settle(s);
+    s.PressNow("2");
+    s.PressNow("5");
+    EXPECT_EQ(s.sounds.Take(), (std::vector<std::string>{"shuh", "shuh", "touch", "shuh", "touch"}));
+    s.w.StepUntil([&] { return !Form(s) || !Form(s)->moveOut; }, 100);
+    EXPECT_EQ(s.w->Prefs().GetInt("form"), 5);
+}
+
+TEST(FormScene, EscapeSlidesThePanelsOutSilentlyAndGoesBack) {
+    ScreenWorld s;
+    s.Open("SmallScene");
+    Settle(s);
+    s.sounds.Take();
+    s.BackNow();
+    EXPECT_LT(s.X("Panel1"), 0.5f * s.W());
+    EXPECT_GT(s.X("Panel2"), 0.5f * s.W());
+    s.SecondsUntilSceneChange();
+    EXPECT_EQ(s.w->SceneName(), "ModeScene");
+    EXPECT_TRUE(s.sounds.Take().empty());
+    EXPECT_FALSE(s.w->Prefs().HasKey("size"));
+}
+
+TEST(FormScene, EscapeLeavesTitleAndBackButtonWhereTheyAre) {
+    ScreenWorld s;
+    s.Open("SmallScene");
+    Settle(s);
+    s.BackNow();
+    s.w.Step(5);
+    EXPECT_EQ(s.Y("Title"), 0.92f * s.H());
+    EXPECT_EQ(s.Y("ButtonBack"), 0.07f * s.H());
+}
+
+TEST(FormScene, BackButtonSendsTitleUpAndButtonDown) {
+    ScreenWorld s;
+    s.Open("SmallScene");
+    Settle(s);
+    s.sounds.Take();
+    s.PressNow("Back");
+    EXPECT_EQ(s.sounds.Take(), (std::vector<std::string>{"shuh", "touch"}));
+    s.w.Step(5);
+    EXPECT_GT(s.Y("Title"), 0.92f * s.H());
+    EXPECT_LT(s.Y("ButtonBack"), 0.07f * s.H());
+    s.SecondsUntilSceneChange();
+    EXPECT_EQ(s.w->SceneName(), "ModeScene");
+}
+
+TEST(FormScene, APressWhileThePanelsComeInEndsTheSlideIn) {
+    for (bool escape : {false, true}) {
+        ScreenWorld s;
+        s.Open("MediumScene");
+        s.w.Step(3);
+        ASSERT_TRUE(Form(s)->moveIn);
+        if (escape) s.BackNow();
+        else s.PressNow("4");
+        EXPECT_FALSE(Form(s)->moveIn);
+        // The panels reach their out positions within one screen width's time.
+        ASSERT_TRUE(s.w.StepUntil([&] { return !Form(s) || !Form(s)->moveOut; }, 40)) << escape;
+        s.w.Step();
+        if (escape) {
+            EXPECT_EQ(s.w->SceneName(), "ModeScene");
+        } else {
+            EXPECT_EQ(s.w->Prefs().GetInt("form"), 4);
+        }
+    }
+}
+
+TEST(FormScene, APressWhileTheTitleComesDownHoldsIt) {
+    ScreenWorld s;
+    s.Open("MediumScene");
+    s.w.Step(38);  // the panels rest, the title is still coming
+    ASSERT_FALSE(Form(s)->moveIn);
+    ASSERT_TRUE(Form(s)->moveTitleDown);
+    s.PressNow("1");
+    const float y = s.Y("Title");
+    s.w.Step(3);
+    EXPECT_FLOAT_EQ(s.Y("Title"), y);
+}
+
+TEST(FormScene, ANameThatIsNoNumberStoresOnlyTheSize) {
+    ScreenWorld s;
+    s.Open("MediumScene");
+    Settle(s);
+    Form(s)->ButtonsCallback("three");
+    s.w.StepUntil([&] { return !Form(s) || !Form(s)->moveOut; }, 100);
+    s.w.Step(5);
+    EXPECT_EQ(s.w->SceneName(), "MediumScene");
+    EXPECT_EQ(s.w->Prefs().GetString("size"), "Medium");
+    EXPECT_FALSE(s.w->Prefs().HasKey("form"));
+    EXPECT_TRUE(s.w.log.Contains("three"));
+    // Escape then finds the panels out and goes back in the next frame.
+    s.BackNow();
+    s.w.Step();
+    EXPECT_EQ(s.w->SceneName(), "ModeScene");
+}
+
+TEST(FormScene, SizeOfScene) {
+    EXPECT_EQ(FormScene::SizeOfScene("SmallScene"), "Small");
+    EXPECT_EQ(FormScene::SizeOfScene("LargeScene"), "Large");
+    EXPECT_EQ(FormScene::SizeOfScene("GameScene"), "");
+    EXPECT_EQ(FormScene::SizeOfScene("smallScene"), "");
+}
+
+}  // namespace
+}  // namespace ts

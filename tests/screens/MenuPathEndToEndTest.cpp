@@ -1,0 +1,52 @@
+// The real program, headless, driven by taps: main menu -> Play -> Medium -> form 3 -> game.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace ts {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MenuPath, TapsFromTheMainMenuOpenTheChosenForm) {
+    std::string dir = (fs::temp_directory_path() / "twinstack-menu-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string input = dir + "/input.txt", dump = dir + "/state.json";
+    // Screen pixels of a 1280x800 window, origin bottom-left.
+    std::ofstream(input) << "60 tap 270 400\n"    // "Play" (Thumb1) once the thumbnails rest
+                            "150 tap 640 400\n"   // "Medium" (Thumb2) on the size selection
+                            "220 tap 734 504\n";  // form "3", third on the upper panel
+    std::string cmd = std::string(TWINSTACK_BINARY) + " --headless --frames 300 --size 1280x800 --input " + input +
+                      " --dump-state " + dump + " >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(dump);
+    ASSERT_TRUE(in.good());
+    nlohmann::json state = nlohmann::json::parse(in);
+    fs::remove_all(dir);
+
+    EXPECT_EQ(state["preferences"].value("size", ""), "Medium");
+    EXPECT_EQ(state["preferences"].value("form", 0), 3);
+    bool gameExists = fs::exists(fs::path(TWINSTACK_ASSET_DIR) / "scenes/GameScene.json");
+    if (gameExists) {
+        EXPECT_EQ(state["scene"], "GameScene");
+        bool formShown = false;
+        for (auto& o : state["objects"]) formShown |= o["name"] == "Medium3";
+        EXPECT_TRUE(formShown) << "the game screen shows the form Medium3";
+    } else {
+        // Without the game screen's scene, the attempt to open it is what can be seen.
+        bool asked = false;
+        for (auto& line : state["log"]) asked |= line.get<std::string>().find("GameScene") != std::string::npos;
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(state["scene"], "MediumScene");
+    }
+}
+
+}  // namespace
+}  // namespace ts

@@ -1,0 +1,65 @@
+#pragma once
+// A headless world on the game's real scene assets, with the sounds the screens ask for.
+#include <string>
+#include <vector>
+
+#include "play/EventManager.h"
+#include "support/TestWorld.h"
+
+namespace ts::test {
+
+// Records every sound request of the event bus while it lives.
+class SoundLog {
+public:
+    SoundLog() { EventManager::OnSoundEvent().Subscribe(MakeHandler(this, &SoundLog::OnSound)); }
+    ~SoundLog() { EventManager::OnSoundEvent().Unsubscribe(MakeHandler(this, &SoundLog::OnSound)); }
+    SoundLog(const SoundLog&) = delete;
+    SoundLog& operator=(const SoundLog&) = delete;
+    void OnSound(std::string name, float pinch) {
+        names.push_back(name);
+        pitches.push_back(pinch);
+    }
+    // The names heard since the last Take.
+    std::vector<std::string> Take() { return std::exchange(names, {}); }
+    std::vector<std::string> names;
+    std::vector<float> pitches;
+};
+
+struct ScreenWorld {
+    TestWorld w;
+    SoundLog sounds;
+    explicit ScreenWorld(ScreenSize size = {1280, 800}) : w(size) {}
+
+    // Loads a scene asset and runs its first frame (the screen's start).
+    void Open(const std::string& scene) {
+        EXPECT_TRUE(w->LoadSceneNow(scene)) << scene;
+        w.Step();
+    }
+    [[nodiscard]] float H() { return static_cast<float>(w->Screen().height); }
+    [[nodiscard]] float W() { return static_cast<float>(w->Screen().width); }
+    [[nodiscard]] float Y(const std::string& name) { return w->Find(name)->Position().y; }
+    [[nodiscard]] float X(const std::string& name) { return w->Find(name)->Position().x; }
+    // Seconds of game time until the scene changes from the current one (or -1).
+    double SecondsUntilSceneChange(int maxFrames = 300) {
+        const std::string now = w->SceneName();
+        const double t0 = w->Clock();
+        if (!w.StepUntil([&] { return w->SceneName() != now; }, maxFrames)) return -1;
+        return w->Clock() - t0;
+    }
+    // Presses the button in the next frame and runs that frame.
+    void PressNow(const std::string& name) {
+        w.Press(name);
+        w.Step();
+    }
+    void BackNow() {
+        w.Back();
+        w.Step();
+    }
+    int ThemeObjects() {
+        int n = 0;
+        for (auto& o : w->Objects()) n += (o->tag == "Theme" && !o->PendingRemoval()) ? 1 : 0;
+        return n;
+    }
+};
+
+}  // namespace ts::test
