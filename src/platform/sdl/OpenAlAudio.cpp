@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/Log.h"
 
@@ -11,6 +12,8 @@ namespace ts::sdl {
 std::unique_ptr<OpenAlAudio> OpenAlAudio::Create(Log& log) {
     std::unique_ptr<OpenAlAudio> a(new OpenAlAudio(log));
     a->voices.reserve(kMaxVoices);
+    // OpenAL's own error lines repeat what the one line below says; keep them unless asked for.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     a->device = alcOpenDevice(nullptr);
     if (!a->device) {
         log.Write("Sound: no audio device; the game runs silently");

@@ -109,7 +109,6 @@ void WindowBackend::PollEvents(std::vector<InputEvent>& out) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_EXPOSED: visible = !(SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)); break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSizes(); break;
                 default: break;
             }
             continue;
@@ -117,9 +116,11 @@ void WindowBackend::PollEvents(std::vector<InputEvent>& out) {
         if (ConvertEvent(e, space, touch, out) == WindowRequest::ToggleFullscreen) {
             bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
             SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            UpdateSizes();
         }
     }
+    // Read every frame: resizes, fullscreen and moves to a display of another pixel density all
+    // change it, and the calls are cheap.
+    UpdateSizes();
 }
 
 void WindowBackend::Present(const DrawList& list) {
