@@ -148,6 +148,15 @@ Vec3 GameObject::TransformPoint(Vec3 local) const {
     return worldPosition + RotateZ(scaled, worldRotation);
 }
 
+void GameObject::WorldCorners(const Rect& local, Vec2 (&out)[4]) const {
+    const Vec3 c[4] = {{local.minX, local.minY, 0}, {local.maxX, local.minY, 0}, {local.maxX, local.maxY, 0},
+                       {local.minX, local.maxY, 0}};
+    for (int i = 0; i < 4; ++i) {
+        Vec3 w = TransformPoint(c[i]);
+        out[i] = {w.x, w.y};
+    }
+}
+
 Component* GameObject::GetComponent(const std::string& typeName) const {
     for (auto& c : components)
         if (typeName == c->TypeName()) return c.get();

@@ -61,6 +61,17 @@ struct Rect {
     [[nodiscard]] float Width() const { return maxX - minX; }
     [[nodiscard]] float Height() const { return maxY - minY; }
     [[nodiscard]] Vec2 Center() const { return {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f}; }
+    // The smallest rectangle around four corner points.
+    [[nodiscard]] static Rect Around(const Vec2 (&c)[4]) {
+        Rect r{c[0].x, c[0].y, c[0].x, c[0].y};
+        for (int i = 1; i < 4; ++i) {
+            r.minX = c[i].x < r.minX ? c[i].x : r.minX;
+            r.maxX = c[i].x > r.maxX ? c[i].x : r.maxX;
+            r.minY = c[i].y < r.minY ? c[i].y : r.minY;
+            r.maxY = c[i].y > r.maxY ? c[i].y : r.maxY;
+        }
+        return r;
+    }
 };
 
 [[nodiscard]] inline float Clamp01(float t) { return t < 0.f ? 0.f : (t > 1.f ? 1.f : t); }

@@ -8,18 +8,6 @@
 
 namespace ts {
 
-namespace {
-// Corners of a rectangle given in local units around the object's origin, in world space.
-void WorldCorners(const GameObject& o, Rect local, Vec2 out[4]) {
-    const Vec3 c[4] = {{local.minX, local.minY, 0}, {local.maxX, local.minY, 0}, {local.maxX, local.maxY, 0},
-                       {local.minX, local.maxY, 0}};
-    for (int i = 0; i < 4; ++i) {
-        Vec3 w = o.TransformPoint(c[i]);
-        out[i] = {w.x, w.y};
-    }
-}
-}  // namespace
-
 void SpriteRenderer::Render(RenderQueue& q) {
     if (sprite.empty() || colour.a <= 0.f) return;
     Vec2 s = size;
@@ -29,7 +17,7 @@ void SpriteRenderer::Render(RenderQueue& q) {
     }
     Rect local{-pivot.x * s.x, -pivot.y * s.y, (1 - pivot.x) * s.x, (1 - pivot.y) * s.y};
     Vec2 corners[4];
-    WorldCorners(gameObject(), local, corners);
+    gameObject().WorldCorners(local, corners);
     q.AddWorld(order, gameObject().Position().z, sprite, corners, colour);
 }
 
@@ -44,15 +32,8 @@ Rect BoxCollider::WorldBounds() const {
     }
     Rect local{offset.x - size.x * 0.5f, offset.y - size.y * 0.5f, offset.x + size.x * 0.5f, offset.y + size.y * 0.5f};
     Vec2 c[4];
-    WorldCorners(gameObject(), local, c);
-    Rect r{c[0].x, c[0].y, c[0].x, c[0].y};
-    for (int i = 1; i < 4; ++i) {
-        r.minX = std::min(r.minX, c[i].x);
-        r.maxX = std::max(r.maxX, c[i].x);
-        r.minY = std::min(r.minY, c[i].y);
-        r.maxY = std::max(r.maxY, c[i].y);
-    }
-    return r;
+    o.WorldCorners(local, c);
+    return Rect::Around(c);
 }
 
 }  // namespace ts

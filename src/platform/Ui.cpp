@@ -17,15 +17,6 @@ int CanvasOrder(const GameObject& o) {
     const Canvas* c = CanvasOf(o);
     return c ? c->order : 0;
 }
-// Pixel corners of a widget's rectangle, following its world scale and rotation.
-void ScreenCorners(const GameObject& o, Rect local, Vec2 out[4]) {
-    const Vec3 c[4] = {{local.minX, local.minY, 0}, {local.maxX, local.minY, 0}, {local.maxX, local.maxY, 0},
-                       {local.minX, local.maxY, 0}};
-    for (int i = 0; i < 4; ++i) {
-        Vec3 w = o.TransformPoint(c[i]);
-        out[i] = {w.x, w.y};
-    }
-}
 }  // namespace
 
 // ---------------------------------------------------------------- Canvas
@@ -89,15 +80,8 @@ Rect RectTransform::LocalRect() const {
 
 Rect RectTransform::ScreenRect() const {
     Vec2 c[4];
-    ScreenCorners(gameObject(), LocalRect(), c);
-    Rect r{c[0].x, c[0].y, c[0].x, c[0].y};
-    for (int i = 1; i < 4; ++i) {
-        r.minX = std::min(r.minX, c[i].x);
-        r.maxX = std::max(r.maxX, c[i].x);
-        r.minY = std::min(r.minY, c[i].y);
-        r.maxY = std::max(r.maxY, c[i].y);
-    }
-    return r;
+    gameObject().WorldCorners(LocalRect(), c);
+    return Rect::Around(c);
 }
 
 Vec2 RectTransform::AnchorReference() const {
@@ -128,7 +112,7 @@ void Image::Render(RenderQueue& q) {
     DrawItem item{DrawItem::Kind::Quad, {}, {}};
     item.quad.texture = sprite;
     item.quad.tint = colour;
-    ScreenCorners(gameObject(), rt->LocalRect(), item.quad.quad);
+    gameObject().WorldCorners(rt->LocalRect(), item.quad.quad);
     q.AddUi(CanvasOrder(gameObject()), std::move(item));
 }
 
