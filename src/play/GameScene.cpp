@@ -184,6 +184,9 @@ bool GameScene::IsOpenAbove(GameObject* tile) const {
 // ---------------------------------------------------------------- the frame: timer and taps
 
 void GameScene::Update() {
+    // A resized window shows more or less of the world: the tray follows the view's corner.
+    if (const ScreenSize now = engine().Screen(); now.width != placedFor.width || now.height != placedFor.height)
+        UpdateBoxPosition(0);
     const Input& in = engine().GetInput();
     if (in.backDown && !engine().Find("CrossPromo"))
         engine().LoadScene(engine().Prefs().GetString(prefkeys::kSize, prefkeys::kSizeDefault) + "Scene");
@@ -407,6 +410,7 @@ void GameScene::UpdateBoxPosition(float scaleDelta) {
     const Vec3 ls = box->LocalScale();
     box->SetLocalScale({ls.x + scaleDelta, ls.y + scaleDelta, ls.z});
     const Rect view = CameraBounds();
+    placedFor = engine().Screen();
     const float bx = ls.x + scaleDelta, by = ls.y + scaleDelta;
     box->SetPosition({view.maxX - 0.8f * bx, view.minY + 0.48f * by, 0});
     for (GameObject* o : engine().FindAllWithTag("Bone"))

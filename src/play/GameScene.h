@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "platform/Backend.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"
@@ -83,6 +84,8 @@ private:
     void reseed();
     void finishDeal();
     Routine backlightRoutine(float delay, bool reset);
+
+    ScreenSize placedFor{};  // the screen the tray was last placed for
 };
 
 }  // namespace ts

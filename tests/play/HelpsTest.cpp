@@ -189,6 +189,15 @@ TEST(HelpsScreen, TheTrayStaysInTheCornerOnAnotherAspect) {
         EXPECT_NEAR(box->Position().x, v.maxX - 0.8f * box->LocalScale().x, 1e-4f) << size.width;
         EXPECT_NEAR(box->Position().y, v.minY + 0.48f * box->LocalScale().y, 1e-4f) << size.width;
     }
+    // A window resized during the game takes the tray along to its new corner.
+    PlayWorld w({{0, 0, 0, 1}}, {1280, 800});
+    GameObject* box = w->Find("Box");
+    const float s = box->LocalScale().x;
+    w.backend.SetScreen({1920, 800});
+    w.Step();
+    const Rect v = w.GS()->CameraBounds();
+    EXPECT_NEAR(box->Position().x, v.maxX - 0.8f * s, 1e-4f);
+    EXPECT_EQ(box->LocalScale().x, s) << "a resize does not change the tray's size";
 }
 
 TEST_F(Helps, OtherButtonsSoundTouchAndTheSoundButtonAsksForTheSwitch) {
