@@ -188,6 +188,7 @@ void Bone::Move(Vec3 c) {
     sleepTimer = 0;
     active = false;
     m.move = true;
+    m.moveToPosition = false;  // matched while still flying in: the deal's move must not pull it back
     const Vec3 p = gameObject().Position();
     float sx = p.x < c.x ? -1.f : 1.f;
     float sy = p.y < c.y ? -1.f : 1.f;
