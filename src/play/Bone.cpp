@@ -241,6 +241,12 @@ void Bone::FinishFlyIn() {
     m.moveToPosition = false;
 }
 
+void Bone::FollowZoom(float rx, float ry) {
+    if (!m.shuffleForward && !m.shuffleBack) return;
+    m.shuffleFirstPosition = {m.shuffleFirstPosition.x * rx, m.shuffleFirstPosition.y * ry, m.shuffleFirstPosition.z};
+    m.shuffleSecondPosition = {m.shuffleSecondPosition.x * rx, m.shuffleSecondPosition.y * ry, m.shuffleSecondPosition.z};
+}
+
 Vec3 Bone::BoardPosition() const { return m.moveToPosition ? m.toPosition : gameObject().Position(); }
 
 void Bone::Selection(bool enabled, int direction) {
