@@ -188,6 +188,7 @@ void Bone::Move(Vec3 c) {
     sleepTimer = 0;
     active = false;
     m.move = true;
+    m.moveToPosition = false;  // matched while still flying in: the deal's move must not pull it back
     const Vec3 p = gameObject().Position();
     float sx = p.x < c.x ? -1.f : 1.f;
     float sy = p.y < c.y ? -1.f : 1.f;
@@ -238,6 +239,12 @@ void Bone::FinishFlyIn() {
     sleepTimer = 0;
     gameObject().SetPosition(m.toPosition);
     m.moveToPosition = false;
+}
+
+void Bone::FollowZoom(float rx, float ry) {
+    if (!m.shuffleForward && !m.shuffleBack) return;
+    m.shuffleFirstPosition = {m.shuffleFirstPosition.x * rx, m.shuffleFirstPosition.y * ry, m.shuffleFirstPosition.z};
+    m.shuffleSecondPosition = {m.shuffleSecondPosition.x * rx, m.shuffleSecondPosition.y * ry, m.shuffleSecondPosition.z};
 }
 
 Vec3 Bone::BoardPosition() const { return m.moveToPosition ? m.toPosition : gameObject().Position(); }

@@ -77,6 +77,9 @@ public:
     void UpdatePositionInBox();
     // Ends the deal's fly-in at once: the tile stands on its place.
     void FinishFlyIn();
+    // The form root was rescaled about the origin by (rx, ry): a running shuffle flight's targets
+    // move with the board, so the tile lands on its place at the new zoom.
+    void FollowZoom(float rx, float ry);
     // Where the tile belongs on the board now: the end of its fly-in while that runs.
     [[nodiscard]] Vec3 BoardPosition() const;
 

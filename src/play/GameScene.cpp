@@ -400,6 +400,10 @@ void GameScene::ScaleBones(float delta) {
 
     const Vec3 ls = form->LocalScale();
     form->SetLocalScale({ls.x + delta, ls.y + delta, ls.z});
+    // Shuffle flights aim at world places of the old zoom; they follow the board like the tiles do.
+    if (ls.x != 0 && ls.y != 0)
+        for (GameObject* o : engine().FindAllWithTag("Bone"))
+            if (Bone* b = BoneOf(o)) b->FollowZoom((ls.x + delta) / ls.x, (ls.y + delta) / ls.y);
     UpdateBoxPosition(delta);
     Backlight(0.1f, false);
 }

@@ -34,12 +34,12 @@ void Menu::Fields(FieldVisitor& v) {
     v.Field("STORE_MORE_URL", STORE_MORE_URL);
 }
 
-void Menu::Awake() { PlaceAt(kWaiting); }
+void Menu::Awake() { PlaceAt(kWaiting, false); }
 
-void Menu::PlaceAt(float fraction) {
+void Menu::PlaceAt(float fraction, bool sliding) {
     placed = fraction;
     const Vec3 p = gameObject().Position();
-    gameObject().SetPosition({p.x, fraction * static_cast<float>(engine().Screen().height), 0});
+    gameObject().SetPosition({p.x, fraction * static_cast<float>(engine().Screen().height), sliding ? 0.f : p.z});
 }
 
 void Menu::Dim() {
@@ -89,22 +89,22 @@ void Menu::Update() {
     const float y = placed;
     if (moveDown) {
         if (y - step > kShown) {
-            PlaceAt(y - step);
+            PlaceAt(y - step, true);
         } else {
             moveDown = false;
-            PlaceAt(kShown);
+            PlaceAt(kShown, true);
         }
     } else if (moveUp) {
         if (y - step < kGone) {
-            PlaceAt(y + step);
+            PlaceAt(y + step, true);
         } else {
             moveUp = false;
-            PlaceAt(kGone);
+            PlaceAt(kGone, true);
             if (Image* img = FadeImage(engine())) img->SetEnabled(false);
             RunCommand();
         }
     } else {
-        PlaceAt(y);  // at rest: keep the place across layouts and window sizes
+        PlaceAt(y, false);  // at rest: keep the place across layouts and window sizes
     }
 }
 

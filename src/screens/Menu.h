@@ -42,8 +42,9 @@ private:
     void Dim();
     void RunCommand();
     // Puts the panel's centre at `fraction` of the screen height. The panel owns its height on the
-    // screen: a layout pass or a resized window cannot move it elsewhere.
-    void PlaceAt(float fraction);
+    // screen: a layout pass or a resized window cannot move it elsewhere. A sliding panel is put
+    // at z 0; one being placed or at rest keeps its z.
+    void PlaceAt(float fraction, bool sliding);
     float placed = 1.8f;  // the panel centre's y as a fraction of the screen height
 };
 

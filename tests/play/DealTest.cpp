@@ -179,6 +179,23 @@ TEST_F(DuringTheDeal, AZoomScalesThePlacesOfTheLayout) {
     EXPECT_TRUE(AtLayout(1.1f));
 }
 
+TEST_F(DuringTheDeal, APairMatchedInMidAirFliesToTheTrayWithoutBeingPulledBack) {
+    w.Step(10);
+    ASSERT_TRUE(w.B(1)->Motion().moveToPosition);
+    w.TapTile(0);
+    w.TapTile(1);  // tile 1 is matched while still on its way down
+    ASSERT_FALSE(w.B(1)->active);
+    ASSERT_TRUE(w.StepUntil([&] { return !w.B(0)->Motion().move && !w.B(1)->Motion().move; }, 200));
+    // The pause before the tray: both wait side by side at the meeting point's height.
+    const Vec3 a = w.Tile(0)->Position(), b = w.Tile(1)->Position();
+    w.Step(8);
+    EXPECT_TRUE(Near(w.Tile(0)->Position(), a));
+    EXPECT_TRUE(Near(w.Tile(1)->Position(), b)) << "the fly-in must not drag a matched tile back to its place";
+    EXPECT_NEAR(a.y, b.y, 0.05f);
+    ASSERT_TRUE(w.StepUntil([&] { return w.B(0)->inBox && w.B(1)->inBox; }, 300));
+    EXPECT_EQ(w.Tile(1)->Position(), w.B(1)->TraySlot());
+}
+
 TEST_F(DuringTheDeal, TheRulesSeeTheBoardAsDealtAndADeselectedTileGoesHome) {
     // Tile 2 will lie under tile 4; while both fly in, the rules already say so.
     EXPECT_FALSE(w.GS()->IsOpenAbove(w.Tile(2)));

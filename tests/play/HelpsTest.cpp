@@ -157,6 +157,26 @@ TEST_F(Helps, ZoomStepsStopAtTheLimitsAndEachAcceptedStepDeselects) {
     EXPECT_NEAR(w.Tile(2)->Position().x, -3.f * form->LocalScale().x, 1e-4f);
 }
 
+TEST_F(Helps, AZoomDuringAShuffleStillLandsEveryTileOnAZoomedPlace) {
+    w.PressNow("Shuffle");
+    w.Step(10);  // every tile is on its way
+    w.PressNow("SizePlus");
+    ASSERT_TRUE(w.StepUntil([&] {
+        for (size_t i = 0; i < 6; ++i)
+            if (!w.B(i)->active) return false;
+        return true;
+    }));
+    const float s = w.GS()->Form->LocalScale().x;
+    std::vector<bool> taken(kBoard.size());
+    for (size_t i = 0; i < 6; ++i)
+        for (size_t k = 0; k < kBoard.size(); ++k)
+            if (!taken[k] && Near(w.Tile(i)->Position(), {kBoard[k].x * s, kBoard[k].y * s, -static_cast<float>(kBoard[k].layer)})) {
+                taken[k] = true;
+                break;
+            }
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), true), 6) << "each zoomed place taken once";
+}
+
 TEST_F(Helps, TheTrayKeepsToTheBottomRightCornerWhateverTheZoom) {
     GameObject* box = w->Find("Box");
     auto expectCorner = [&](const char* when) {
