@@ -9,6 +9,7 @@
 #include "play/EventManager.h"
 #include "play/FreeTileRules.h"
 #include "play/RandomOrder.h"
+#include "screens/FormList.h"
 #include "screens/Menu.h"
 #include "screens/PrefKeys.h"
 
@@ -189,7 +190,7 @@ void GameScene::Update() {
         UpdateBoxPosition(0);
     const Input& in = engine().GetInput();
     if (in.backDown && !engine().Find("CrossPromo"))
-        engine().LoadScene(engine().Prefs().GetString(prefkeys::kSize, prefkeys::kSizeDefault) + "Scene");
+        engine().LoadScene(FormListScene(engine()));
     if (finished) return;
 
     time += engine().DeltaTime();

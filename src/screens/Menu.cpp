@@ -6,6 +6,7 @@
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/EventManager.h"
+#include "screens/FormList.h"
 #include "screens/PrefKeys.h"
 
 namespace ts {
@@ -112,7 +113,7 @@ void Menu::RunCommand() {
     Engine& e = engine();
     Preferences& prefs = e.Prefs();
     if (cmd == "next") {
-        e.LoadScene(prefs.GetString(prefkeys::kSize, prefkeys::kSizeDefault) + "Scene");
+        e.LoadScene(FormListScene(e));
     } else if (cmd == "no") {
         prefs.SetInt(prefkeys::kRateRuns, 0);
         prefs.Save();

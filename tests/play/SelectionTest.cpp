@@ -148,5 +148,16 @@ TEST(SelectionBackKey, LeadsToTheFormListOfTheSizeUnlessThePromotionIsOpen) {
     EXPECT_EQ(w->SceneName(), "TestScene");
 }
 
+TEST(SelectionBackKey, ADamagedSizeLeadsToTheDefaultFormList) {
+    PlayWorld w({{0, 0, 0, 1}, {1, 0, 0, 1}});
+    w.WriteAsset("scenes/SmallScene", {{"objects", nlohmann::ordered_json::array()}});
+    w.prefs.SetString("size", "../Huge");
+    w.Back();
+    w.Step(2);
+    EXPECT_EQ(w->SceneName(), "SmallScene");
+    EXPECT_TRUE(w.log.Contains("No form list for the stored size \"../Huge\""));
+    EXPECT_EQ(w.prefs.GetString("size"), "../Huge") << "the store is not rewritten";
+}
+
 }  // namespace
 }  // namespace ts::test

@@ -1,0 +1,22 @@
+#pragma once
+// The form list that the game screen goes back to: the list of the stored size.
+#include <string>
+
+#include "platform/Engine.h"
+#include "screens/PrefKeys.h"
+
+namespace ts {
+
+// "Small" gives "SmallScene". A size with no such list (a damaged store) leads to the default
+// size's list, whose first form is also what the game screen plays in that case, so the player
+// is never left on a finished board with nowhere to go.
+[[nodiscard]] inline std::string FormListScene(Engine& e) {
+    const std::string size = e.Prefs().GetString(prefkeys::kSize, prefkeys::kSizeDefault);
+    std::string scene = size + "Scene";
+    if (IsSafeAssetPath(scene) && !e.GetAssets().Resolve("scenes/" + scene, ".json").empty()) return scene;
+    std::string fallback = std::string(prefkeys::kSizeDefault) + "Scene";
+    e.LogLine("No form list for the stored size \"" + size + "\"; going to " + fallback);
+    return fallback;
+}
+
+}  // namespace ts
