@@ -55,12 +55,11 @@ private:
 
 constexpr float kArrived = 0.01f;
 
-}  // namespace
-
-Routine Helpers::MoveTo(GameObject* element, Vec3 endPosition, float duration, float delay,
-                        std::function<void()> action) {
+// The element's handle is taken when the move is made: it may be started later, after the
+// element has gone.
+Routine Move(ObjectRef ref, Vec3 endPosition, float duration, float delay, std::function<void()> action) {
+    GameObject* element = ref.Get();
     if (!element) co_return;
-    ObjectRef ref(element);
     Engine& e = element->engine();
     MoveClaim claim(element);
     co_await WaitSeconds{delay};
@@ -78,6 +77,13 @@ Routine Helpers::MoveTo(GameObject* element, Vec3 endPosition, float duration, f
     // Give the element free before the action, which may well start the next move of it.
     claim.Release();
     if (action) action();
+}
+
+}  // namespace
+
+Routine Helpers::MoveTo(GameObject* element, Vec3 endPosition, float duration, float delay,
+                        std::function<void()> action) {
+    return Move(element, endPosition, duration, delay, std::move(action));
 }
 
 }  // namespace ts

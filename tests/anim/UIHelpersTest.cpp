@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
+#include "anim/Helpers.h"
 #include "anim/UIHelpers.h"
 #include "platform/Ui.h"
 #include "support/TestWorld.h"
@@ -138,6 +140,76 @@ TEST(UIHelpers, ScaleToEndsQuietlyOnARemovedElement) {
     a.w->Destroy(a.el);
     a.w.Step(2);
     EXPECT_FALSE(a.w->Routines().IsRunning(id));
+}
+
+TEST(UIHelpers, AnElementThatGoesBeforeItsRoutineRunsIsLeftAloneAndSoIsItsSuccessor) {
+    // Routines are often made well before they run: a Sequence holds its list until each one's
+    // turn. If the element goes in between, the routine must end without touching anything, also
+    // when a new object has taken the old one's memory.
+    using json = nlohmann::ordered_json;
+    const json widget = {{"name", "W"},
+                         {"components",
+                          {{"RectTransform", {{"offsetMin", {-50, -50}}, {"offsetMax", {50, 50}}}},
+                           {"Image", {{"sprite", "x"}}},
+                           {"Text", {{"text", "hi"}}}}}};
+    struct Case {
+        const char* name;
+        std::function<Routine(GameObject*)> make;
+    };
+    const Vec3 far{300, 300, 0};
+    std::vector<Case> cases = {
+        {"ScaleTo", [](GameObject* o) { return UIHelpers::ScaleTo(o, 3.f, 0.1f); }},
+        {"ScaleTo start-end", [](GameObject* o) { return UIHelpers::ScaleTo(o, 0.5f, 3.f, 0.1f); }},
+        {"ScaleYTo", [](GameObject* o) { return UIHelpers::ScaleYTo(o, 3.f, 0.1f); }},
+        {"FadeTo image", [](GameObject* o) { return UIHelpers::FadeTo(o->GetComponent<Image>(), 0.f, 0.5f, 0.1f); }},
+        {"FadeTo text", [](GameObject* o) { return UIHelpers::FadeTo(o->GetComponent<Text>(), 0.f, 0.5f, 0.1f); }},
+        {"MoveTo world", [&](GameObject* o) { return UIHelpers::MoveTo(o, far, 0.1f); }},
+        {"MoveTo from-to", [&](GameObject* o) { return UIHelpers::MoveTo(o, Vec3{}, far, 0.1f); }},
+        {"MoveTo layout", [&](GameObject* o) { return UIHelpers::MoveTo(o->GetComponent<RectTransform>(), far, 0.1f); }},
+        {"RotateTo", [](GameObject* o) { return UIHelpers::RotateTo(o, 0.f, 90.f, 0.1f); }},
+        {"SetActive", [](GameObject* o) { return UIHelpers::SetActive(o, false); }},
+        {"Helpers.MoveTo", [&](GameObject* o) { return Helpers::MoveTo(o, far, 0.1f, 0.f); }},
+    };
+    auto state = [](GameObject* o) {
+        return std::make_tuple(o->LocalScale(), o->Position(), o->Rotation(), o->ActiveSelf(),
+                               o->GetComponent<Image>()->colour, o->GetComponent<Text>()->colour,
+                               o->GetComponent<RectTransform>()->AnchoredPosition());
+    };
+    for (auto& c : cases) {
+        AnimWorld a;
+        GameObject* canvas = a.w->Find("Canvas");
+        GameObject* gone = a.w->InstantiateJson(widget, canvas, "test");
+        Routine r = c.make(gone);
+        a.w->Destroy(gone);
+        a.w.Step();
+        GameObject* fresh = a.w->InstantiateJson(widget, canvas, "test");
+        const auto before = state(fresh);
+        RoutineId id = a.Start(std::move(r));
+        a.w.Step(20);
+        EXPECT_FALSE(a.w->Routines().IsRunning(id)) << c.name;
+        EXPECT_TRUE(state(fresh) == before) << c.name << ": the new object was changed";
+    }
+    // A composite effect whose dialog goes half-way: the remaining sub-steps end quietly and the
+    // effect still finishes.
+    for (bool jump : {false, true}) {
+        AnimWorld a;
+        GameObject* canvas = a.w->Find("Canvas");
+        GameObject* gone = a.w->InstantiateJson(widget, canvas, "test");
+        int actions = 0;
+        RoutineId id = a.Start(jump ? UIHelpers::ThumbJumpEffect(a.host, gone->GetComponent<RectTransform>())
+                                    : UIHelpers::ScaleDialogEffect(a.host, gone, [&] { ++actions; }));
+        a.w.Step(2);
+        a.w->Destroy(gone);
+        a.w.Step();
+        GameObject* fresh = a.w->InstantiateJson(widget, canvas, "test");
+        const auto before = state(fresh);
+        a.w.Step(30);
+        EXPECT_FALSE(a.w->Routines().IsRunning(id)) << jump;
+        EXPECT_TRUE(state(fresh) == before) << jump << ": the new object was changed";
+        if (!jump) {
+            EXPECT_EQ(actions, 1);
+        }
+    }
 }
 
 // Distinct values in order, with repeats folded.
