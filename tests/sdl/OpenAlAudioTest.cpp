@@ -168,7 +168,9 @@ TEST_F(AudioFixture, OneShotsBeyondThePoolCutTheOldestAndMusicKeepsItsVoice) {
 }
 
 TEST_F(AudioFixture, WhatComesOutPlaysAtThePitchAndFallsSilentOnMute) {
-    // A 1000 Hz tone, a quarter of a second long, played at pitch 0.8: 800 Hz for 0.31 s.
+    // A 1000 Hz tone, a quarter of a second long, played at pitch 0.8: 800 Hz for 0.31 s. The
+    // device writes in real time on its own thread, so the checks find the sounds in the file by
+    // their content rather than by the wall-clock times of the calls.
     ClipId tone = audio->LoadClip(WriteTone("khz", 1000, 0.25f));
     ASSERT_NE(tone, 0);
     SourceId fx = audio->CreateSource(), music = audio->CreateSource();
@@ -176,18 +178,24 @@ TEST_F(AudioFixture, WhatComesOutPlaysAtThePitchAndFallsSilentOnMute) {
     audio->PlayOneShot(fx, tone, 1);
     Wait(0.6);
     audio->Play(music, tone, true);
-    Wait(0.3);
+    Wait(0.5);
     audio->SetMute(music, true);
-    Wait(0.4);
+    Wait(0.8);
     audio.reset();  // closing the device finishes the file
     auto out = Output();
-    ASSERT_GT(out.size(), 48000u) << "the device wrote about 1.3 s";
-    std::vector<int16_t> firstSound(out.begin(), out.begin() + 48000 * 55 / 100);
+    constexpr size_t kRate = 48000;
+    size_t onset = 0;
+    while (onset < out.size() && std::abs(out[onset]) < 1000) ++onset;
+    ASSERT_LT(onset + kRate / 4, out.size()) << "the one-shot was heard";
+    std::vector<int16_t> firstSound(out.begin() + static_cast<long>(onset),
+                                    out.begin() + static_cast<long>(onset + kRate / 4));
     EXPECT_NEAR(Frequency(firstSound), 800, 15);
-    // Loud while the music plays, silent after it was muted (the last 0.25 s).
-    size_t end = out.size();
-    EXPECT_GT(Rms(out, 48000 * 65 / 100, 48000 * 85 / 100), 1000);
-    EXPECT_LT(Rms(out, end - 48000 / 4, end), 30);
+    // The music comes after the one-shot has ended, loud, and the file ends in silence once muted.
+    double loudest = 0;
+    for (size_t from = onset + kRate * 35 / 100; from + kRate / 10 <= out.size(); from += kRate / 20)
+        loudest = std::max(loudest, Rms(out, from, from + kRate / 10));
+    EXPECT_GT(loudest, 1000) << "the looping music was heard";
+    EXPECT_LT(Rms(out, out.size() - kRate / 10, out.size()), 30);
 }
 
 // OpenAL keeps its first configuration for the life of the process, so the check without a
