@@ -274,6 +274,11 @@ void Engine::ProcessRemovals() {
 void Engine::LoadScene(const std::string& name) { pendingScene = name; }
 
 bool Engine::LoadSceneNow(const std::string& name) {
+    if (inFrame) {
+        // Replacing the objects under a running Update would pull them from under the caller.
+        LoadScene(name);
+        return true;
+    }
     const json* scene = IsSafeAssetPath(name) ? assets.Json("scenes/" + name) : nullptr;
     if (!scene) {
         LogLine("Scene \"" + name + "\" cannot be loaded; staying on \"" + sceneName + "\"");
@@ -461,6 +466,7 @@ void Engine::MaybeAutosave() {
 }
 
 void Engine::Step() {
+    inFrame = true;
     ReadInput();
     double dt = svc.backend.FrameTime();
     deltaTime = static_cast<float>(dt);
@@ -475,6 +481,7 @@ void Engine::Step() {
     Draw();
     routines.ResumeEndOfFrame();
     ProcessRemovals();
+    inFrame = false;
     if (pendingScene) {
         std::string name = std::move(*pendingScene);
         pendingScene.reset();

@@ -103,7 +103,8 @@ public:
     // Loads `assets/scenes/NAME.json` at the end of this frame. A scene that cannot be read is
     // logged and the current one goes on.
     void LoadScene(const std::string& name);
-    // Loads at once (program start, tests). False when the scene cannot be read.
+    // Loads at once (program start, tests); called during a frame it waits for the frame's end.
+    // False when the scene cannot be read.
     bool LoadSceneNow(const std::string& name);
     [[nodiscard]] const std::string& SceneName() const { return sceneName; }
     void Quit() { quitRequested = true; }
@@ -173,6 +174,7 @@ private:
     std::optional<std::string> pendingScene;
     std::string sceneName;
     bool quitRequested = false;
+    bool inFrame = false;  // between the start of Step and its removals
 
     Input input;
     std::vector<InputEvent> events;

@@ -112,6 +112,26 @@ TEST_F(SceneTest, AMissingOrBrokenSceneIsLoggedAndTheCurrentOneGoesOn) {
     EXPECT_TRUE(w.log.Contains("Scene \"../etc/passwd\" cannot be loaded"));
 }
 
+// Loads a scene at once from inside its own Update.
+class Leaver : public Component {
+    TS_COMPONENT(Leaver)
+public:
+    void Update() override {
+        engine().LoadSceneNow("Next");
+        gameObject().name = "still here";  // the object must outlive the call
+    }
+};
+
+TEST_F(SceneTest, ALoadAskedForDuringAFrameWaitsForItsEnd) {
+    w.registry.Register<Leaver>();
+    w.WriteAsset("scenes/Next", {{"objects", json::array({{{"name", "fresh"}}})}});
+    ASSERT_TRUE((w.Scene("S", {{"objects", json::array({{{"name", "l"}, {"components", {{"Leaver", json::object()}}}}})}})));
+    w.Step();
+    EXPECT_EQ(w->SceneName(), "Next");
+    EXPECT_NE(w->Find("fresh"), nullptr);
+    EXPECT_EQ(w->Find("still here"), nullptr);
+}
+
 TEST_F(SceneTest, TemplatesInstantiateWithOverridesAndFieldsFromData) {
     w.WriteAsset("Prefabs/Thing", {{"name", "Thing"}, {"tag", "Bone"},
                                    {"components", {{"Probe", {{"value", 3}, {"label", "base"}}},
