@@ -49,21 +49,12 @@ void MainScene::ButtonsCallback(const std::string& name) {
     EventManager::Sound("touch", 1);
 
     // The thumbnails leave in a wave that starts at the pressed one.
-    float d1 = 0, d2 = 0, d3 = 0;
-    if (command == "Play") {
-        d2 = 0.15f;
-        d3 = 0.3f;
-    } else if (command == "Themes") {
-        d1 = 0.15f;
-        d3 = 0.15f;
-    } else if (command == "Tiles") {
-        d1 = 0.3f;
-        d2 = 0.15f;
-    }
+    const int pressed = command == "Play" ? 0 : command == "Themes" ? 1 : command == "Tiles" ? 2 : -1;
+    const auto d = screens::ExitWave(pressed);
     const float top = 2.f * screens::Height(engine());
-    MoveY(*this, thumb1, top, kMove, d1);
-    MoveY(*this, thumb2, top, kMove, d2);
-    MoveY(*this, thumb3, top, kMove, d3, [this] { openChosenScreen(); });
+    MoveY(*this, thumb1, top, kMove, d[0]);
+    MoveY(*this, thumb2, top, kMove, d[1]);
+    MoveY(*this, thumb3, top, kMove, d[2], [this] { openChosenScreen(); });
 }
 
 void MainScene::openChosenScreen() {

@@ -45,23 +45,13 @@ void ModeScene::ButtonsCallback(const std::string& name) {
     EventManager::Sound("shuh", 1);
     EventManager::Sound("touch", 1);
 
-    float d1 = 0, d2 = 0, d3 = 0;
-    if (command == "Small") {
-        d2 = 0.15f;
-        d3 = 0.3f;
-    } else if (command == "Medium") {
-        d1 = 0.15f;
-        d3 = 0.15f;
-    } else if (command == "Large") {
-        d1 = 0.3f;
-        d2 = 0.15f;
-    } else if (command == "Back") {
-        d1 = d2 = d3 = 0.1f;
-    }
+    // A size's thumbnails leave in a wave from the pressed one; "Back" lifts them together.
+    const int pressed = command == "Small" ? 0 : command == "Medium" ? 1 : command == "Large" ? 2 : -1;
+    const auto d = command == "Back" ? std::array<float, 3>{0.1f, 0.1f, 0.1f} : screens::ExitWave(pressed);
     const float h = screens::Height(engine());
-    MoveY(*this, thumb1, 2.f * h, kMove, d1);
-    MoveY(*this, thumb2, 2.f * h, kMove, d2);
-    MoveY(*this, thumb3, 2.f * h, kMove, d3);
+    MoveY(*this, thumb1, 2.f * h, kMove, d[0]);
+    MoveY(*this, thumb2, 2.f * h, kMove, d[1]);
+    MoveY(*this, thumb3, 2.f * h, kMove, d[2]);
     // The next screen comes when the title is out, 0.35 s after every press.
     MoveY(*this, title, 2.f * h, kMove, 0, [this] { openChosenScreen(); });
     MoveY(*this, backButton, -0.5f * h, kMove, 0);

@@ -1,6 +1,7 @@
 #pragma once
 // Small shared steps of the menu screens: finding their named elements and placing them in
 // screen pixels (origin bottom-left, y up). Only y is animated; x stays as the scene lays it out.
+#include <array>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,15 @@ inline void PlaceY(const ObjectRef& ref, float y) {
 
 [[nodiscard]] inline float Width(const Engine& e) { return static_cast<float>(e.Screen().width); }
 [[nodiscard]] inline float Height(const Engine& e) { return static_cast<float>(e.Screen().height); }
+
+// Exit delays of three thumbnails leaving in a wave of 0.15 s steps that starts at the pressed
+// one (0, 1 or 2); for any other value all three leave at once.
+[[nodiscard]] inline std::array<float, 3> ExitWave(int pressed) {
+    std::array<float, 3> d{};
+    if (pressed < 0 || pressed > 2) return d;
+    for (int i = 0; i < 3; ++i) d[static_cast<size_t>(i)] = 0.15f * static_cast<float>(i > pressed ? i - pressed : pressed - i);
+    return d;
+}
 
 // Starts, on `host`, the move of the element to height `y` (Helpers::MoveTo). When the element
 // is missing, the action still runs once the move would have ended, so the screen can go on.

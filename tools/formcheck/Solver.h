@@ -1,7 +1,8 @@
 // Free-tile rules and an exact solver over plain tile records, shared by the form
-// checker, the form generator and the tests. The rules are those of the game screen: a tile is free when no active tile nearer the viewer (strictly smaller z)
-// has a collider rectangle overlapping its own (closed intervals), and the point one tile
-// width left or right of its centre, at its own z, lies in no active tile's rectangle.
+// checker, the form generator and the tests. The rules are those of the game screen: a
+// tile is free when no active tile nearer the viewer (strictly smaller z) has a collider
+// rectangle overlapping its own (closed intervals), and the point one tile width left or
+// right of its centre, at its own z, lies in no active tile's rectangle.
 #pragma once
 
 #include <cstddef>
