@@ -32,9 +32,7 @@ void MainScene::Start() {
     // The title stays out of sight on this screen.
     PlaceY(title, 1.8f * h);
     for (auto* t : {&thumb1, &thumb2, &thumb3}) PlaceY(*t, 1.8f * h);
-    MoveY(*this, thumb1, 0.5f * h, kMove, 0.2f);
-    MoveY(*this, thumb2, 0.5f * h, kMove, 0.35f);
-    MoveY(*this, thumb3, 0.5f * h, kMove, 0.5f);
+    screens::EnterThumbnails(*this, thumb1, thumb2, thumb3);
 }
 
 void MainScene::Update() {

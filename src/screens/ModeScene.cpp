@@ -27,9 +27,7 @@ void ModeScene::Start() {
     PlaceY(title, 1.5f * h);
     PlaceY(backButton, -0.5f * h);
 
-    MoveY(*this, thumb1, 0.5f * h, kMove, 0.2f);
-    MoveY(*this, thumb2, 0.5f * h, kMove, 0.35f);
-    MoveY(*this, thumb3, 0.5f * h, kMove, 0.5f);
+    screens::EnterThumbnails(*this, thumb1, thumb2, thumb3);
     MoveY(*this, title, 0.92f * h, kMove, 0.45f);
     MoveY(*this, backButton, 0.08f * h, kMove, 0.45f);
 }

@@ -41,4 +41,8 @@ inline void PlaceY(const ObjectRef& ref, float y) {
 void MoveY(Component& host, const ObjectRef& element, float y, float duration, float delay,
            std::function<void()> action = {});
 
+// The entry of three thumbnails: each drops in 0.35 s onto the middle line, one after the
+// other (after 0.2 s, 0.35 s and 0.5 s).
+void EnterThumbnails(Component& host, const ObjectRef& thumb1, const ObjectRef& thumb2, const ObjectRef& thumb3);
+
 }  // namespace ts::screens
