@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/AssetRoots.h"
 #include "app/GameSetup.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -157,10 +160,7 @@ int main(int argc, char** argv) {
     if (!opt.logFile.empty() && !log.OpenFile(opt.logFile))
         std::fprintf(stderr, "twinstack: cannot open log file %s\n", opt.logFile.c_str());
 
-    std::vector<std::string> roots;
-    if (!opt.assets.empty()) roots.push_back(opt.assets);
-    roots.push_back(TWINSTACK_ASSET_DIR);
-    roots.push_back(TWINSTACK_GENERATED_DIR);
+    std::vector<std::string> roots = ts::AssetRoots(opt.assets, ts::ExecutableDir(argc > 0 ? argv[0] : nullptr), log);
 
     ts::ComponentRegistry registry;
     ts::RegisterAllComponents(registry);
@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
         ts::sdl::DesktopOptions d;
         d.size = opt.size;
         d.assetRoots = roots;
+        d.appId = TWINSTACK_APP_ID;  // the name of the installed desktop entry and icon
         backend = ts::sdl::CreateWindowBackend(d, log);
         if (!backend) {
             std::fprintf(stderr, "twinstack: no window could be opened; try --headless\n");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace ts {
 
@@ -14,7 +14,9 @@ class Log;
 
 class Assets {
 public:
-    Assets(std::vector<std::string> roots, Log& log) : roots(std::move(roots)), log(log) {}
+    // Out of line: the cached documents are a complete type only in Assets.cpp.
+    Assets(std::vector<std::string> roots, Log& log);
+    ~Assets();
 
     // Full file path of `path` + `ext` in the first root that has it, or empty.
     [[nodiscard]] std::string Resolve(const std::string& path, const std::string& ext) const;

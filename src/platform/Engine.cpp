@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Fields.h"
+#include "platform/JsonFields.h"
 #include "platform/Render.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"

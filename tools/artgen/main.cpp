@@ -1,6 +1,7 @@
 // twinstack-artgen OUTDIR            writes every generated image and sound under OUTDIR
 // twinstack-artgen --contact-sheet OUTDIR   writes review sheets (tile sets, themes, UI)
 // twinstack-artgen --board FORM.json SET THEME OUT.png   a form as seen on a 1280x800 window
+// twinstack-artgen --icons OUTDIR ID        the application icon, OUTDIR/<N>x<N>/apps/ID.png
 #include "Art.h"
 
 #include <SDL.h>
@@ -124,6 +125,17 @@ bool renderBoard(const std::string& form, int set, int theme, const std::string&
     return c.savePng(out, false);
 }
 
+// The icon theme sizes desktops ask for.
+bool writeIcons(const fs::path& root, const std::string& id) {
+    bool ok = true;
+    for (int n : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        fs::path dir = root / (std::to_string(n) + "x" + std::to_string(n)) / "apps";
+        fs::create_directories(dir);
+        ok &= makeIcon(n).savePng((dir / (id + ".png")).string());
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +151,9 @@ int main(int argc, char** argv) {
         if (a1 == "--board") { // --board FORM.json SET THEME OUT.png
             if (argc < 6) return 2;
             ok &= renderBoard(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+        } else if (a1 == "--icons") { // --icons OUTDIR ID
+            if (argc < 4) return 2;
+            ok &= writeIcons(argv[2], argv[3]);
         } else if (a1 == "--contact-sheet") {
             if (argc < 3) return 2;
             fs::path out = argv[2];

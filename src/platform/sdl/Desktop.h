@@ -18,6 +18,9 @@ namespace ts::sdl {
 
 struct DesktopOptions {
     std::string title = "Twinstack";
+    // The window's class (X11) and application id (Wayland), which desktops match with the
+    // desktop entry of the same name to show its icon and name; empty leaves SDL's default.
+    std::string appId;
     ScreenSize size{1280, 800};
     std::vector<std::string> assetRoots;
 };

@@ -10,6 +10,11 @@
 namespace ts::sdl {
 
 std::unique_ptr<WindowBackend> WindowBackend::Create(const DesktopOptions& o, Log& log) {
+    // Read by SDL when the video driver starts; an environment variable of the same name wins.
+    if (!o.appId.empty()) {
+        SDL_SetHint("SDL_VIDEO_X11_WMCLASS", o.appId.c_str());
+        SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", o.appId.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log.Write(std::string("Window: no display (") + SDL_GetError() + ")");
         return nullptr;
