@@ -19,9 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION "Tiles with faces lie stacked in layers; take away pairs of free tiles that
- show the same face, watch them fly into the tray, and clear the board
- against the clock. Three board sizes with their own layouts, three tile
- sets, five background themes, hints, a free-tile highlight, shuffle, zoom,
- sound, and the best time for every layout.")
+show the same face, watch them fly into the tray, and clear the board
+against the clock. Three board sizes with their own layouts, three tile
+sets, five background themes, hints, a free-tile highlight, shuffle, zoom,
+sound, and the best time for every layout.")
 
 include(CPack)

@@ -44,9 +44,9 @@ std::vector<std::string> AssetRoots(const std::string& first, const fs::path& ex
         }
     }
     if (roots.size() == given)
-        log.Write("Assets: no data folder found beside the program (neither " +
+        log.Write("Assets: no data folder beside the program (neither " +
                   (installed.empty() ? std::string("share/twinstack") : installed.string()) + " nor " + kDevRootsFile +
-                  "); start it with --assets DIR");
+                  (first.empty() ? "); start it with --assets DIR" : "); only " + first + " is read"));
     return roots;
 }
 
