@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/AssetRoots.h"
 #include "app/GameSetup.h"
 #include "platform/Engine.h"
@@ -217,7 +215,7 @@ int main(int argc, char** argv) {
         }
         if (headless && !opt.dumpState.empty()) {
             std::ofstream out(opt.dumpState);
-            out << engine.DumpState().dump(2) << "\n";
+            out << engine.DumpStateText() << "\n";
             if (!out) {
                 log.Write("Cannot write the state dump to " + opt.dumpState);
                 code = 1;

@@ -492,6 +492,8 @@ void Engine::Step() {
 
 // ---------------------------------------------------------------- state dump
 
+std::string Engine::DumpStateText() const { return DumpState().dump(2); }
+
 json Engine::DumpState() const {
     json j;
     j["scene"] = sceneName;

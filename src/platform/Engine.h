@@ -144,6 +144,8 @@ public:
     void LayoutUi();
     // The scene's state for automation and bug reports.
     [[nodiscard]] nlohmann::ordered_json DumpState() const;
+    // The same, as JSON text indented by two spaces (for callers that only write it out).
+    [[nodiscard]] std::string DumpStateText() const;
 
     // Used by GameObject.
     [[nodiscard]] ObjectTable& Table() { return table; }

@@ -1,4 +1,6 @@
 // twinstack-artgen OUTDIR            writes every generated image and sound under OUTDIR
+// twinstack-artgen --only PART OUTDIR   one part of that: tiles, backgrounds, ui or sounds (the
+//                                       build runs the parts side by side)
 // twinstack-artgen --contact-sheet OUTDIR   writes review sheets (tile sets, themes, UI)
 // twinstack-artgen --board FORM.json SET THEME OUT.png   a form as seen on a 1280x800 window
 // twinstack-artgen --icons OUTDIR ID        the application icon, OUTDIR/<N>x<N>/apps/ID.png
@@ -180,11 +182,27 @@ int main(int argc, char** argv) {
             }
             ok &= sheet.savePng((out / "sheet_ui.png").string(), false);
         } else {
+            std::string part;
+            if (a1 == "--only") {
+                if (argc < 4) return 2;
+                part = argv[2];
+                a1 = argv[3];
+            }
             fs::path root = a1;
-            ok &= writeTiles(root);
-            ok &= writeBackgrounds(root);
-            ok &= writeUi((root / "Images/UI").string());
-            ok &= writeSounds((root / "Sounds").string());
+            bool known = false;
+            auto wants = [&](const char* p) {
+                bool w = part.empty() || part == p;
+                known |= w;
+                return w;
+            };
+            if (wants("tiles")) ok &= writeTiles(root);
+            if (wants("backgrounds")) ok &= writeBackgrounds(root);
+            if (wants("ui")) ok &= writeUi((root / "Images/UI").string());
+            if (wants("sounds")) ok &= writeSounds((root / "Sounds").string());
+            if (!known) {
+                std::fprintf(stderr, "twinstack-artgen: unknown part '%s' (tiles, backgrounds, ui, sounds)\n", part.c_str());
+                return 2;
+            }
         }
         quitText();
         return ok ? 0 : 1;
