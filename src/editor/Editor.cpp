@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -88,6 +89,14 @@ bool IsInside(const std::string& file, const std::string& dir) {
     return mismatch == d.end();
 }
 
+// A path under the home folder as "~/...".
+std::string ShortPath(const std::string& file) {
+    const char* home = std::getenv("HOME");
+    const std::string h = home ? home : "";
+    if (h.size() > 1 && file.rfind(h + "/", 0) == 0) return "~" + file.substr(h.size());
+    return file;
+}
+
 // The checker's verdict on a saved form, in a few lines for the screen.
 std::string Verdict(const formcheck::Report& r) {
     std::ostringstream s;
@@ -96,9 +105,24 @@ std::string Verdict(const formcheck::Report& r) {
     if (r.solution.solvable) s << "Solvable.";
     else if (r.solution.gaveUp) s << "The checker gave up before finding a way to clear it (saved anyway).";
     else s << "NOT solvable: no order of moves clears it (saved anyway).";
+    // The same fault on many tiles ("tile #7: bad face id 0") is said once, with its count.
     std::vector<std::string> faults;
-    for (const std::string& f : r.faults)
-        if (f.find("solvable") == std::string::npos && f.find("solver gave up") == std::string::npos) faults.push_back(f);
+    std::vector<int> counts;
+    for (const std::string& f : r.faults) {
+        if (f.find("solvable") != std::string::npos || f.find("solver gave up") != std::string::npos) continue;
+        std::string what = f;
+        if (f.rfind("tile #", 0) == 0)
+            if (size_t colon = f.find(": "); colon != std::string::npos) what = f.substr(colon + 2);
+        auto it = std::find(faults.begin(), faults.end(), what);
+        if (it == faults.end()) {
+            faults.push_back(what);
+            counts.push_back(1);
+        } else {
+            ++counts[static_cast<size_t>(it - faults.begin())];
+        }
+    }
+    for (size_t i = 0; i < faults.size(); ++i)
+        if (counts[i] > 1) faults[i] += " (" + std::to_string(counts[i]) + " tiles)";
     if (!faults.empty()) {
         s << "\nFaults: " << faults.front();
         for (size_t i = 1; i < std::min<size_t>(faults.size(), 3); ++i) s << "; " << faults[i];
@@ -528,11 +552,11 @@ void Editor::Save() {
         const formcheck::Report r = formcheck::checkForm(formcheck::loadForm(file, TemplateRoot(e)));
         verdict = Verdict(r);
         good = r.faults.empty();
-        e.LogLine("Editor: check of " + name + ": " + formcheck::formatReport(r, false));
+        e.LogLine("Editor: check of " + name + ": " + verdict);
     } catch (const std::exception& ex) {
         verdict = std::string("The check could not read it back: ") + ex.what();
     }
-    showMessage("Saved as " + name + " (" + size + " boards) in " + file + ".\n" + verdict, good);
+    showMessage("Saved as " + name + " (" + size + " boards) in " + ShortPath(file) + ".\n" + verdict, good);
 }
 
 void Editor::StartTestPlay() {
