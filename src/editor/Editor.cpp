@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "editor/Tile.h"
 #include "formcheck/FormFile.h"
@@ -133,6 +134,15 @@ std::string Verdict(const formcheck::Report& r) {
 }
 
 }  // namespace
+
+// The check of a saved form, on a thread of its own: the solver works on plain records only.
+// The editor polls `done`; an editor that goes away (or saves again) sets `stop` and leaves.
+struct Editor::SaveCheck {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    formcheck::Report report;
+    std::string saved;  // the message's first part: what was saved where
+};
 
 void RegisterEditorComponents(ComponentRegistry& registry) {
     registry.Register<Editor>();
@@ -433,6 +443,13 @@ void Editor::Update() {
     Engine& e = engine();
     const Input& in = e.GetInput();
     updateTooltip();
+    if (check && check->done.load(std::memory_order_acquire)) {
+        const formcheck::Report& r = check->report;
+        const std::string verdict = Verdict(r);
+        e.LogLine("Editor: check of " + r.name + ": " + verdict);
+        showMessage(check->saved + verdict, r.faults.empty());
+        check.reset();
+    }
 
     if (in.pointerDown)
         if (GameObject* hit = hitTest(in.pointerPosition)) {
@@ -545,19 +562,36 @@ void Editor::Save() {
     savedAs = path;
     e.GetAssets().Forget(path);
     e.LogLine("Editor: saved the form " + name + " to " + file);
-
-    std::string verdict;
-    bool good = false;
-    try {
-        const formcheck::Report r = formcheck::checkForm(formcheck::loadForm(file, TemplateRoot(e)));
-        verdict = Verdict(r);
-        good = r.faults.empty();
-        e.LogLine("Editor: check of " + name + ": " + verdict);
-    } catch (const std::exception& ex) {
-        verdict = std::string("The check could not read it back: ") + ex.what();
-    }
-    showMessage("Saved as " + name + " (" + size + " boards) in " + ShortPath(file) + ".\n" + verdict, good);
+    startCheck(file, "Saved as " + name + " (" + size + " boards) in " + ShortPath(file) + ".\n");
 }
+
+void Editor::startCheck(const std::string& file, const std::string& saved) {
+    Engine& e = engine();
+    stopCheck();
+    // Read back through the game's own loader, here; the solver then runs beside the frame loop.
+    formcheck::Form form;
+    try {
+        form = formcheck::loadForm(file, TemplateRoot(e));
+    } catch (const std::exception& ex) {
+        showMessage(saved + "The check could not read it back: " + ex.what(), false);
+        return;
+    }
+    auto c = std::make_shared<SaveCheck>();
+    c->saved = saved;
+    check = c;
+    showMessage(saved + "Checking whether it can be cleared...", true);
+    std::thread([c, form = std::move(form)] {
+        c->report = formcheck::checkForm(form, &c->stop);
+        c->done.store(true, std::memory_order_release);
+    }).detach();
+}
+
+void Editor::stopCheck() {
+    if (check) check->stop = true;
+    check.reset();
+}
+
+void Editor::OnDestroy() { stopCheck(); }
 
 void Editor::StartTestPlay() {
     Engine& e = engine();

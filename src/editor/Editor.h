@@ -11,6 +11,7 @@
 // into the player's data folder (the size its tile count belongs to, the next free number) and
 // shows the form checker's verdict; Test play deals the design on the game screen, and Escape
 // there comes back to the design as it was.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
     [[nodiscard]] bool IsScreenController() const override { return true; }
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     // "CreateLayer", "ZUp", "ZDown", "Save", "TestPlay".
     void ButtonsCallback(const std::string& name) override;
 
@@ -56,6 +58,9 @@ public:
     [[nodiscard]] std::vector<DesignTile> Design() const;
     // The text shown after the last Save or Test play.
     [[nodiscard]] std::string Message() const;
+    // A saved form's check is still running (it runs beside the frame loop; a big form that
+    // cannot be cleared may take the solver most of a minute).
+    [[nodiscard]] bool Checking() const { return check != nullptr; }
     // The asset path the design was last saved to (or opened from, in the player's folder).
     [[nodiscard]] const std::string& SavedAs() const { return savedAs; }
 
@@ -74,6 +79,8 @@ private:
 
     // -- the tooling's state
     std::string savedAs;       // "Prefabs/Forms/Small/Small9" once saved into the player's folder
+    struct SaveCheck;
+    std::shared_ptr<SaveCheck> check;  // the running check of the last save
     ObjectRef tooltip;         // "Tooltip" and its "TooltipText"
     float hoverTime = 0;
     Vec2 lastPointer{-1, -1};
@@ -94,6 +101,8 @@ private:
     [[nodiscard]] int layerCount() const;
     void paint(GameObject* tile, GameObject* thumb);
     void showMessage(const std::string& text, bool good);
+    void startCheck(const std::string& file, const std::string& saved);
+    void stopCheck();
     void updateTooltip();
     [[nodiscard]] std::string tooltipFor(Vec2 pixel) const;
 };

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "editor/Editor.h"
 #include "editor/FormAsset.h"
@@ -90,6 +92,16 @@ protected:
     void Press(const std::string& name) {
         w->Press(name);
         w->Step();
+    }
+
+    // Presses Save and lets the check that runs beside the frame loop finish.
+    void SaveAndWait() {
+        Press("Save");
+        for (int i = 0; i < 60000 && Ed().Checking(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            w->Step();
+        }
+        ASSERT_FALSE(Ed().Checking());
     }
 
     std::vector<GameObject*> Tiles() {
@@ -317,7 +329,7 @@ TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
         Tap(Point(1, column)->Position());  // now on the new tile: paints it
     }
     ASSERT_EQ(Tiles().size(), 14u);
-    Press("Save");
+    SaveAndWait();
     EXPECT_NE(ed.Message().find("Saved as Small9 (Small boards)"), std::string::npos) << ed.Message();
     EXPECT_NE(ed.Message().find("Solvable."), std::string::npos) << ed.Message();
     EXPECT_EQ(ed.Message().find("Faults"), std::string::npos) << ed.Message();
@@ -372,7 +384,7 @@ TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
 
 TEST_F(EditorTest, ASaveThatCannotBeWrittenSaysSoAndLosesNothing) {
     Editor& ed = Open();
-    Press("Save");  // 84 blank tiles: an even count of face 0, so it is saved (with faults shown)
+    SaveAndWait();  // 84 blank tiles: an even count of face 0, so it is saved (with faults shown)
     const fs::path file = forms / "Medium/Medium9.json";
     ASSERT_TRUE(fs::exists(file)) << ed.Message();
     EXPECT_NE(ed.Message().find("bad face id 0 (84 tiles)"), std::string::npos) << ed.Message();
@@ -392,7 +404,7 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenSaysSoAndLosesNothing) {
 
     if (geteuid() == 0) fs::remove(file.string() + ".tmp");
     else fs::permissions(folder, fs::perms::owner_all);
-    Press("Save");  // the same design, the same file
+    SaveAndWait();  // the same design, the same file
     EXPECT_NE(ed.Message().find("Saved as Medium9"), std::string::npos) << ed.Message();
     EXPECT_NE(ReadFile(file), before);
     EXPECT_FALSE(fs::exists(forms / "Medium/Medium10.json"));
@@ -464,7 +476,7 @@ TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
             EXPECT_EQ(ed.Design().size(), design.size());
             break;
         }
-    Press("Save");
+    SaveAndWait();
     EXPECT_NE(ed.Message().find("Saved as Large9"), std::string::npos) << ed.Message();
     EXPECT_NE(ed.Message().find("Solvable."), std::string::npos) << ed.Message();
     EXPECT_EQ(ReadFile(shipped), shippedText);
@@ -472,7 +484,7 @@ TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
     Editor& mine = Open("Large9");  // the player's own form: Save updates it
     ASSERT_EQ(mine.Design().size(), design.size());
     EXPECT_EQ(mine.SavedAs(), "Prefabs/Forms/Large/Large9");
-    Press("Save");
+    SaveAndWait();
     EXPECT_NE(mine.Message().find("Saved as Large9"), std::string::npos) << mine.Message();
     EXPECT_FALSE(fs::exists(forms / "Large/Large10.json"));
 
@@ -524,6 +536,32 @@ TEST(EditorFormAsset, SizesByTileCountAndTheFileFormat) {
     EXPECT_EQ(t1["components"]["SpriteRenderer"]["order"], 95);
     EXPECT_EQ(t1["components"]["SpriteRenderer"]["sprite"], "Images/Bones/1/bamboo_3");
     EXPECT_EQ(t1["position"].dump(), "[1.0,2.255,-1.0]");
+}
+
+}  // namespace
+}  // namespace ts
+
+namespace ts {
+namespace {
+
+TEST(EditorCheck, ASetStopFlagEndsTheSolverAtOnceAsAGiveUp) {
+    // Two faces crossed on a row of four: a small board, but the flag must win before any work.
+    std::vector<formcheck::Tile> tiles;
+    const int faces[4] = {1, 2, 1, 2};
+    for (int i = 0; i < 4; ++i) {
+        formcheck::Tile t;
+        t.x = 0.7f * static_cast<float>(i);
+        t.type = faces[i];
+        tiles.push_back(t);
+    }
+    const formcheck::Board board(tiles);
+    std::atomic<bool> stop{true};
+    const formcheck::Solution s = formcheck::solve(board, 4'000'000, &stop);
+    EXPECT_FALSE(s.solvable);
+    EXPECT_TRUE(s.gaveUp);
+    EXPECT_LE(s.states, 1u);
+    stop = false;
+    EXPECT_FALSE(formcheck::solve(board, 4'000'000, &stop).gaveUp);
 }
 
 }  // namespace
