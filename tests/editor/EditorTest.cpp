@@ -457,6 +457,14 @@ TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
     // The design goes on being edited where it was: the same point is still taken.
     Tap(Point(3, 3)->Position());
     EXPECT_EQ(back.Design().size(), design.size());
+
+    // The game screen's main-menu button leads back too.
+    Press("TestPlay");
+    w->Step();
+    Press("Main");
+    ASSERT_TRUE(w->StepUntil([&] { return w->E().SceneName() == "EditorScene"; }, 10));
+    w->Step();
+    EXPECT_EQ(Ed().Design().size(), design.size());
 }
 
 TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
