@@ -552,7 +552,7 @@ void Editor::Save() {
     }
     const std::string name = path.substr(path.rfind('/') + 1);
     const std::string file = (std::filesystem::path(dir) / (path + ".json")).string();
-    const std::string text = FormJson(name, tiles, layerCount(), kCleanSprite).dump(1) + "\n";
+    const std::string text = FormText(FormJson(name, tiles, layerCount(), kCleanSprite));
     std::string error;
     if (!WriteFileAtomically(file, text, error)) {
         e.LogLine("Editor: saving the form failed: " + error);

@@ -52,4 +52,30 @@ nlohmann::ordered_json FormJson(const std::string& name, const std::vector<Desig
     return root;
 }
 
+std::string FormText(const nlohmann::ordered_json& form) {
+    auto head = [](const nlohmann::ordered_json& o) {
+        std::string s;
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (it.key() == "children") continue;
+            if (!s.empty()) s += ", ";
+            s += nlohmann::ordered_json(it.key()).dump() + ": " + it.value().dump();
+        }
+        return s;
+    };
+    static const nlohmann::ordered_json kNone = nlohmann::ordered_json::array();
+    auto children = [](const nlohmann::ordered_json& o) -> const nlohmann::ordered_json& {
+        auto it = o.find("children");
+        return it != o.end() && it->is_array() ? *it : kNone;
+    };
+    std::string out = "{\n  " + head(form) + ",\n  \"children\": [\n";
+    const auto& layers = children(form);
+    for (size_t k = 0; k < layers.size(); ++k) {
+        out += "    { " + head(layers[k]) + ",\n      \"children\": [\n";
+        const auto& tiles = children(layers[k]);
+        for (size_t i = 0; i < tiles.size(); ++i) out += "        " + tiles[i].dump() + (i + 1 < tiles.size() ? ",\n" : "\n");
+        out += k + 1 < layers.size() ? "      ] },\n" : "      ] }\n";
+    }
+    return out + "  ]\n}\n";
+}
+
 }  // namespace ts

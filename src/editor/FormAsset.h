@@ -36,4 +36,8 @@ inline constexpr size_t kMediumMaxTiles = 112;
 [[nodiscard]] nlohmann::ordered_json FormJson(const std::string& name, const std::vector<DesignTile>& tiles,
                                               int layerCount, const std::string& templateSprite);
 
+// The file text of a form made by FormJson, laid out as the shipped forms are: the root and each
+// layer on a header line, one line per tile.
+[[nodiscard]] std::string FormText(const nlohmann::ordered_json& form);
+
 }  // namespace ts

@@ -544,6 +544,11 @@ TEST(EditorFormAsset, SizesByTileCountAndTheFileFormat) {
     EXPECT_EQ(t1["components"]["SpriteRenderer"]["order"], 95);
     EXPECT_EQ(t1["components"]["SpriteRenderer"]["sprite"], "Images/Bones/1/bamboo_3");
     EXPECT_EQ(t1["position"].dump(), "[1.0,2.255,-1.0]");
+
+    // The file: one line per tile, and it reads back as the same tree.
+    const std::string text = FormText(j);
+    EXPECT_EQ(nlohmann::ordered_json::parse(text), j);
+    EXPECT_NE(text.find("\n        {\"components\":{\"Bone\":{\"layer\":0,\"type\":3}"), std::string::npos) << text;
 }
 
 }  // namespace
