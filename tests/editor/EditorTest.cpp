@@ -451,6 +451,7 @@ TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
     EXPECT_EQ(B(back.SelectedBone()).layer, 1);
     EXPECT_EQ(Colour(Tiles()[5]), (Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_EQ(LayerText(), "Layer: 1");
+    EXPECT_NE(back.Message().find("Back from the test play"), std::string::npos);
     EXPECT_EQ(ActiveTestPlay(w->E()), nullptr);
     EXPECT_EQ(w->prefs.GetString("size", "none"), size);
 
