@@ -193,7 +193,8 @@ void GameScene::Update() {
         engine().LoadScene(FormListScene(engine()));
     if (finished) return;
 
-    time += engine().DeltaTime();
+    // The clock of the game stops while the window can't be seen (minimised, hidden).
+    if (!in.hidden) time += engine().DeltaTime();
     if (GameObject* label = timeLabel.Get())
         if (auto* text = label->GetComponent<Text>()) text->text = FormatTime(time);
 
@@ -206,7 +207,12 @@ void GameScene::startWiggle(Bone& b, bool openLeft, bool openRight) {
 }
 
 void GameScene::handleTap(Vec2 pixel) {
-    BoxCollider* hit = engine().Raycast(engine().ScreenToWorld(pixel));
+    // Tiles out of play (flying to the tray, lying in it, on a shuffle flight) are seen through:
+    // the tap is meant for the tile in play beneath.
+    BoxCollider* hit = engine().Raycast(engine().ScreenToWorld(pixel), [](const GameObject& o) {
+        const Bone* b = o.tag == "Bone" ? o.GetComponent<Bone>() : nullptr;
+        return !b || b->active;
+    });
     if (!hit) return;
     GameObject* tapped = &hit->gameObject();
     Bone* tb = tapped->tag == "Bone" ? tapped->GetComponent<Bone>() : nullptr;
@@ -275,6 +281,9 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
 void GameScene::onBacklight() { Backlight(0, false); }
 
 void GameScene::onCheckFinish() {
+    // Once finished, a later landing (two pairs flying together) must not show the dialog again:
+    // that would turn round a dialog already leaving with the player's command.
+    if (finished) return;
     std::vector<GameObject*> tiles = engine().FindAllWithTag("Bone");
     if (tiles.size() > static_cast<size_t>(kFinishCheckMaxTiles)) return;
     for (GameObject* t : tiles)
@@ -418,8 +427,10 @@ void GameScene::UpdateBoxPosition(float scaleDelta) {
     placedFor = engine().Screen();
     const float bx = ls.x + scaleDelta, by = ls.y + scaleDelta;
     box->SetPosition({view.maxX - 0.8f * bx, view.minY + 0.48f * by, 0});
+    // Only what is in the tray follows it: a pair on its curve or a tile on a shuffle flight is
+    // elsewhere on its own way.
     for (GameObject* o : engine().FindAllWithTag("Bone"))
-        if (Bone* b = BoneOf(o); b && !b->active) b->UpdatePositionInBox();
+        if (Bone* b = BoneOf(o); b && !b->active && b->FollowsTray()) b->UpdatePositionInBox();
 }
 
 void GameScene::ButtonsCallback(const std::string& name) {

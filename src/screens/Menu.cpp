@@ -96,7 +96,7 @@ void Menu::Update() {
             PlaceAt(kShown, true);
         }
     } else if (moveUp) {
-        if (y - step < kGone) {
+        if (y + step < kGone) {
             PlaceAt(y + step, true);
         } else {
             moveUp = false;
