@@ -217,6 +217,7 @@ void Bone::Shuffle(Vec3 firstPosition, Vec3 secondPosition) {
     m.shuffleFirstPosition = firstPosition;
     m.shuffleSecondPosition = secondPosition;
     m.shuffleForward = true;
+    m.shuffleBack = false;  // sent off again mid-flight (an undone shuffle): the new flight alone
 }
 
 void Bone::FadeIn() {

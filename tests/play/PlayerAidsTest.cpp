@@ -206,6 +206,17 @@ TEST(Undo, APairInFlightAndAShuffleAreEachTakenBackAsOneStep) {
     EXPECT_EQ(w.GS()->UndoSteps(), 0u);
 }
 
+TEST(Undo, AShuffleTakenBackMidFlightLandsEveryTileOnItsOldPlace) {
+    PlayWorld w(kTwoPairs);
+    w.Settle();
+    const auto start = Poses(w);
+    w.PressNow("Shuffle");
+    w.Step(20);  // on the second leg of the flight
+    w.PressNow("Undo");
+    ASSERT_TRUE(w.StepUntil([&] { return AllInPlay(w); }, 600));
+    ExpectSameBoard(w, start);
+}
+
 TEST(Undo, TheFinishDialogSaysHowManyAndTheCountIsStoredBesideTheRecord) {
     PlayWorld w({{-1, 0, 0, 1}, {1, 0, 0, 1}});
     w.Settle();
