@@ -7,7 +7,7 @@ JOBS ?= $(shell scripts/build-jobs)
 PREFIX ?= /usr/local
 ASAN_PRESET ?= asan
 
-.PHONY: play test build configure deps asan bench install package clean
+.PHONY: play test build configure deps asan bench install package clean editor
 
 deps:
 	@scripts/install-deps
@@ -45,3 +45,8 @@ bench: build
 
 clean:
 	rm -rf build
+
+# The layout editor in a window (`make editor FORM=Small3` opens a form for editing).
+editor: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target twinstack-play
+	$(BUILD_DIR)/twinstack --editor $(FORM)
