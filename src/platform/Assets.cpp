@@ -14,6 +14,8 @@ namespace ts {
 Assets::Assets(std::vector<std::string> roots, Log& log) : roots(std::move(roots)), log(log) {}
 Assets::~Assets() = default;
 
+void Assets::Forget(const std::string& path) { cache.erase(path); }
+
 namespace fs = std::filesystem;
 
 bool IsSafeAssetPath(const std::string& path) {
