@@ -1,6 +1,8 @@
 // Timing of timed routines: first step inside the start call, the four waits, host removal.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "support/TestWorld.h"
@@ -139,6 +141,67 @@ TEST(Routine, GameClockIsConstantWithinAFrame) {
     w->Routines().ResumeEndOfFrame();
     ASSERT_EQ(same.size(), 2u);
     EXPECT_EQ(same[0], same[1]);
+}
+
+// Starts a routine from its Update (once, when asked) or from a button press.
+class Starter : public Component {
+    TS_COMPONENT(Starter)
+public:
+    std::function<Routine()> make;
+    bool startInUpdate = false;
+    [[nodiscard]] bool IsScreenController() const override { return true; }
+    void Update() override {
+        if (std::exchange(startInUpdate, false)) StartRoutine(make());
+    }
+    void ButtonsCallback(const std::string&) override { StartRoutine(make()); }
+};
+
+Routine StartFromEndOfFrame(GameObject* host, std::function<Routine()> make) {
+    co_await EndOfFrame{};
+    host->engine().Routines().Start(host, make());
+}
+
+// A routine started in Update, in a button press or in the end-of-frame phase has run its first
+// step; a wait for the next frame or for 0 s resumes it in the next frame, never in the same one,
+// and a wait for the end of the frame begun in the end-of-frame phase waits for the next frame's.
+TEST(Routine, ARoutineStartedDuringAFrameResumesInTheNextOne) {
+    enum class From { Update, Press, EndOfFrame };
+    enum class Wait { NextFrame, ZeroSeconds, EndOfFrame };
+    for (From from : {From::Update, From::Press, From::EndOfFrame}) {
+        for (Wait wait : {Wait::NextFrame, Wait::ZeroSeconds, Wait::EndOfFrame}) {
+            TestWorld w;
+            w.Scene("Starter", {{"objects",
+                                 {{{"name", "Canvas"},
+                                   {"components", {{"Canvas", nlohmann::ordered_json::object()}}},
+                                   {"children",
+                                    {{{"name", "Go"},
+                                      {"components",
+                                       {{"RectTransform", nlohmann::ordered_json::object()},
+                                        {"Button", nlohmann::ordered_json::object()}}}}}}}}}});
+            GameObject* host = w->CreateObject("host");
+            auto* starter = host->AddComponent<Starter>();
+            Trace t;
+            starter->make = [&w, &t, wait]() -> Routine {
+                return [](Engine& e, Trace& tr, Wait kind) -> Routine {
+                    tr.Mark(e, "first");
+                    if (kind == Wait::NextFrame) co_await NextFrame{};
+                    else if (kind == Wait::ZeroSeconds) co_await WaitSeconds{0};
+                    else co_await EndOfFrame{};
+                    tr.Mark(e, "second");
+                }(w.E(), t, wait);
+            };
+            w.Step(2);
+            if (from == From::Update) starter->startInUpdate = true;
+            else if (from == From::Press) w.Press("Go");
+            else w->Routines().Start(host, StartFromEndOfFrame(host, starter->make));
+            w.Step(4);
+            ASSERT_EQ(t.steps.size(), 2u) << static_cast<int>(from) << "/" << static_cast<int>(wait);
+            // An end-of-frame wait begun in Update or a press ends with that frame.
+            const uint64_t later = wait == Wait::EndOfFrame && from != From::EndOfFrame ? 0 : 1;
+            EXPECT_EQ(t.steps[1].second - t.steps[0].second, later)
+                << "from " << static_cast<int>(from) << ", wait " << static_cast<int>(wait);
+        }
+    }
 }
 
 }  // namespace
