@@ -12,6 +12,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     r.Register<Canvas>();
     r.Register<RectTransform>();
     r.Register<GridLayout>();
+    r.Register<PortraitRect>();
     r.Register<Image>();
     r.Register<Text>();
     r.Register<Button>();

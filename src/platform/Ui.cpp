@@ -65,6 +65,7 @@ Rect ParentRect(const GameObject& o) {
 }  // namespace
 
 void RectTransform::Layout() {
+    if (auto* portrait = gameObject().GetComponent<PortraitRect>()) portrait->Apply(*this);
     Rect p = ParentRect(gameObject());
     Vec2 amin{p.minX + p.Width() * anchorMin.x, p.minY + p.Height() * anchorMin.y};
     Vec2 amax{p.minX + p.Width() * anchorMax.x, p.minY + p.Height() * anchorMax.y};
@@ -116,6 +117,24 @@ Vec3 RectTransform::WorldOf(Vec3 placement) const {
     const Vec3 home = LaidOutPosition();
     const Vec2 ps = ParentWorldSize();
     return {home.x + placement.x * ps.x, home.y + placement.y * ps.y, placement.z};
+}
+
+// ---------------------------------------------------------------- PortraitRect
+
+void PortraitRect::Apply(RectTransform& rt) {
+    if (!saved) {
+        saved = true;
+        wideMin = rt.anchorMin;
+        wideMax = rt.anchorMax;
+        wideOffsetMin = rt.offsetMin;
+        wideOffsetMax = rt.offsetMax;
+    }
+    const ScreenSize s = engine().Screen();
+    const bool upright = s.height > s.width;
+    rt.anchorMin = upright ? anchorMin : wideMin;
+    rt.anchorMax = upright ? anchorMax : wideMax;
+    rt.offsetMin = upright ? offsetMin : wideOffsetMin;
+    rt.offsetMax = upright ? offsetMax : wideOffsetMax;
 }
 
 // ---------------------------------------------------------------- GridLayout

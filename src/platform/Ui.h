@@ -85,6 +85,30 @@ private:
     Vec2 laidOutParent{};  // the parent's rectangle size then, in its own units
 };
 
+// Other anchors and offsets for the element while the screen is taller than wide (a phone held
+// upright): the button bar that runs down the side becomes a row along the bottom edge.
+class PortraitRect final : public Component {
+    TS_COMPONENT(PortraitRect)
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 offsetMin{-50, -50};
+    Vec2 offsetMax{50, 50};
+
+    void Fields(FieldVisitor& v) override {
+        v.Field("anchorMin", anchorMin);
+        v.Field("anchorMax", anchorMax);
+        v.Field("offsetMin", offsetMin);
+        v.Field("offsetMax", offsetMax);
+    }
+    // Puts the rectangle for the current screen shape into `rt` (called by its layout).
+    void Apply(RectTransform& rt);
+
+private:
+    bool saved = false;
+    Vec2 wideMin, wideMax, wideOffsetMin, wideOffsetMax;  // the element's own, for wide screens
+};
+
 // Arranges its children (design size `cell` each, in canvas units) in the grid of rows and
 // columns that shows them largest inside this element's rectangle: a row on a wide screen, a
 // column or a grid on a tall one. Children keep their order, reading left to right, top to

@@ -1,5 +1,7 @@
 #include "play/GameScene.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -39,6 +41,7 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("time", time);
     v.Field("timeLabel", timeLabel);
     v.Field("finished", finished);
+    v.Field("zoomBase", zoomBase);
 }
 
 void GameScene::OnEnable() {
@@ -101,6 +104,7 @@ GameObject* GameScene::loadForm() {
 void GameScene::setupBones() {
     GameObject* root = loadForm();
     Form = root;
+    fitBoard(root);
 
     std::vector<GameObject*> tiles = engine().FindAllWithTag("Bone");
     const size_t half = tiles.size() / 2;
@@ -155,6 +159,87 @@ Rect GameScene::CameraBounds() const {
     const float halfH = cam.orthographicSize;
     const float halfW = aspect * cam.orthographicSize;
     return {cam.position.x - halfW, cam.position.y - halfH, cam.position.x + halfW, cam.position.y + halfH};
+}
+
+Rect GameScene::PlayArea() const {
+    Rect area = CameraBounds();
+    GameObject* bar = engine().Find("ButtonBar");
+    auto* rt = bar && bar->ActiveInHierarchy() ? bar->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return area;
+    const Rect r = rt->ScreenRect();
+    const Vec2 hi = engine().ScreenToWorld({r.maxX, r.maxY});
+    if (r.Height() >= r.Width()) area.minX = std::max(area.minX, hi.x);  // down the left side
+    else area.minY = std::max(area.minY, hi.y);                          // along the bottom
+    return area;
+}
+
+namespace {
+Rect Union(const Rect& a, const Rect& b) {
+    return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
+}
+// Whether `inner` lies wholly inside `outer`.
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.minX >= outer.minX && inner.maxX <= outer.maxX && inner.minY >= outer.minY && inner.maxY <= outer.maxY;
+}
+}  // namespace
+
+void GameScene::fitBoard(GameObject* root) {
+    zoomBase = 1;
+    if (!root) return;
+    // The board as the form lays it out, at scale 1.
+    std::optional<Rect> board;
+    for (GameObject* t : engine().FindAllWithTag("Bone"))
+        if (auto* sr = t->GetComponent<SpriteRenderer>()) {
+            Vec2 c[4];
+            sr->WorldQuad(c);
+            const Rect r = Rect::Around(c);
+            board = board ? Union(*board, r) : r;
+        }
+    if (!board || board->Width() <= 0 || board->Height() <= 0) return;
+
+    // The board keeps clear of the timer (top right) and the tray (bottom right): it either stays
+    // left of both or between them, whichever shows it larger.
+    UpdateBoxPosition(0);
+    const Rect area = PlayArea();
+    Rect timer{area.maxX, area.maxY, area.maxX, area.maxY}, tray = timer;
+    if (GameObject* t = engine().Find("TimerPlate"))
+        if (auto* rt = t->GetComponent<RectTransform>()) {
+            const Rect r = rt->ScreenRect();
+            const Vec2 lo = engine().ScreenToWorld({r.minX, r.minY}), hi = engine().ScreenToWorld({r.maxX, r.maxY});
+            timer = {lo.x, lo.y, hi.x, hi.y};
+        }
+    if (GameObject* b = engine().Find("Box"))
+        if (auto* sr = b->GetComponent<SpriteRenderer>()) {
+            Vec2 c[4];
+            sr->WorldQuad(c);
+            tray = Rect::Around(c);
+        }
+    constexpr float kMargin = 0.08f;  // world units between the board and what is around it
+    const Rect beside{area.minX + kMargin, area.minY + kMargin, std::min({area.maxX, timer.minX, tray.minX}) - kMargin,
+                      area.maxY - kMargin};
+    const Rect between{area.minX + kMargin, std::max(area.minY, tray.maxY) + kMargin, area.maxX - kMargin,
+                       std::min(area.maxY, timer.minY) - kMargin};
+    // A board that already fits keeps the form's own place and scale.
+    if (Inside(*board, beside) || Inside(*board, between)) return;
+
+    float best = 0;
+    Rect target = beside;
+    for (const Rect& r : {beside, between}) {
+        if (r.Width() <= 0 || r.Height() <= 0) continue;
+        const float s = std::min(r.Width() / board->Width(), r.Height() / board->Height());
+        if (s > best) {
+            best = s;
+            target = r;
+        }
+    }
+    if (best <= 0) return;
+    zoomBase = std::min(1.f, best);
+    const Vec3 ls = root->LocalScale();
+    root->SetLocalScale({ls.x * zoomBase, ls.y * zoomBase, ls.z});
+    const Vec2 c = board->Center(), rc = target.Center();
+    const Vec3 p = root->Position();
+    // Every tile's offset from the root shrinks by zoomBase; the board's centre lands on the target's.
+    root->SetPosition({rc.x - (c.x - p.x) * zoomBase, rc.y - (c.y - p.y) * zoomBase, p.z});
 }
 
 std::string GameScene::FormName() const {
@@ -390,8 +475,8 @@ void GameScene::ScaleBones(float delta) {
     GameObject* form = Form.Get();
     if (!form) return;
     const float s = form->LocalScale().x;
-    if (delta < 0 && s < kZoomMin) return;
-    if (delta > 0 && s > kZoomMax) return;
+    if (delta < 0 && s < kZoomMin * zoomBase) return;
+    if (delta > 0 && s > kZoomMax * zoomBase) return;
 
     firstBone.Reset();
     secondBone.Reset();
@@ -414,7 +499,7 @@ void GameScene::UpdateBoxPosition(float scaleDelta) {
     if (!box) return;
     const Vec3 ls = box->LocalScale();
     box->SetLocalScale({ls.x + scaleDelta, ls.y + scaleDelta, ls.z});
-    const Rect view = CameraBounds();
+    const Rect view = PlayArea();
     placedFor = engine().Screen();
     const float bx = ls.x + scaleDelta, by = ls.y + scaleDelta;
     box->SetPosition({view.maxX - 0.8f * bx, view.minY + 0.48f * by, 0});
@@ -434,9 +519,9 @@ void GameScene::ButtonsCallback(const std::string& name) {
         backlightON = !backlightON;
         Backlight(0, !backlightON);
     } else if (name == "SizeMinus") {
-        ScaleBones(-0.1f);
+        ScaleBones(-0.1f * zoomBase);
     } else if (name == "SizePlus") {
-        ScaleBones(0.1f);
+        ScaleBones(0.1f * zoomBase);
     } else if (name == "Sound") {
         EventManager::Sound("enable", 1.f);
     }

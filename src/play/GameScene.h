@@ -68,6 +68,12 @@ public:
     void UpdateBoxPosition(float scaleDelta);
     // The area the main camera shows, in world units.
     [[nodiscard]] Rect CameraBounds() const;
+    // The part of it the board and the tray may use: the view less the button bar (down the left
+    // side of a wide screen, along the bottom of a tall one).
+    [[nodiscard]] Rect PlayArea() const;
+    // The zoom at which the form fits the play area clear of the timer and the tray (at most 1):
+    // the first zoom step; the steps and limits of the zoom are shares of it.
+    float zoomBase = 1;
 
     // The time's record keys: the form's name, or empty without a form.
     [[nodiscard]] std::string FormName() const;
@@ -75,6 +81,7 @@ public:
 private:
     void initBonesSettings();
     void setupBones();
+    void fitBoard(GameObject* root);
     GameObject* loadForm();
     void onBacklight();
     void onCheckFinish();
