@@ -1,6 +1,7 @@
 #include "play/GameScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -185,25 +186,39 @@ bool Inside(const Rect& inner, const Rect& outer) {
 
 void GameScene::fitBoard(GameObject* root) {
     zoomBase = 1;
+    boardAtOne = {};
+    cameraHome = engine().MainCamera().position;
     if (!root) return;
-    // The board as the form lays it out, at scale 1.
+    // The board as the form lays it out, around the form root, at the form's own scale.
     std::optional<Rect> board;
+    const Vec3 p = root->Position();
     for (GameObject* t : engine().FindAllWithTag("Bone"))
         if (auto* sr = t->GetComponent<SpriteRenderer>()) {
             Vec2 c[4];
             sr->WorldQuad(c);
-            const Rect r = Rect::Around(c);
+            Rect r = Rect::Around(c);
+            r = {r.minX - p.x, r.minY - p.y, r.maxX - p.x, r.maxY - p.y};
             board = board ? Union(*board, r) : r;
         }
     if (!board || board->Width() <= 0 || board->Height() <= 0) return;
+    boardAtOne = *board;
+    const Fit fit = fitFor(boardAtOne);
+    zoomBase = fit.scale;
+    const Vec3 ls = root->LocalScale();
+    root->SetLocalScale({ls.x * zoomBase, ls.y * zoomBase, ls.z});
+    engine().MainCamera().position = cameraHome + Vec3{fit.shift.x, fit.shift.y, 0};
+    UpdateBoxPosition(0);
+}
 
+GameScene::Fit GameScene::fitFor(const Rect& board) {
     // The board keeps clear of the timer (top right) and the tray (bottom right): it either stays
     // left of both or between them, whichever shows it larger.
+    engine().MainCamera().position = cameraHome;
     UpdateBoxPosition(0);
     const Rect area = PlayArea();
     Rect timer{area.maxX, area.maxY, area.maxX, area.maxY}, tray = timer;
     if (GameObject* t = engine().Find("TimerPlate"))
-        if (auto* rt = t->GetComponent<RectTransform>()) {
+        if (auto* rt = t->GetComponent<RectTransform>(); rt && t->ActiveInHierarchy()) {
             const Rect r = rt->ScreenRect();
             const Vec2 lo = engine().ScreenToWorld({r.minX, r.minY}), hi = engine().ScreenToWorld({r.maxX, r.maxY});
             timer = {lo.x, lo.y, hi.x, hi.y};
@@ -219,27 +234,42 @@ void GameScene::fitBoard(GameObject* root) {
                       area.maxY - kMargin};
     const Rect between{area.minX + kMargin, std::max(area.minY, tray.maxY) + kMargin, area.maxX - kMargin,
                        std::min(area.maxY, timer.minY) - kMargin};
-    // A board that already fits keeps the form's own place and scale.
-    if (Inside(*board, beside) || Inside(*board, between)) return;
+    // A board that fits as it is keeps the form's own place and scale.
+    const Vec3 root = Form.Get() ? Form.Get()->Position() : Vec3{};
+    const Rect placed{root.x + board.minX, root.y + board.minY, root.x + board.maxX, root.y + board.maxY};
+    if (Inside(placed, beside) || Inside(placed, between)) return {1, {0, 0}};
 
     float best = 0;
     Rect target = beside;
     for (const Rect& r : {beside, between}) {
         if (r.Width() <= 0 || r.Height() <= 0) continue;
-        const float s = std::min(r.Width() / board->Width(), r.Height() / board->Height());
-        if (s > best) {
-            best = s;
+        const float k = std::min(r.Width() / board.Width(), r.Height() / board.Height());
+        if (k > best) {
+            best = k;
             target = r;
         }
     }
-    if (best <= 0) return;
-    zoomBase = std::min(1.f, best);
-    const Vec3 ls = root->LocalScale();
-    root->SetLocalScale({ls.x * zoomBase, ls.y * zoomBase, ls.z});
-    const Vec2 c = board->Center(), rc = target.Center();
-    const Vec3 p = root->Position();
-    // Every tile's offset from the root shrinks by zoomBase; the board's centre lands on the target's.
-    root->SetPosition({rc.x - (c.x - p.x) * zoomBase, rc.y - (c.y - p.y) * zoomBase, p.z});
+    if (best <= 0) return {1, {0, 0}};
+    const float scale = std::min(1.f, best);
+    // The view moves so that the scaled board's centre shows at the target's centre; the zoom
+    // goes on scaling the board about the form root.
+    const Vec2 c = board.Center();
+    return {scale, {root.x + c.x * scale - target.Center().x, root.y + c.y * scale - target.Center().y}};
+}
+
+void GameScene::refit() {
+    GameObject* form = Form.Get();
+    if (!form || boardAtOne.Width() <= 0 || zoomBase <= 0) {
+        UpdateBoxPosition(0);
+        return;
+    }
+    const Fit fit = fitFor(boardAtOne);
+    engine().MainCamera().position = cameraHome + Vec3{fit.shift.x, fit.shift.y, 0};
+    const float s = form->LocalScale().x;
+    const float wanted = s * fit.scale / zoomBase;  // the player's zoom step is kept
+    zoomBase = fit.scale;
+    if (std::abs(wanted - s) > 1e-5f) ScaleBones(wanted - s);
+    else UpdateBoxPosition(0);
 }
 
 std::string GameScene::FormName() const {
@@ -270,9 +300,10 @@ bool GameScene::IsOpenAbove(GameObject* tile) const {
 // ---------------------------------------------------------------- the frame: timer and taps
 
 void GameScene::Update() {
-    // A resized window shows more or less of the world: the tray follows the view's corner.
+    // A resized window shows more or less of the world: the board is fitted to it again (the
+    // player's zoom step kept) and the tray follows the corner of the play area.
     if (const ScreenSize now = engine().Screen(); now.width != placedFor.width || now.height != placedFor.height)
-        UpdateBoxPosition(0);
+        refit();
     const Input& in = engine().GetInput();
     if (in.backDown && !engine().Find("CrossPromo"))
         engine().LoadScene(FormListScene(engine()));

@@ -82,6 +82,14 @@ private:
     void initBonesSettings();
     void setupBones();
     void fitBoard(GameObject* root);
+    struct Fit {
+        float scale;  // of the form at the first zoom step
+        Vec2 shift;   // of the view from its place in the scene, in world units
+    };
+    // The fit of a board (its rectangle around the form root at scale 1) to the current screen.
+    Fit fitFor(const Rect& board);
+    // Fits the board again after the window changed shape.
+    void refit();
     GameObject* loadForm();
     void onBacklight();
     void onCheckFinish();
@@ -93,6 +101,8 @@ private:
     Routine backlightRoutine(float delay, bool reset);
 
     ScreenSize placedFor{};  // the screen the tray was last placed for
+    Rect boardAtOne{};       // the dealt board around the form root at the form's own scale
+    Vec3 cameraHome{};       // the view's place in the scene, before any fitting
 };
 
 }  // namespace ts

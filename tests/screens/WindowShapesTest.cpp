@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "play/GameScene.h"
 #include "screens/Menu.h"
 #include "screens/ScreenWorld.h"
 
@@ -145,6 +146,25 @@ TEST(WindowShapes, TheLargestBoardsFitAtTheFirstZoomStepAndTheDialogFits) {
                 CheckScreen(s.w->DumpState(), where + ", finish dialog");
             }
         }
+    }
+}
+
+TEST(WindowShapes, AGameFitsItsBoardAgainWhenTheWindowChangesShape) {
+    ScreenWorld s({1280, 800});
+    s.w.prefs.SetString("size", "Large");
+    s.w.prefs.SetInt("form", 2);
+    s.Open("GameScene");
+    s.w.Step(120);
+    auto* game = s.w->FindComponent<GameScene>();
+    GameObject* form = game->Form.Get();
+    ASSERT_NE(form, nullptr);
+    s.PressNow("SizeMinus");  // one step below the fitted zoom
+    const float step = form->LocalScale().x / game->zoomBase;
+    for (ScreenSize size : {ScreenSize{390, 844}, ScreenSize{2560, 1440}, ScreenSize{800, 600}}) {
+        s.w.backend.SetScreen(size);
+        s.w.Step(90);
+        CheckScreen(s.w->DumpState(), Where("Large2 after a resize", size));
+        EXPECT_NEAR(form->LocalScale().x / game->zoomBase, step, 1e-4f) << "the player's zoom step is kept";
     }
 }
 
