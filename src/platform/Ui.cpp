@@ -1,6 +1,7 @@
 #include "platform/Ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Engine.h"
 #include "platform/Render.h"
@@ -150,17 +151,22 @@ void GridLayout::Arrange() {
     if (n == 0) return;
     const Vec2 area = own->Size();
     float best = -1;
-    int bestColumns = n;
+    int bestColumns = n, bestEmpty = 0;
     const int limit = maxColumns > 0 ? std::min(n, maxColumns) : n;
-    // The widest arrangement first, so a tie keeps the row a wide screen shows.
+    // The widest arrangement first, so a tie keeps the row a wide screen shows; among
+    // arrangements that show the cells as large, the one with the fewest empty cells (2 + 2
+    // rather than 3 + 1).
     for (int c = limit; c >= 1; --c) {
         const int rows = (n + c - 1) / c;
+        const int empty = rows * c - n;
         const float w = static_cast<float>(c) * cell.x + static_cast<float>(c - 1) * spacing;
         const float h = static_cast<float>(rows) * cell.y + static_cast<float>(rows - 1) * spacing;
         const float s = std::min({maxScale, area.x / w, area.y / h});
-        if (s > best + 1e-4f) {
+        const bool tie = std::abs(s - best) <= 0.005f * std::max(s, best);
+        if ((!tie && s > best) || (tie && empty < bestEmpty)) {
             best = s;
             bestColumns = c;
+            bestEmpty = empty;
         }
     }
     columns = bestColumns;

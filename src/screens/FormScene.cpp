@@ -94,6 +94,20 @@ void FormScene::buildButtons() {
     for (int p = 0; p < 2; ++p) {
         size_t from = p == 0 ? 0 : upper, to = p == 0 ? upper : numbers.size();
         if (from >= to) continue;
+        if (auto* grid = panels[p]->GetComponent<GridLayout>()) {
+            // The panel arranges its buttons itself, in a row or, on a narrow screen, a grid,
+            // and again whenever the window changes shape.
+            for (size_t i = from; i < to; ++i) {
+                const std::string name = std::to_string(numbers[i]);
+                GameObject* b = e.InstantiateJson({{"prefab", "Prefabs/UI/FormButton"}, {"name", name}}, panels[p], "FormScene");
+                if (GameObject* label = b ? b->FindChild("Label") : nullptr)
+                    if (auto* t = label->GetComponent<Text>()) t->text = name;
+            }
+            grid->Arrange();
+            for (GameObject* b : panels[p]->Children())
+                if (auto* rt = b->GetComponent<RectTransform>()) rt->Layout();
+            continue;
+        }
         const float n = static_cast<float>(to - from);
         float panelWidth = 1280;
         if (auto* rt = panels[p]->GetComponent<RectTransform>()) panelWidth = rt->Size().x;
