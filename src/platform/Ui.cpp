@@ -86,8 +86,18 @@ void RectTransform::Layout() {
     laidOutParent = {p.Width(), p.Height()};
     gameObject().SetLocalPosition({place.x + shift.x, place.y + shift.y, lp.z});
     if (fitParent && size.x > 0 && size.y > 0) {
-        constexpr float kMargin = 0.96f;  // of the parent's width and height
-        const float k = std::min({1.f, kMargin * p.Width() / size.x, kMargin * p.Height() / size.y});
+        // Scaled about its pivot, the element must keep a margin of 2 % of the parent's width
+        // and height on every side.
+        const float mx = 0.02f * p.Width(), my = 0.02f * p.Height();
+        const float left = place.x - rmin.x, right = rmax.x - place.x, below = place.y - rmin.y, above = rmax.y - place.y;
+        float k = 1;
+        auto limit = [&k](float room, float extent) {
+            if (extent > 0) k = std::min(k, std::max(0.f, room) / extent);
+        };
+        limit(place.x - p.minX - mx, left);
+        limit(p.maxX - mx - place.x, right);
+        limit(place.y - p.minY - my, below);
+        limit(p.maxY - my - place.y, above);
         gameObject().SetLocalScale({k, k, gameObject().LocalScale().z});
     }
 }

@@ -44,8 +44,8 @@ public:
     Vec2 offsetMin{-50, -50};
     Vec2 offsetMax{50, 50};
     Vec2 pivot{0.5f, 0.5f};
-    // Shrinks the element (its local scale, children and text included) when it would be wider or
-    // taller than its parent's rectangle less a small margin; never enlarges it.
+    // Shrinks the element about its pivot (its local scale, children and text included) when it
+    // would reach past its parent's rectangle less a small margin; never enlarges it.
     bool fitParent = false;
 
     void Fields(FieldVisitor& v) override {

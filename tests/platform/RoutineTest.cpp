@@ -1,8 +1,6 @@
 // Timing of timed routines: first step inside the start call, the four waits, host removal.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <utility>
 #include <vector>
 
 #include "support/TestWorld.h"
@@ -143,64 +141,80 @@ TEST(Routine, GameClockIsConstantWithinAFrame) {
     EXPECT_EQ(same[0], same[1]);
 }
 
-// Starts a routine from its Update (once, when asked) or from a button press.
+// Where a routine can be started within a frame, and what it waits for first.
+enum class Phase { Update, Press, EndOfFrame };
+enum class FirstWait { NextFrame, ZeroSeconds, EndOfFrame };
+
+Routine Waiter(Engine& e, Trace& t, FirstWait wait) {
+    t.Mark(e, "start");
+    if (wait == FirstWait::NextFrame) co_await NextFrame{};
+    else if (wait == FirstWait::ZeroSeconds) co_await WaitSeconds{0.f};
+    else co_await EndOfFrame{};
+    t.Mark(e, "resumed");
+}
+
+Routine StartsAtTheEndOfTheFrame(Engine& e, Trace& t, FirstWait wait, GameObject* host) {
+    co_await EndOfFrame{};
+    e.Routines().Start(host, Waiter(e, t, wait));
+}
+
+// Starts a Waiter in its Update, or in a button press of its screen, when armed.
 class Starter : public Component {
     TS_COMPONENT(Starter)
 public:
-    std::function<Routine()> make;
-    bool startInUpdate = false;
+    static inline Trace* trace = nullptr;
+    static inline FirstWait wait = FirstWait::NextFrame;
+    bool armUpdate = false;
     [[nodiscard]] bool IsScreenController() const override { return true; }
     void Update() override {
-        if (std::exchange(startInUpdate, false)) StartRoutine(make());
+        if (!armUpdate) return;
+        armUpdate = false;
+        StartRoutine(Waiter(engine(), *trace, wait));
     }
-    void ButtonsCallback(const std::string&) override { StartRoutine(make()); }
+    void ButtonsCallback(const std::string&) override { StartRoutine(Waiter(engine(), *trace, wait)); }
 };
 
-Routine StartFromEndOfFrame(GameObject* host, std::function<Routine()> make) {
-    co_await EndOfFrame{};
-    host->engine().Routines().Start(host, make());
-}
-
-// A routine started in Update, in a button press or in the end-of-frame phase has run its first
-// step; a wait for the next frame or for 0 s resumes it in the next frame, never in the same one,
-// and a wait for the end of the frame begun in the end-of-frame phase waits for the next frame's.
-TEST(Routine, ARoutineStartedDuringAFrameResumesInTheNextOne) {
-    enum class From { Update, Press, EndOfFrame };
-    enum class Wait { NextFrame, ZeroSeconds, EndOfFrame };
-    for (From from : {From::Update, From::Press, From::EndOfFrame}) {
-        for (Wait wait : {Wait::NextFrame, Wait::ZeroSeconds, Wait::EndOfFrame}) {
-            TestWorld w;
-            w.Scene("Starter", {{"objects",
-                                 {{{"name", "Canvas"},
-                                   {"components", {{"Canvas", nlohmann::ordered_json::object()}}},
-                                   {"children",
-                                    {{{"name", "Go"},
-                                      {"components",
-                                       {{"RectTransform", nlohmann::ordered_json::object()},
-                                        {"Button", nlohmann::ordered_json::object()}}}}}}}}}});
-            GameObject* host = w->CreateObject("host");
-            auto* starter = host->AddComponent<Starter>();
-            Trace t;
-            starter->make = [&w, &t, wait]() -> Routine {
-                return [](Engine& e, Trace& tr, Wait kind) -> Routine {
-                    tr.Mark(e, "first");
-                    if (kind == Wait::NextFrame) co_await NextFrame{};
-                    else if (kind == Wait::ZeroSeconds) co_await WaitSeconds{0};
-                    else co_await EndOfFrame{};
-                    tr.Mark(e, "second");
-                }(w.E(), t, wait);
-            };
-            w.Step(2);
-            if (from == From::Update) starter->startInUpdate = true;
-            else if (from == From::Press) w.Press("Go");
-            else w->Routines().Start(host, StartFromEndOfFrame(host, starter->make));
-            w.Step(4);
-            ASSERT_EQ(t.steps.size(), 2u) << static_cast<int>(from) << "/" << static_cast<int>(wait);
-            // An end-of-frame wait begun in Update or a press ends with that frame.
-            const uint64_t later = wait == Wait::EndOfFrame && from != From::EndOfFrame ? 0 : 1;
-            EXPECT_EQ(t.steps[1].second - t.steps[0].second, later)
-                << "from " << static_cast<int>(from) << ", wait " << static_cast<int>(wait);
-        }
+TEST(Routine, OneStartedWithinAFrameResumesInALaterFrame) {
+    struct Case {
+        Phase phase;
+        FirstWait wait;
+        uint64_t resumeFrame;  // frames after the one in which it started
+    };
+    // A wait for the end of the frame begun in an update or a press ends in the same frame; every
+    // other wait, and any wait begun while the frame is ending, goes on in a later frame.
+    const Case cases[] = {
+        {Phase::Update, FirstWait::NextFrame, 1},      {Phase::Update, FirstWait::ZeroSeconds, 1},
+        {Phase::Update, FirstWait::EndOfFrame, 0},     {Phase::Press, FirstWait::NextFrame, 1},
+        {Phase::Press, FirstWait::ZeroSeconds, 1},     {Phase::Press, FirstWait::EndOfFrame, 0},
+        {Phase::EndOfFrame, FirstWait::NextFrame, 1},  {Phase::EndOfFrame, FirstWait::ZeroSeconds, 1},
+        {Phase::EndOfFrame, FirstWait::EndOfFrame, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << static_cast<int>(c.phase) << ", wait " << static_cast<int>(c.wait));
+        TestWorld w;
+        w.registry.Register<Starter>();
+        Trace t;
+        Starter::trace = &t;
+        Starter::wait = c.wait;
+        nlohmann::ordered_json button = {
+            {"name", "Go"},
+            {"components",
+             {{"RectTransform", {{"anchorMin", {0.5, 0.5}}, {"anchorMax", {0.5, 0.5}}, {"offsetMin", {-20, -20}}, {"offsetMax", {20, 20}}}},
+              {"Button", nlohmann::ordered_json::object()}}}};
+        ASSERT_TRUE(w.Scene("Timing", {{"objects",
+                                        {{{"name", "Screen"}, {"components", {{"Starter", nlohmann::ordered_json::object()}}}},
+                                         {{"name", "Canvas"}, {"components", {{"Canvas", nlohmann::ordered_json::object()}}},
+                                          {"children", {button}}}}}}));
+        GameObject* screen = w->Find("Screen");
+        w.Step(2);
+        if (c.phase == Phase::Update) screen->GetComponent<Starter>()->armUpdate = true;
+        if (c.phase == Phase::Press) w.Press("Go");
+        if (c.phase == Phase::EndOfFrame) w->Routines().Start(screen, StartsAtTheEndOfTheFrame(w.E(), t, c.wait, screen));
+        w.Step(4);
+        Starter::trace = nullptr;
+        ASSERT_EQ(t.steps.size(), 2u);
+        EXPECT_EQ(t.steps[0].second, 3u) << "started in the frame after the two settling ones";
+        EXPECT_EQ(t.steps[1].second - t.steps[0].second, c.resumeFrame);
     }
 }
 

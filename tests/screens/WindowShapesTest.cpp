@@ -99,7 +99,7 @@ void CheckScreen(const json& state, const std::string& where) {
     for (size_t i = 0; i < buttons.size(); ++i)
         for (size_t k = i + 1; k < buttons.size(); ++k)
             EXPECT_FALSE(buttons[i].Overlaps(buttons[k])) << where << ": " << buttons[i].name << " overlaps " << buttons[k].name;
-    for (const char* blocker : {"ButtonBar", "TimerPlate", "Box"}) {
+    for (const char* blocker : {"ButtonBar", "TimerPlate", "Undo", "Pause", "Box"}) {
         const json* o = d.Find(blocker);
         if (!o || !o->contains("rect")) continue;
         const Box b = Dump::BoxOf(*o);

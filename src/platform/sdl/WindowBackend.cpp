@@ -154,6 +154,7 @@ void WindowBackend::Pace() {
 void WindowBackend::PollEvents(std::vector<InputEvent>& out) {
     Pace();
     SDL_Event e;
+    const bool wasVisible = visible;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {
@@ -179,6 +180,8 @@ void WindowBackend::PollEvents(std::vector<InputEvent>& out) {
         }
         if (ConvertEvent(e, space, touch, out) == WindowRequest::ToggleFullscreen) ToggleFullscreen();
     }
+    // The game's clock stops while the window can't be seen; focus alone changes nothing.
+    if (visible != wasVisible) out.push_back(InputEvent{visible ? InputEvent::Type::Shown : InputEvent::Type::Hidden});
     // Read every frame: resizes, fullscreen and moves to a display of another pixel density all
     // change it, and the calls are cheap.
     UpdateSizes();
