@@ -9,6 +9,7 @@
 
 #include "app/GameSetup.h"
 #include "platform/Engine.h"
+#include "platform/curl/CurlHttp.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/Desktop.h"
 
@@ -202,9 +203,12 @@ int main(int argc, char** argv) {
     if (!audio) audio = std::make_unique<ts::NullAudio>();
     if (!opener) opener = std::make_unique<ts::RecordingUrlOpener>();
 
+    ts::CurlHttp http;
+    std::unique_ptr<ts::AdsNetwork> ads = ts::CreateAdsNetwork();
+
     int code = 0;
     {
-        ts::Engine engine({*backend, *prefs, device, log, *audio, *opener, registry}, roots);
+        ts::Engine engine({*backend, *prefs, device, log, *audio, *opener, registry, &http, ads.get()}, roots);
         std::string first = opt.scene.empty() ? ts::FirstScene() : opt.scene;
         if (!engine.LoadSceneNow(first)) {
             log.Write("The first scene \"" + first + "\" cannot be loaded; stopping");

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
+#include "play/AdScheduler.h"
 #include "play/Bone.h"
 #include "play/EventManager.h"
 #include "play/FreeTileRules.h"
@@ -59,7 +60,7 @@ void GameScene::Start() {
     UpdateBoxPosition(0);
     if (GameObject* t = engine().Find("Timer"); t && t->GetComponent<Text>()) timeLabel = t;
     Backlight(1, false);
-    // The game-start ad step belongs here once an ad scheduler object exists in the game.
+    if (AdScheduler* ads = AdScheduler::Current()) ads->Show();
 }
 
 void GameScene::reseed() {
