@@ -176,6 +176,22 @@ TEST_F(Scheduler, EmptySlotsMakeEveryOperationANoOp) {
     EXPECT_TRUE(w.log.Contains("[ADS Manager] Clean()"));
 }
 
+TEST(GameStart, TheGameScreenHandsEveryStartToTheKeptScheduler) {
+    ScriptedAds ads;
+    PromoWorld w{&ads};
+    ASSERT_TRUE(w->Instantiate("Prefabs/ADSManager", {}));
+    w.Step();
+    ads.CompleteInit();
+    for (int32_t n = 1; n <= 2; ++n) {
+        ASSERT_TRUE(w->LoadSceneNow("GameScene"));  // the second load is the "restart"
+        w.Step(2);
+        EXPECT_EQ(w.prefs.GetInt("AdsCounter"), n);
+    }
+    EXPECT_EQ(ads.Count("show"), 1);
+    EXPECT_TRUE(w->Find("ADSManager")) << "kept across scene loads";
+    EXPECT_EQ(ads.Count("init"), 1);
+}
+
 // ---------------------------------------------------------------- the networks of the build
 
 TEST(HouseAds, UnitIdForm) {

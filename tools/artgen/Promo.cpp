@@ -142,9 +142,9 @@ bool writePromoUi(const std::string& dirS) {
         softShadow(c, body, 5, 12, 0.4f);
         c.fill(body, hex(0x0C0F14));
         c.stroke([](float x, float y) { return sd::box(x, y, 210, 52, 192, 36, 12); }, withAlpha(kCream, 0.55f), 2);
-        c.fill([](float x, float y) { return sd::box(x, y, 70, 58, 20, 18, 4); }, kTealLight);
-        c.stroke([](float x, float y) { return sd::circle(x, y, 70, 40, 10) ; }, kTealLight, 3);
-        c.text("Get it from the store", 234, 52, 27, kCream, true);
+        c.fill([](float x, float y) { return sd::box(x, y, 58, 58, 16, 15, 4); }, kTealLight);
+        c.stroke([](float x, float y) { return sd::circle(x, y, 58, 42, 8); }, kTealLight, 3);
+        c.text("Get it from the store", 240, 52, 24, kCream, true);
         save(c, "storebadge");
     }
     // The "Ad" tag on a house card.
