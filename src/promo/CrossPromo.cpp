@@ -17,8 +17,10 @@ constexpr size_t kMaxFeedBytes = 1u << 20;
 constexpr size_t kMaxPictureBytes = 4u << 20;
 constexpr int kMaxPictureSide = 2048;
 constexpr float kShadeAlpha = 0.55f;
-// The template's text sizes are for a screen 800 pixels high; the panel's canvas is in pixels.
-constexpr float kDesignHeight = 800;
+// The content keeps the shape it has on a 1280 x 800 screen (its template anchors), as large as
+// the screen allows; the template's text sizes are for that size and scale with it.
+constexpr float kDesignWidth = 0.62f * 1280, kDesignHeight = 0.88f * 800;
+constexpr float kMaxWidthShare = 0.94f, kMaxHeightShare = 0.88f;
 
 // Reaches `b` exactly when t reaches 1, so the routines' equality tests end them.
 float Lerp01(float a, float b, float t) {
@@ -93,13 +95,35 @@ void CrossPromo::find() {
 void CrossPromo::Start() {
     gameObject().name = "CrossPromo";
     find();
-    float h = screenHeight();
-    for (ObjectRef* r : {&titleLabel, &descriptionLabel})
-        if (auto* t = Widget<Text>(*r)) t->fontSize *= h / kDesignHeight;
-    applyOffset(ContentRect(), h);
+    if (auto* t = Widget<Text>(titleLabel)) titleSize = t->fontSize;
+    if (auto* t = Widget<Text>(descriptionLabel)) descriptionSize = t->fontSize;
+    fitContent();
+    applyOffset(ContentRect(), screenHeight());
+}
+
+void CrossPromo::fitContent() {
+    ScreenSize s = engine().Screen();
+    RectTransform* c = ContentRect();
+    if (!c || s.width <= 0 || s.height <= 0 || (s.width == fittedFor.width && s.height == fittedFor.height)) return;
+    fittedFor = s;
+    const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+    float ch = kMaxHeightShare * h, cw = ch * kDesignWidth / kDesignHeight;
+    if (cw > kMaxWidthShare * w) {
+        cw = kMaxWidthShare * w;
+        ch = cw * kDesignHeight / kDesignWidth;
+    }
+    // The size stays in the anchors; the corner offsets carry only the slide.
+    c->anchorMin = {0.5f - cw / (2 * w), 0.5f - ch / (2 * h)};
+    c->anchorMax = {0.5f + cw / (2 * w), 0.5f + ch / (2 * h)};
+    c->Layout();
+    if (auto* canvas = gameObject().GetComponent<Canvas>()) canvas->Layout();
+    const float k = ch / kDesignHeight;
+    if (auto* t = Widget<Text>(titleLabel)) t->fontSize = titleSize * k;
+    if (auto* t = Widget<Text>(descriptionLabel)) t->fontSize = descriptionSize * k;
 }
 
 void CrossPromo::Update() {
+    fitContent();  // the window was resized
     if (engine().GetInput().backDown && !closing) {
         closing = true;
         StartRoutine(MoveDownThenDestroy(ContentRect(), 0.3f));

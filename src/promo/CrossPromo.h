@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Backend.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/ObjectRef.h"
@@ -83,6 +84,7 @@ private:
     [[nodiscard]] float screenHeight() const;
     void setPicture(ObjectRef widget, const std::string& bytes);
     void find();
+    void fitContent();
 
     ObjectRef content;
     ObjectRef root;
@@ -93,6 +95,8 @@ private:
     ObjectRef titleLabel;
     ObjectRef descriptionLabel;
     bool found = false;
+    float titleSize = 0, descriptionSize = 0;  // the template's text sizes
+    ScreenSize fittedFor{0, 0};
 
     // Working values of one feed run.
     PromoValues feed;
