@@ -40,7 +40,7 @@ void ADSManager::Start() {
     log("[ADS Manager] Start()");
     engine().Ads().Initialize(Guarded(&gameObject(), [](ADSManager& m) {
         // The status the network reports is of no use to the game.
-        if (ads_enabled) m.AdmobInitInterstitial();
+        if (ads_enabled) m.initInterstitial();
     }));
 }
 
@@ -69,7 +69,7 @@ void ADSManager::Show() {
     if (n < 2) return;  // the first game of an installation is never interrupted
     if (!Settings::PassesFrequency(n, Settings::ADS_FREQUENCY)) return;
     log("[ADS Manager] Time");
-    AdmobShowInterstitial();
+    ShowInterstitial();
 }
 
 void ADSManager::ShowPromo() {
@@ -89,7 +89,7 @@ void ADSManager::ShowPromo() {
 
 // ---------------------------------------------------------------- interstitial
 
-void ADSManager::AdmobInitInterstitial() {
+void ADSManager::initInterstitial() {
     AdsNetwork& net = engine().Ads();
     if (interstitial) net.DestroyInterstitial(interstitial);
     interstitial = net.CreateInterstitial(Settings::INTERSTITIAL_UNIT_ID, interstitialEvents());
@@ -106,17 +106,17 @@ AdEvents ADSManager::interstitialEvents() {
     e.opening = Guarded(self, [](ADSManager& m) { m.log("HandleAdOpened event received"); });
     e.closed = Guarded(self, [](ADSManager& m) {
         m.log("HandleAdClosed event received");
-        m.AdmobInitInterstitial();  // the closed ad goes and the next one loads
+        m.initInterstitial();  // the closed ad goes and the next one loads
     });
     e.leavingApplication = Guarded(self, [](ADSManager& m) { m.log("HandleAdLeavingApplication event received"); });
     return e;
 }
 
-void ADSManager::AdmobShowInterstitial() {
+void ADSManager::ShowInterstitial() {
     if (interstitial && ads_enabled) engine().Ads().ShowInterstitial(interstitial);
 }
 
-bool ADSManager::AdmobInterstitialLoaded() const {
+bool ADSManager::InterstitialLoaded() const {
     return interstitial && engine().Ads().IsInterstitialLoaded(interstitial);
 }
 
@@ -127,7 +127,7 @@ void ADSManager::Clean() {
 
 // ---------------------------------------------------------------- banner and rewarded (no caller in the game)
 
-void ADSManager::AdmobInitBanner() {
+void ADSManager::initBanner() {
     AdsNetwork& net = engine().Ads();
     if (banner) net.DestroyBanner(banner);
     banner = net.CreateBanner(Settings::BANNER_UNIT_ID, AdSize::FullWidth, AdPosition::Bottom, bannerEvents());
@@ -148,21 +148,21 @@ AdEvents ADSManager::bannerEvents() {
     return e;
 }
 
-void ADSManager::AdmobShowBanner() {
+void ADSManager::ShowBanner() {
     if (banner && ads_enabled) engine().Ads().ShowBanner(banner);
 }
 
-void ADSManager::AdmobHideBanner() {
+void ADSManager::HideBanner() {
     if (banner) engine().Ads().HideBanner(banner);
 }
 
-void ADSManager::AdmobDestroyBanner() {
+void ADSManager::DestroyBanner() {
     if (!banner) return;
     engine().Ads().DestroyBanner(banner);
     banner = 0;
 }
 
-void ADSManager::AdmobInitRewarded() {
+void ADSManager::initRewarded() {
     AdsNetwork& net = engine().Ads();
     rewarded = net.CreateRewarded(Settings::REWARDED_UNIT_ID, rewardedEvents());
     net.LoadRewarded(rewarded, AdRequest{});
@@ -186,15 +186,15 @@ RewardedAdEvents ADSManager::rewardedEvents() {
     });
     e.closed = Guarded(self, [](ADSManager& m) {
         m.log("HandleRewardedAdClosed event received");
-        m.AdmobInitRewarded();
+        m.initRewarded();
     });
     return e;
 }
 
-void ADSManager::AdmobShowRewarded() {
+void ADSManager::ShowRewarded() {
     if (rewarded) engine().Ads().ShowRewarded(rewarded);
 }
 
-bool ADSManager::AdmobRewardedLoaded() const { return rewarded && engine().Ads().IsRewardedLoaded(rewarded); }
+bool ADSManager::RewardedLoaded() const { return rewarded && engine().Ads().IsRewardedLoaded(rewarded); }
 
 }  // namespace ts

@@ -39,20 +39,20 @@ public:
     void Show() override;
     // Creates the promotion panel and starts its feed, unless one is open or there is no template.
     void ShowPromo();
-    void AdmobShowInterstitial();
-    [[nodiscard]] bool AdmobInterstitialLoaded() const;
+    void ShowInterstitial();
+    [[nodiscard]] bool InterstitialLoaded() const;
     // Destroys the interstitial through the network; the slot keeps its handle.
     void Clean();
-    void AdmobShowBanner();
-    void AdmobHideBanner();
-    void AdmobDestroyBanner();
-    void AdmobShowRewarded();
-    [[nodiscard]] bool AdmobRewardedLoaded() const;
+    void ShowBanner();
+    void HideBanner();
+    void DestroyBanner();
+    void ShowRewarded();
+    [[nodiscard]] bool RewardedLoaded() const;
 
 private:
-    void AdmobInitInterstitial();
-    void AdmobInitBanner();
-    void AdmobInitRewarded();
+    void initInterstitial();
+    void initBanner();
+    void initRewarded();
     AdEvents interstitialEvents();
     AdEvents bannerEvents();
     RewardedAdEvents rewardedEvents();

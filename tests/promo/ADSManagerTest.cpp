@@ -148,7 +148,7 @@ TEST_F(Scheduler, AFailedLoadIsNeverRetried) {
     w.Step(30);
     EXPECT_EQ(ads.Count("load"), 1);
     EXPECT_EQ(ads.Count("create"), 1);
-    EXPECT_FALSE(manager->AdmobInterstitialLoaded());
+    EXPECT_FALSE(manager->InterstitialLoaded());
 }
 
 TEST_F(Scheduler, ASecondSchedulerRemovesItself) {
@@ -164,14 +164,14 @@ TEST_F(Scheduler, ASecondSchedulerRemovesItself) {
 }
 
 TEST_F(Scheduler, EmptySlotsMakeEveryOperationANoOp) {
-    manager->AdmobShowInterstitial();
-    manager->AdmobShowBanner();
-    manager->AdmobHideBanner();
-    manager->AdmobDestroyBanner();
-    manager->AdmobShowRewarded();
+    manager->ShowInterstitial();
+    manager->ShowBanner();
+    manager->HideBanner();
+    manager->DestroyBanner();
+    manager->ShowRewarded();
     manager->Clean();
-    EXPECT_FALSE(manager->AdmobInterstitialLoaded());
-    EXPECT_FALSE(manager->AdmobRewardedLoaded());
+    EXPECT_FALSE(manager->InterstitialLoaded());
+    EXPECT_FALSE(manager->RewardedLoaded());
     EXPECT_EQ(ads.calls, std::vector<std::string>{"init"});
     EXPECT_TRUE(w.log.Contains("[ADS Manager] Clean()"));
 }
