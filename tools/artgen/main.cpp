@@ -1,9 +1,10 @@
 // twinstack-artgen OUTDIR            writes every generated image and sound under OUTDIR
-// twinstack-artgen --only PART OUTDIR   one part of that: tiles, backgrounds, ui or sounds (the
+// twinstack-artgen --only PART OUTDIR   one part of that: tiles, backgrounds, ui, promo or sounds (the
 //                                       build runs the parts side by side)
 // twinstack-artgen --contact-sheet OUTDIR   writes review sheets (tile sets, themes, UI)
 // twinstack-artgen --board FORM.json SET THEME OUT.png   a form as seen on a 1280x800 window
 // twinstack-artgen --icons OUTDIR ID        the application icon, OUTDIR/<N>x<N>/apps/ID.png
+// twinstack-artgen --promo-feed DIR  writes the demonstration promotion feed's pictures into DIR
 #include "Art.h"
 
 #include <SDL.h>
@@ -156,6 +157,9 @@ int main(int argc, char** argv) {
         } else if (a1 == "--icons") { // --icons OUTDIR ID
             if (argc < 4) return 2;
             ok &= writeIcons(argv[2], argv[3]);
+        } else if (a1 == "--promo-feed") {
+            if (argc < 3) return 2;
+            ok &= writePromoFeedPictures(argv[2]);
         } else if (a1 == "--contact-sheet") {
             if (argc < 3) return 2;
             fs::path out = argv[2];
@@ -198,9 +202,13 @@ int main(int argc, char** argv) {
             if (wants("tiles")) ok &= writeTiles(root);
             if (wants("backgrounds")) ok &= writeBackgrounds(root);
             if (wants("ui")) ok &= writeUi((root / "Images/UI").string());
+            if (wants("promo")) {
+                ok &= writeHouseAds((root / "Images/HouseAds").string());
+                ok &= writePromoUi((root / "Images/Promo").string());
+            }
             if (wants("sounds")) ok &= writeSounds((root / "Sounds").string());
             if (!known) {
-                std::fprintf(stderr, "twinstack-artgen: unknown part '%s' (tiles, backgrounds, ui, sounds)\n", part.c_str());
+                std::fprintf(stderr, "twinstack-artgen: unknown part '%s' (tiles, backgrounds, ui, promo, sounds)\n", part.c_str());
                 return 2;
             }
         }
