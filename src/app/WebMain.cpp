@@ -90,6 +90,11 @@ EMSCRIPTEN_KEEPALIVE const char* twinstack_frame_stats() {
     return game->text.c_str();
 }
 
+// Starts the frame figures afresh.
+EMSCRIPTEN_KEEPALIVE void twinstack_frame_stats_reset() {
+    if (game) game->steps = 0;
+}
+
 }  // extern "C"
 
 int main() {

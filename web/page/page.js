@@ -56,6 +56,7 @@
     // For the browser tests only: the same state dump the headless runner writes.
     window.twinstackState = () => JSON.parse(Module.UTF8ToString(Module._twinstack_dump_state()));
     window.twinstackFrameStats = () => JSON.parse(Module.UTF8ToString(Module._twinstack_frame_stats()));
+    window.twinstackFrameStatsReset = () => Module._twinstack_frame_stats_reset();
   }
 
   trapBack();

@@ -151,18 +151,17 @@ async function run(browser, device, viewport) {
 }
 
 const server = await serve(root);
-const chromium = await launch();
 let failed = false;
 try {
-  // Each device gets a profile of its own, so the second starts without the first one's record.
+  // Each device gets a browser and a profile of its own, so the second starts without the first
+  // one's record.
   const only = process.env.TWINSTACK_WEB_DEVICE;  // "phone" or "tablet" runs just that one
   for (const [device, viewport] of [["phone", PHONE], ["tablet", TABLET]].filter(([d]) => !only || d === only)) {
-    const context = await chromium.browser.createBrowserContext();
+    const chromium = await launch();
     try {
-      const original = chromium.browser;
-      await run({ newPage: () => context.newPage(), original }, device, viewport);
+      await run(chromium.browser, device, viewport);
     } finally {
-      await context.close().catch(() => {});
+      await chromium.close();
     }
   }
   console.log(`web-test: passed; screenshots in ${shots}`);
@@ -170,7 +169,6 @@ try {
   failed = true;
   console.error("web-test: FAILED: " + (e && e.stack ? e.stack : e));
 } finally {
-  await chromium.close();
   await server.close();
 }
 process.exit(failed ? 1 : 0);
