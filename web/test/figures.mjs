@@ -42,15 +42,18 @@ try {
   console.log(`first menu frame after navigation: median ${firsts[2].toFixed(0)} ms (of ${firsts.map((t) => t.toFixed(0)).join(", ")}; goal: under 2000 ms)`);
 
   // To the largest form through the menus (on the side, where the menus fit), then upright.
+  // (Turned only once the menu's entry wave is over: a turn during the wave leaves the
+  // thumbnails where the wave put them for the old shape.)
+  await sleep(2000);
   const wide = landscape(PHONE);
   await page.setViewport(wide);
-  await sleep(1200);
+  await sleep(1000);
   await tapObject(page, "Play", 3);
   await until(async () => (await state(page)).scene === "ModeScene", "the size screen");
-  await sleep(800);
+  await sleep(1800);  // the screen's entry wave
   await tapObject(page, "Large", 3);
   await until(async () => (await state(page)).scene !== "ModeScene", "the form list");
-  await sleep(800);
+  await sleep(1800);  // the screen's entry wave
   await tapObject(page, String(largest.n), 3);
   await until(async () => (await state(page)).scene === "GameScene", "the game screen");
   await page.setViewport(PHONE);
