@@ -29,6 +29,7 @@ struct WebGame {
     std::unique_ptr<ts::Engine> engine;
     bool menuShown = false;
     bool quitHandled = false;
+    std::string scene;  // the scene the page was last told of
     // Time spent in the last frames' steps (engine and drawing submission), for the figures.
     std::array<double, 240> stepMs{};
     uint64_t steps = 0;
@@ -42,6 +43,10 @@ void Frame() {
     const double t0 = emscripten_get_now();
     game->engine->Step();
     game->stepMs[game->steps++ % game->stepMs.size()] = emscripten_get_now() - t0;
+    if (game->engine->SceneName() != game->scene) {
+        game->scene = game->engine->SceneName();
+        EM_ASM({ if (Module.onScene) Module.onScene(UTF8ToString($0)); }, game->scene.c_str());
+    }
     if (game->engine->QuitRequested() && !game->quitHandled) {
         // A page cannot close itself: leaving the game goes back to where the visitor came from.
         game->quitHandled = true;

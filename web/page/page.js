@@ -7,6 +7,7 @@
   const label = document.getElementById("loading-text");
   const fullscreen = document.getElementById("fullscreen");
   const testing = new URLSearchParams(location.search).has("test");
+  let onMenu = true;
 
   function progress(fraction, text) {
     const pct = Math.round(Math.max(0, Math.min(1, fraction)) * 100);
@@ -43,6 +44,9 @@
       progress(1, "");
       loading.classList.add("done");
     },
+    // The fullscreen button sits in a corner the game's own screens use, so it shows on the main
+    // menu only.
+    onScene: (name) => { onMenu = name === "MainScene"; updateFullscreen(); },
     onFatal: (message) => fail(message),
     onAbort: (what) => fail("The game stopped: " + what),
     onQuit: () => history.back(),
@@ -72,7 +76,7 @@
   // Full screen where the browser allows it; the button hides while the game is full screen.
   const root = document.documentElement;
   const canFull = document.fullscreenEnabled && root.requestFullscreen;
-  function updateFullscreen() { fullscreen.hidden = !canFull || !!document.fullscreenElement; }
+  function updateFullscreen() { fullscreen.hidden = !canFull || !onMenu || !!document.fullscreenElement; }
   fullscreen.addEventListener("click", () => {
     root.requestFullscreen({ navigationUI: "hide" }).catch(() => {});
   });
