@@ -9,6 +9,7 @@
 #include "play/EventManager.h"
 #include "play/FreeTileRules.h"
 #include "play/RandomOrder.h"
+#include "play/TestPlay.h"
 #include "screens/FormList.h"
 #include "screens/Menu.h"
 #include "screens/PrefKeys.h"
@@ -81,6 +82,12 @@ void GameScene::initBonesSettings() {
 }
 
 GameObject* GameScene::loadForm() {
+    if (TestPlay* test = ActiveTestPlay(engine())) {
+        GameObject* root = engine().InstantiateJson(test->form, nullptr, "Test play");
+        if (root) root->SetRotation(0);
+        else engine().LogLine("Test play: the form cannot be made; the board stays empty");
+        return root;
+    }
     Preferences& prefs = engine().Prefs();
     const std::string size = prefs.GetString(prefkeys::kSize, prefkeys::kSizeDefault);
     const int number = prefs.GetInt(prefkeys::kForm, prefkeys::kFormDefault);
@@ -429,7 +436,8 @@ void GameScene::UpdateBoxPosition(float scaleDelta) {
 void GameScene::ButtonsCallback(const std::string& name) {
     EventManager::Sound("touch", 1.f);
     if (name == "Main") {
-        engine().LoadScene("MainScene");
+        TestPlay* test = ActiveTestPlay(engine());
+        engine().LoadScene(test ? test->returnScene : "MainScene");
     } else if (name == "Hint") {
         Hint();
     } else if (name == "Shuffle") {

@@ -41,6 +41,12 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
             up.position = {x, y};
             Schedule(f, up);
         }
+    } else if (verb == "move") {
+        float x, y;
+        if (!(in >> x >> y)) return "move needs X Y";
+        e.type = InputEvent::Type::PointerMove;
+        e.position = {x, y};
+        Schedule(f, e);
     } else if (verb == "key") {
         std::string k;
         in >> k;
