@@ -38,6 +38,11 @@ struct WebGame {
 
 WebGame* game = nullptr;
 
+// Tells the page which screen shows.
+EM_JS(void, ts_page_scene, (const char* name), {
+    if (Module.onScene) Module.onScene(UTF8ToString(name));
+});
+
 void Frame() {
     if (!game->backend->Visible()) return;
     const double t0 = emscripten_get_now();
@@ -45,7 +50,7 @@ void Frame() {
     game->stepMs[game->steps++ % game->stepMs.size()] = emscripten_get_now() - t0;
     if (game->engine->SceneName() != game->scene) {
         game->scene = game->engine->SceneName();
-        EM_ASM({ if (Module.onScene) Module.onScene(UTF8ToString($0)); }, game->scene.c_str());
+        ts_page_scene(game->scene.c_str());
     }
     if (game->engine->QuitRequested() && !game->quitHandled) {
         // A page cannot close itself: leaving the game goes back to where the visitor came from.

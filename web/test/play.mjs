@@ -1,7 +1,7 @@
 // The browser test of the web build: in headless Chromium, on a phone and on a tablet, load the
 // page, tap Play, Small and the first form, play the board to the finish dialog by finger taps
-// (pairs of free tiles read from the page's state dump), reload, and find the record kept. No
-// console error is allowed. Screenshots of every screen, upright and on its side, go to
+// (pairs of free tiles read from the page's state dump; a pinch zooms on the way), reload, and find
+// the record kept; then a damaged store is kept aside for a fresh start. No console error is allowed. Screenshots of every screen, upright and on its side, go to
 // build/web-test/<device>/.
 //   node web/test/play.mjs build/web
 import { mkdirSync } from "node:fs";
@@ -51,10 +51,36 @@ async function waitScene(page, scene) {
   return until(async () => { const d = await state(page); return d.scene === scene ? d : null; }, `scene ${scene}`, 20000);
 }
 
+// Two fingers spread apart, then brought back together, on the board: the zoom follows in steps.
+async function pinch(page, dump, dpr) {
+  const form = dump.objects.find((o) => o.components.GameScene).components.GameScene.Form;
+  const scale = async () => (await state(page)).objects.find((o) => o.name === form).scale[0];
+  const cx = dump.screen[0] / 2 / dpr, cy = dump.screen[1] / 2 / dpr;
+  const cdp = await page.createCDPSession();
+  const touch = (type, half) => cdp.send("Input.dispatchTouchEvent", {
+    type, touchPoints: type === "touchEnd" ? [] : [{ x: cx - half, y: cy, id: 1 }, { x: cx + half, y: cy, id: 2 }],
+  });
+  const spread = async (from, to) => {
+    await touch("touchStart", from);
+    for (let i = 1; i <= 8; ++i) { await touch("touchMove", from + ((to - from) * i) / 8); await sleep(20); }
+    await touch("touchEnd", to);
+    await sleep(300);
+  };
+  const before = await scale();
+  await spread(40, 64);   // 1.6 times the spread: two steps in
+  const zoomed = await scale();
+  await spread(64, 40);   // and back out
+  const after = await scale();
+  await cdp.detach();
+  if (Math.abs(zoomed - before - 0.2) > 1e-3 || Math.abs(after - before) > 1e-3)
+    throw new Error(`a pinch zoomed ${before} to ${zoomed} and back to ${after}, not two steps in and out`);
+}
+
 async function playToTheFinish(page, dpr) {
   let dump = await waitScene(page, "GameScene");
   // The deal flies the tiles in; the board is read once they rest.
   await sleep(2500);
+  await pinch(page, await state(page), dpr);
   let shuffles = 0, taps = 0;
   for (;;) {
     dump = await state(page);
@@ -145,6 +171,19 @@ async function run(browser, device, viewport) {
   const [key, value] = records[0];
   if (Math.abs((dump.preferences[key] ?? 0) - value) > 1e-3)
     throw new Error(`${device}: after a reload ${key} is ${dump.preferences[key]}, not ${value}`);
+
+  // A damaged store is kept aside and the game starts afresh.
+  await page.evaluate(() => localStorage.setItem("twinstack.preferences", "{\"bestTimeSmall1\": 12,"));
+  await page.reload({ waitUntil: "load" });
+  await page.waitForFunction(() => window.twinstackFirstMenuFrame > 0, { timeout: 30000 });
+  dump = await state(page);
+  const aside = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("twinstack.preferences.unreadable-"))
+    .map((k) => localStorage.getItem(k)));
+  if (aside.length !== 1 || !aside[0].startsWith("{\"bestTimeSmall1\"") || Object.keys(dump.preferences).some((k) => k.startsWith("bestTime")))
+    throw new Error(`${device}: a damaged store was not kept aside for a fresh start (${JSON.stringify(aside)})`);
+  if (!dump.log.some((l) => l.includes("kept aside")))
+    throw new Error(`${device}: a damaged store was set aside without a word in the log`);
+
   if (problems.length) throw new Error(`${device}:\n  ` + problems.join("\n  "));
   console.log(`web-test ${device}: played Small 1 by ${played.taps} taps (${played.shuffles} shuffles); ${key} = ${value.toFixed(2)} s kept across a reload`);
   await page.close();
