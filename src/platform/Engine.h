@@ -5,8 +5,8 @@
 // One frame (Step):
 //   1. input events are read; a pointer press on a UI button presses it and is not seen by the world
 //   2. frame time and game clock advance (the clock is constant for the rest of the frame)
-//   3. button presses are delivered
-//   4. Start runs for components that have not started yet
+//   3. Start runs for components that have not started yet
+//   4. button presses are delivered (so a screen has always started before its buttons act)
 //   5. Update runs for every active component, in scene object order
 //   6. routines waiting for the next frame or for seconds resume
 //   7. the frame is drawn (when the backend wants drawing)
@@ -14,6 +14,7 @@
 //   9. removed objects go (OnDisable, OnDestroy, their routines stop)
 //  10. a requested scene load takes effect
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,13 @@ struct Input {
     Vec2 pointerPosition{};
     bool rightDown = false;
     float wheel = 0;            // scroll-wheel movement this frame
+    std::vector<std::string> keys;  // keys that went down this frame, by name ("p", "ctrl+z")
+    bool hidden = false;        // the window is minimised or hidden (until it shows again)
+    [[nodiscard]] bool KeyDown(const std::string& name) const {
+        for (const auto& k : keys)
+            if (k == name) return true;
+        return false;
+    }
 };
 
 struct EngineServices {
@@ -98,6 +106,8 @@ public:
     // The enabled collider of an active object containing `worldPoint` that lies nearest the
     // viewer (smallest z); ties go to the higher sorting order, then the later object.
     [[nodiscard]] BoxCollider* Raycast(Vec2 worldPoint) const;
+    // The same, among the colliders whose object `accept` takes (the others are seen through).
+    [[nodiscard]] BoxCollider* Raycast(Vec2 worldPoint, const std::function<bool(const GameObject&)>& accept) const;
 
     // -- scenes
     // Loads `assets/scenes/NAME.json` at the end of this frame. A scene that cannot be read is
@@ -142,6 +152,8 @@ public:
     bool PressButton(const std::string& name);
     // Lays out every canvas again (the screen size changed).
     void LayoutUi();
+    // Counts the layout passes of LayoutUi: a changed value means the UI was laid out anew.
+    [[nodiscard]] uint64_t LayoutGeneration() const { return layoutGeneration; }
     // The scene's state for automation and bug reports.
     [[nodiscard]] nlohmann::ordered_json DumpState() const;
 
@@ -184,6 +196,7 @@ private:
     double clock = 0;
     float deltaTime = 0;
     uint64_t frame = 0;
+    uint64_t layoutGeneration = 0;
     double lastSave = 0;
 };
 

@@ -1,6 +1,11 @@
 #include "play/GameScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
@@ -9,6 +14,7 @@
 #include "play/EventManager.h"
 #include "play/FreeTileRules.h"
 #include "play/RandomOrder.h"
+#include "play/SolvableShuffle.h"
 #include "play/TestPlay.h"
 #include "screens/FormList.h"
 #include "screens/Menu.h"
@@ -40,6 +46,12 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("time", time);
     v.Field("timeLabel", timeLabel);
     v.Field("finished", finished);
+    v.Field("zoomBase", zoomBase);
+    v.Field("solvableShuffle", solvableShuffle);
+    v.Field("noMovesBanner", noMovesBanner);
+    v.Field("undoEnabled", undoEnabled);
+    v.Field("undos", undos);
+    v.Field("paused", paused);
 }
 
 void GameScene::OnEnable() {
@@ -59,6 +71,10 @@ void GameScene::Start() {
     setupBones();
     UpdateBoxPosition(0);
     if (GameObject* t = engine().Find("Timer"); t && t->GetComponent<Text>()) timeLabel = t;
+    SetPaused(false);
+    showNoMoves(false);
+    if (!undoEnabled)
+        if (GameObject* u = engine().Find("Undo")) u->SetActive(false);
     Backlight(1, false);
     // The game-start ad step belongs here once an ad scheduler object exists in the game.
 }
@@ -108,6 +124,7 @@ GameObject* GameScene::loadForm() {
 void GameScene::setupBones() {
     GameObject* root = loadForm();
     Form = root;
+    fitBoard(root);
 
     std::vector<GameObject*> tiles = engine().FindAllWithTag("Bone");
     const size_t half = tiles.size() / 2;
@@ -146,6 +163,7 @@ void GameScene::setupBones() {
         }
         b->type = dealt;
         b->group = GroupOfImage(image);
+        tileRefs.emplace_back(t);
         const Vec3 p = t->Position();
         t->SetPosition({p.x, i < half ? top : bottom, p.z});
         b->MoveToPosition(p);
@@ -162,6 +180,118 @@ Rect GameScene::CameraBounds() const {
     const float halfH = cam.orthographicSize;
     const float halfW = aspect * cam.orthographicSize;
     return {cam.position.x - halfW, cam.position.y - halfH, cam.position.x + halfW, cam.position.y + halfH};
+}
+
+Rect GameScene::PlayArea() const {
+    Rect area = CameraBounds();
+    GameObject* bar = engine().Find("ButtonBar");
+    auto* rt = bar && bar->ActiveInHierarchy() ? bar->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return area;
+    const Rect r = rt->ScreenRect();
+    const Vec2 hi = engine().ScreenToWorld({r.maxX, r.maxY});
+    if (r.Height() >= r.Width()) area.minX = std::max(area.minX, hi.x);  // down the left side
+    else area.minY = std::max(area.minY, hi.y);                          // along the bottom
+    return area;
+}
+
+namespace {
+Rect Union(const Rect& a, const Rect& b) {
+    return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
+}
+// Whether `inner` lies wholly inside `outer`.
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.minX >= outer.minX && inner.maxX <= outer.maxX && inner.minY >= outer.minY && inner.maxY <= outer.maxY;
+}
+}  // namespace
+
+void GameScene::fitBoard(GameObject* root) {
+    zoomBase = 1;
+    boardAtOne = {};
+    cameraHome = engine().MainCamera().position;
+    if (!root) return;
+    // The board as the form lays it out, around the form root, at the form's own scale.
+    std::optional<Rect> board;
+    const Vec3 p = root->Position();
+    for (GameObject* t : engine().FindAllWithTag("Bone"))
+        if (auto* sr = t->GetComponent<SpriteRenderer>()) {
+            Vec2 c[4];
+            sr->WorldQuad(c);
+            Rect r = Rect::Around(c);
+            r = {r.minX - p.x, r.minY - p.y, r.maxX - p.x, r.maxY - p.y};
+            board = board ? Union(*board, r) : r;
+        }
+    if (!board || board->Width() <= 0 || board->Height() <= 0) return;
+    boardAtOne = *board;
+    const Fit fit = fitFor(boardAtOne);
+    zoomBase = fit.scale;
+    const Vec3 ls = root->LocalScale();
+    root->SetLocalScale({ls.x * zoomBase, ls.y * zoomBase, ls.z});
+    engine().MainCamera().position = cameraHome + Vec3{fit.shift.x, fit.shift.y, 0};
+    UpdateBoxPosition(0);
+}
+
+GameScene::Fit GameScene::fitFor(const Rect& board) {
+    // The board keeps clear of the timer (top right) and the tray (bottom right): it either stays
+    // left of both or between them, whichever shows it larger.
+    engine().MainCamera().position = cameraHome;
+    UpdateBoxPosition(0);
+    const Rect area = PlayArea();
+    Rect timer{area.maxX, area.maxY, area.maxX, area.maxY}, tray = timer;
+    // The timer with the buttons beside it, where the scene groups them.
+    GameObject* status = engine().Find("StatusBar");
+    if (GameObject* t = status ? status : engine().Find("TimerPlate"))
+        if (auto* rt = t->GetComponent<RectTransform>(); rt && t->ActiveInHierarchy()) {
+            const Rect r = rt->ScreenRect();
+            const Vec2 lo = engine().ScreenToWorld({r.minX, r.minY}), hi = engine().ScreenToWorld({r.maxX, r.maxY});
+            timer = {lo.x, lo.y, hi.x, hi.y};
+        }
+    if (GameObject* b = engine().Find("Box"))
+        if (auto* sr = b->GetComponent<SpriteRenderer>()) {
+            Vec2 c[4];
+            sr->WorldQuad(c);
+            tray = Rect::Around(c);
+        }
+    constexpr float kMargin = 0.08f;  // world units between the board and what is around it
+    const Rect beside{area.minX + kMargin, area.minY + kMargin, std::min({area.maxX, timer.minX, tray.minX}) - kMargin,
+                      area.maxY - kMargin};
+    const Rect between{area.minX + kMargin, std::max(area.minY, tray.maxY) + kMargin, area.maxX - kMargin,
+                       std::min(area.maxY, timer.minY) - kMargin};
+    // A board that fits as it is keeps the form's own place and scale.
+    const Vec3 root = Form.Get() ? Form.Get()->Position() : Vec3{};
+    const Rect placed{root.x + board.minX, root.y + board.minY, root.x + board.maxX, root.y + board.maxY};
+    if (Inside(placed, beside) || Inside(placed, between)) return {1, {0, 0}};
+
+    float best = 0;
+    Rect target = beside;
+    for (const Rect& r : {beside, between}) {
+        if (r.Width() <= 0 || r.Height() <= 0) continue;
+        const float k = std::min(r.Width() / board.Width(), r.Height() / board.Height());
+        if (k > best) {
+            best = k;
+            target = r;
+        }
+    }
+    if (best <= 0) return {1, {0, 0}};
+    const float scale = std::min(1.f, best);
+    // The view moves so that the scaled board's centre shows at the target's centre; the zoom
+    // goes on scaling the board about the form root.
+    const Vec2 c = board.Center();
+    return {scale, {root.x + c.x * scale - target.Center().x, root.y + c.y * scale - target.Center().y}};
+}
+
+void GameScene::refit() {
+    GameObject* form = Form.Get();
+    if (!form || boardAtOne.Width() <= 0 || zoomBase <= 0) {
+        UpdateBoxPosition(0);
+        return;
+    }
+    const Fit fit = fitFor(boardAtOne);
+    engine().MainCamera().position = cameraHome + Vec3{fit.shift.x, fit.shift.y, 0};
+    const float s = form->LocalScale().x;
+    const float wanted = s * fit.scale / zoomBase;  // the player's zoom step is kept
+    zoomBase = fit.scale;
+    if (std::abs(wanted - s) > 1e-5f) ScaleBones(wanted - s);
+    else UpdateBoxPosition(0);
 }
 
 std::string GameScene::FormName() const {
@@ -192,9 +322,10 @@ bool GameScene::IsOpenAbove(GameObject* tile) const {
 // ---------------------------------------------------------------- the frame: timer and taps
 
 void GameScene::Update() {
-    // A resized window shows more or less of the world: the tray follows the view's corner.
+    // A resized window shows more or less of the world: the board is fitted to it again (the
+    // player's zoom step kept) and the tray follows the corner of the play area.
     if (const ScreenSize now = engine().Screen(); now.width != placedFor.width || now.height != placedFor.height)
-        UpdateBoxPosition(0);
+        refit();
     const Input& in = engine().GetInput();
     if (in.backDown && !engine().Find("CrossPromo"))
         engine().LoadScene(FormListScene(engine()));
@@ -204,11 +335,17 @@ void GameScene::Update() {
     else if (in.wheel <= -1.f) ScaleBones(-0.1f);
     if (finished) return;
 
-    time += engine().DeltaTime();
+    if (in.KeyDown("p")) SetPaused(!paused);
+    if (in.KeyDown("ctrl+z")) Undo();
+
+    // The clock of the game stops while the window can't be seen (minimised, hidden) and while
+    // the player pauses.
+    if (!in.hidden && !paused) time += engine().DeltaTime();
     if (GameObject* label = timeLabel.Get())
         if (auto* text = label->GetComponent<Text>()) text->text = FormatTime(time);
 
-    if (in.pointerDown) handleTap(in.pointerPosition);
+    if (movesCheckDue) checkMoves();
+    if (in.pointerDown && !paused) handleTap(in.pointerPosition);
 }
 
 void GameScene::startWiggle(Bone& b, bool openLeft, bool openRight) {
@@ -217,7 +354,12 @@ void GameScene::startWiggle(Bone& b, bool openLeft, bool openRight) {
 }
 
 void GameScene::handleTap(Vec2 pixel) {
-    BoxCollider* hit = engine().Raycast(engine().ScreenToWorld(pixel));
+    // Tiles out of play (flying to the tray, lying in it, on a shuffle flight) are seen through:
+    // the tap is meant for the tile in play beneath.
+    BoxCollider* hit = engine().Raycast(engine().ScreenToWorld(pixel), [](const GameObject& o) {
+        const Bone* b = o.tag == "Bone" ? o.GetComponent<Bone>() : nullptr;
+        return !b || b->active;
+    });
     if (!hit) return;
     GameObject* tapped = &hit->gameObject();
     Bone* tb = tapped->tag == "Bone" ? tapped->GetComponent<Bone>() : nullptr;
@@ -267,6 +409,7 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     Bone* b = BoneOf(second);
     a->Selection(false, 0);
     b->Selection(false, 0);
+    if (undoEnabled) history.push_back({false, {recordOf(first), recordOf(second)}});
     const Vec3 p1 = first->Position(), p2 = second->Position();
     const float d = Vec3::Distance(p1, p2);
     const Vec3 cross = p1 + (p2 - p1).Normalized() * (d * 0.5f);
@@ -283,9 +426,15 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
 
 // ---------------------------------------------------------------- finish
 
-void GameScene::onBacklight() { Backlight(0, false); }
+void GameScene::onBacklight() {
+    Backlight(0, false);
+    movesCheckDue = true;  // a pair has landed
+}
 
 void GameScene::onCheckFinish() {
+    // Once finished, a later landing (two pairs flying together) must not show the dialog again:
+    // that would turn round a dialog already leaving with the player's command.
+    if (finished) return;
     std::vector<GameObject*> tiles = engine().FindAllWithTag("Bone");
     if (tiles.size() > static_cast<size_t>(kFinishCheckMaxTiles)) return;
     for (GameObject* t : tiles)
@@ -295,8 +444,14 @@ void GameScene::onCheckFinish() {
     const std::string name = FormName();
     Preferences& prefs = engine().Prefs();
     prefs.SetFloat(prefkeys::kTimePrefix + name, time);
+    prefs.SetInt(prefkeys::kUndosPrefix + name, undos);
     const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
-    if (best == 0.f || best > time) prefs.SetFloat(prefkeys::kBestTimePrefix + name, time);
+    if (best == 0.f || best > time) {
+        prefs.SetFloat(prefkeys::kBestTimePrefix + name, time);
+        prefs.SetInt(prefkeys::kBestUndosPrefix + name, undos);  // how the record was made
+    }
+    showNoMoves(false);
+    SetPaused(false);
 
     if (GameObject* menu = engine().Find("Menu"))
         if (auto* m = menu->GetComponent<Menu>()) m->ShowFinish(name);
@@ -328,6 +483,12 @@ void GameScene::Hint() {
             return;
         }
     }
+    // No pair to show: say so, with the way out.
+    for (const TileGeometry& t : tiles)
+        if (t.active) {
+            showNoMoves(true);
+            return;
+        }
 }
 
 RoutineId GameScene::Backlight(float delay, bool reset) { return StartRoutine(backlightRoutine(delay, reset)); }
@@ -373,6 +534,7 @@ void GameScene::Shuffle() {
     };
     std::vector<Bone*> inPlay;
     std::vector<Place> places;
+    UndoStep step{true, {}};
     for (GameObject* o : engine().FindAllWithTag("Bone")) {
         Bone* b = BoneOf(o);
         if (!b || !b->active) continue;
@@ -380,19 +542,155 @@ void GameScene::Shuffle() {
         b->Selection(false, 0);
         inPlay.push_back(b);
         places.push_back({o->Position(), b->Sprite() ? b->Sprite()->order : 0});
+        if (undoEnabled) step.tiles.push_back(recordOf(o));
         b->FadeIn();
     }
+    if (inPlay.empty()) return;
+    if (undoEnabled) history.push_back(std::move(step));
+    showNoMoves(false);
 
     reseed();
     Device& dev = engine().GetDevice();
-    MergeSortBy(places, [&dev](const Place&, const Place&) { return 1 - 2 * dev.RandomRange(0, 3); });
+    // placeOf[k]: the place tile k goes to.
+    std::optional<std::vector<size_t>> placeOf;
+    if (solvableShuffle) {
+        // The tiles still stand on their places: their geometry is the places'.
+        TileSnapshot snap(engine());
+        std::vector<const TileGeometry*> geometry;
+        std::vector<ShuffleTile> faces;
+        for (Bone* b : inPlay) {
+            geometry.push_back(snap.Find(&b->gameObject()));
+            faces.push_back({b->type, b->group});
+        }
+        placeOf = SolvableArrangement(FreeTileGraph(geometry, width), faces, dev);
+        if (!placeOf) engine().LogLine("Shuffle: no winnable arrangement found; the tiles go in random order");
+    }
+    if (!placeOf) {
+        MergeSortBy(places, [&dev](const Place&, const Place&) { return 1 - 2 * dev.RandomRange(0, 3); });
+        placeOf.emplace(inPlay.size());
+        for (size_t k = 0; k < inPlay.size(); ++k) (*placeOf)[k] = k;
+    }
 
     for (size_t k = 0; k < inPlay.size(); ++k) {
         Bone* b = inPlay[k];
-        if (b->Sprite()) b->Sprite()->order = places[k].order;
-        b->Shuffle({0, 0, 0}, places[k].position);
+        const Place& to = places[(*placeOf)[k]];
+        if (b->Sprite()) b->Sprite()->order = to.order;
+        b->Shuffle({0, 0, 0}, to.position);
     }
     Backlight(1, false);
+    movesCheckDue = true;
+}
+
+// ---------------------------------------------------------------- undo, pause, no more moves
+
+size_t GameScene::tileId(const GameObject* o) const {
+    for (size_t i = 0; i < tileRefs.size(); ++i)
+        if (tileRefs[i].Get() == o) return i;
+    return tileRefs.size();
+}
+
+GameScene::TileRecord GameScene::recordOf(GameObject* tile) const {
+    TileRecord r;
+    r.id = tileId(tile);
+    r.parent = tile->Parent();
+    r.localPosition = tile->LocalPosition();
+    r.localScale = tile->LocalScale();
+    if (Bone* b = BoneOf(tile)) {
+        r.type = b->type;
+        r.group = b->group;
+        r.layer = b->layer;
+        if (b->Sprite()) {
+            r.order = b->Sprite()->order;
+            r.sprite = b->Sprite()->sprite;
+        }
+    }
+    return r;
+}
+
+void GameScene::Undo() {
+    if (!undoEnabled || finished || paused || history.empty()) return;
+    UndoStep step = std::move(history.back());
+    history.pop_back();
+    ++undos;
+    if (Bone* f = BoneOf(firstBone.Get())) f->Selection(false, 0);
+    firstBone.Reset();
+    secondBone.Reset();
+    finishDeal();
+    showNoMoves(false);
+
+    for (const TileRecord& r : step.tiles) {
+        if (r.id >= tileRefs.size()) continue;
+        GameObject* parent = r.parent.Get();
+        if (!parent) parent = Form.Get();
+        if (!parent) continue;
+        GameObject* tile = tileRefs[r.id].Get();
+        const Vec3 place = parent->TransformPoint(r.localPosition);
+        if (step.shuffle) {
+            // The tile flies back to where the shuffle found it, with that place's draw order.
+            Bone* b = BoneOf(tile);
+            if (!b) continue;
+            if (b->Sprite()) b->Sprite()->order = r.order;
+            b->Shuffle({0, 0, 0}, place);
+            continue;
+        }
+        // A matched tile is made again where the old one is now (flying, or in the tray), and
+        // flies back to its place. The old one leaves the tile list at once.
+        Vec3 from = place;
+        if (tile) {
+            from = tile->Position();
+            tile->tag = "Untagged";
+            if (Bone* old = BoneOf(tile)) old->active = false;
+            engine().Destroy(tile);
+        } else if (GameObject* box = engine().Find("Box")) {
+            from = box->Position();
+        }
+        nlohmann::ordered_json desc = {
+            {"prefab", "Prefabs/Bone"},
+            {"position", {r.localPosition.x, r.localPosition.y, r.localPosition.z}},
+            {"scale", {r.localScale.x, r.localScale.y, r.localScale.z}},
+            {"components",
+             {{"SpriteRenderer", {{"sprite", r.sprite}, {"order", r.order}}},
+              {"Bone", {{"type", r.type}, {"group", r.group}, {"layer", r.layer}}}}}};
+        GameObject* made = engine().InstantiateJson(desc, parent, "undo");
+        if (!made) continue;
+        tileRefs[r.id] = made;
+        if (Bone* b = BoneOf(made)) {
+            made->SetPosition({from.x, from.y, place.z});
+            b->MoveToPosition(place);
+        }
+    }
+    Backlight(step.shuffle ? 1.f : 0.6f, false);
+    movesCheckDue = true;
+}
+
+void GameScene::SetPaused(bool on) {
+    if (finished) on = false;
+    paused = on;
+    if (GameObject* cover = engine().Find("PauseCover")) cover->SetActive(on);
+}
+
+bool GameScene::NoMovesShown() const {
+    GameObject* banner = engine().Find("NoMoves");
+    return banner && banner->ActiveInHierarchy();
+}
+
+void GameScene::showNoMoves(bool on) {
+    if (!noMovesBanner) on = false;
+    if (GameObject* banner = engine().Find("NoMoves")) banner->SetActive(on);
+}
+
+void GameScene::checkMoves() {
+    // Judged once the board stands still: no tile on a shuffle flight or flying back to its place.
+    bool inPlay = false;
+    for (GameObject* o : engine().FindAllWithTag("Bone")) {
+        Bone* b = BoneOf(o);
+        if (!b) continue;
+        const BoneMotion& m = b->Motion();
+        if (m.shuffleForward || m.shuffleBack || m.moveToPosition) return;
+        inPlay |= b->active;
+    }
+    movesCheckDue = false;
+    showNoMoves(inPlay && !TileSnapshot(engine()).HasFreePair(width));
 }
 
 // ---------------------------------------------------------------- zoom, tray, buttons
@@ -401,8 +699,8 @@ void GameScene::ScaleBones(float delta) {
     GameObject* form = Form.Get();
     if (!form) return;
     const float s = form->LocalScale().x;
-    if (delta < 0 && s < kZoomMin) return;
-    if (delta > 0 && s > kZoomMax) return;
+    if (delta < 0 && s < kZoomMin * zoomBase) return;
+    if (delta > 0 && s > kZoomMax * zoomBase) return;
 
     firstBone.Reset();
     secondBone.Reset();
@@ -425,12 +723,14 @@ void GameScene::UpdateBoxPosition(float scaleDelta) {
     if (!box) return;
     const Vec3 ls = box->LocalScale();
     box->SetLocalScale({ls.x + scaleDelta, ls.y + scaleDelta, ls.z});
-    const Rect view = CameraBounds();
+    const Rect view = PlayArea();
     placedFor = engine().Screen();
     const float bx = ls.x + scaleDelta, by = ls.y + scaleDelta;
     box->SetPosition({view.maxX - 0.8f * bx, view.minY + 0.48f * by, 0});
+    // Only what is in the tray follows it: a pair on its curve or a tile on a shuffle flight is
+    // elsewhere on its own way.
     for (GameObject* o : engine().FindAllWithTag("Bone"))
-        if (Bone* b = BoneOf(o); b && !b->active) b->UpdatePositionInBox();
+        if (Bone* b = BoneOf(o); b && !b->active && b->FollowsTray()) b->UpdatePositionInBox();
 }
 
 void GameScene::ButtonsCallback(const std::string& name) {
@@ -446,11 +746,19 @@ void GameScene::ButtonsCallback(const std::string& name) {
         backlightON = !backlightON;
         Backlight(0, !backlightON);
     } else if (name == "SizeMinus") {
-        ScaleBones(-0.1f);
+        ScaleBones(-0.1f * zoomBase);
     } else if (name == "SizePlus") {
-        ScaleBones(0.1f);
+        ScaleBones(0.1f * zoomBase);
     } else if (name == "Sound") {
         EventManager::Sound("enable", 1.f);
+    } else if (name == "Undo") {
+        Undo();
+    } else if (name == "Pause") {
+        SetPaused(!paused);
+    } else if (name == "PauseCover") {
+        SetPaused(false);
+    } else if (name == "NoMovesShuffle") {
+        Shuffle();
     }
 }
 
