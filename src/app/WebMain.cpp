@@ -26,6 +26,7 @@ struct WebGame {
     std::unique_ptr<ts::web::WebBackend> backend;
     std::unique_ptr<ts::Audio> audio;
     std::unique_ptr<ts::UrlOpener> opener;
+    std::unique_ptr<ts::AdsNetwork> ads;
     std::unique_ptr<ts::Engine> engine;
     bool menuShown = false;
     bool quitHandled = false;
@@ -128,8 +129,11 @@ int main() {
     if (!game->audio) game->audio = std::make_unique<ts::NullAudio>();
     game->opener = std::make_unique<ts::web::BrowserUrlOpener>(log);
 
+    game->ads = ts::CreateAdsNetwork();
+    // No HTTP yet in the browser: every request fails at once, as in a program without a network.
     game->engine = std::make_unique<ts::Engine>(
-        ts::EngineServices{*game->backend, *game->prefs, *game->device, log, *game->audio, *game->opener, game->registry},
+        ts::EngineServices{*game->backend, *game->prefs, *game->device, log, *game->audio, *game->opener, game->registry,
+                           nullptr, game->ads.get()},
         roots);
     if (!game->engine->LoadSceneNow(ts::FirstScene())) {
         log.Write("The first scene \"" + ts::FirstScene() + "\" cannot be loaded; stopping");
