@@ -1,5 +1,11 @@
 #include "platform/sdl/OpenAlAudio.h"
 
+// ALSA is the desktop's sound layer under OpenAL; the browser's OpenAL has none.
+#if __has_include(<alsa/asoundlib.h>)
+#include <alsa/asoundlib.h>
+#define TWINSTACK_HAS_ALSA 1
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -9,11 +15,25 @@
 
 namespace ts::sdl {
 
+#ifdef TWINSTACK_HAS_ALSA
+namespace {
+// ALSA writes its own lines to the terminal while OpenAL looks for a device ("cannot find card",
+// "Unknown PCM"); without a sound card they only repeat what the game's log line says.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+#endif
+
 std::unique_ptr<OpenAlAudio> OpenAlAudio::Create(Log& log) {
     std::unique_ptr<OpenAlAudio> a(new OpenAlAudio(log));
     a->voices.reserve(kMaxVoices);
-    // OpenAL's own error lines repeat what the one line below says; keep them unless asked for.
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // OpenAL's and ALSA's own error lines repeat what the one line below says; both are kept
+    // when OpenAL's log level is asked for.
+    if (!std::getenv("ALSOFT_LOGLEVEL")) {
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+#ifdef TWINSTACK_HAS_ALSA
+        snd_lib_error_set_handler(QuietAlsa);
+#endif
+    }
     a->device = alcOpenDevice(nullptr);
     if (!a->device) {
         log.Write("Sound: no audio device; the game runs silently");
