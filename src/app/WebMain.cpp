@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameSetup.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"

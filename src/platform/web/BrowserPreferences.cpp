@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Log.h"
 
 namespace {
