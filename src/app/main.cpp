@@ -173,6 +173,7 @@ int main(int argc, char** argv) {
         prefs = std::make_unique<ts::MemoryPreferences>();
     else
         prefs = std::make_unique<ts::FilePreferences>(ts::FilePreferences::DefaultPath(), log);
+    ts::InstallRecordRules(*prefs);
 
     std::unique_ptr<ts::Backend> backend;
     std::unique_ptr<ts::Audio> audio;
@@ -216,7 +217,8 @@ int main(int argc, char** argv) {
         }
         if (headless && !opt.dumpState.empty()) {
             std::ofstream out(opt.dumpState);
-            out << engine.DumpState().dump(2) << "\n";
+            // Log lines may hold any bytes (a script line, a file's own text): the dump is UTF-8.
+            out << engine.DumpState().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
             if (!out) {
                 log.Write("Cannot write the state dump to " + opt.dumpState);
                 code = 1;

@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessBackend.h"
 
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -20,19 +22,22 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
     std::istringstream in(line);
     std::string frameText, verb;
     if (!(in >> frameText)) return {};  // blank or comment
+    // Digits only: stoull would take "-1" as the largest frame there is.
     uint64_t f = 0;
-    try {
-        size_t used = 0;
-        f = std::stoull(frameText, &used);
-        if (used != frameText.size() || f == 0) return "the frame must be a number from 1";
-    } catch (...) {
+    auto [end, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), f);
+    if (ec != std::errc() || end != frameText.data() + frameText.size() || f == 0)
         return "the frame must be a number from 1";
-    }
     if (!(in >> verb)) return "an event is missing after the frame";
+    // Words after an event's own would be a typo the script's author wants to hear about.
+    auto trailing = [&in]() {
+        std::string extra;
+        return static_cast<bool>(in >> extra);
+    };
     InputEvent e{InputEvent::Type::PointerDown};
     if (verb == "tap" || verb == "rtap") {
         float x, y;
-        if (!(in >> x >> y)) return verb + " needs X Y";
+        if (!(in >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) return verb + " needs X Y";
+        if (trailing()) return verb + " takes only X Y";
         e.type = verb == "tap" ? InputEvent::Type::PointerDown : InputEvent::Type::RightDown;
         e.position = {x, y};
         Schedule(f, e);
@@ -45,6 +50,7 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
         std::string k;
         in >> k;
         if (k != "escape" && k != "back") return "unknown key \"" + k + "\" (escape or back)";
+        if (trailing()) return "key takes one key name";
         e.type = InputEvent::Type::BackKey;
         Schedule(f, e);
     } else if (verb == "press") {
@@ -57,7 +63,8 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
         Schedule(f, e);
     } else if (verb == "wheel") {
         float d;
-        if (!(in >> d)) return "wheel needs a DELTA";
+        if (!(in >> d) || !std::isfinite(d)) return "wheel needs a DELTA";
+        if (trailing()) return "wheel takes only a DELTA";
         e.type = InputEvent::Type::Wheel;
         e.delta = d;
         Schedule(f, e);
