@@ -253,7 +253,8 @@ TEST(Preferences, AStoreThatCannotBeReadIsKeptAndNotSavedOver) {
     p.SetInt("form", 2);
     EXPECT_FALSE(p.Save());
     for (auto& e : fs::directory_iterator(d.path))
-        EXPECT_FALSE(e.path().filename().string().starts_with("preferences.json.")) << "nothing beside it: " << e.path();
+        EXPECT_TRUE(e.path().filename() == "preferences.json" || e.path().extension() == ".lock")
+            << "nothing beside it: " << e.path();
     if (geteuid() != 0) {
         fs::permissions(path, fs::perms::owner_read);
         EXPECT_EQ(ReadFile(path), R"({"form": 7})");
