@@ -1,7 +1,11 @@
 #pragma once
-// The free-tile rules. A tile is free when no tile in play nearer the viewer overlaps it and its
+// The free-tile rules. A tile is free when no tile in play nearer the viewer lies on it and its
 // left or its right side is open; a side is blocked by a tile in play at exactly the same z whose
 // collider rectangle contains the probe point one (scaled) tile width beside the centre.
+//
+// Every tile of a higher layer is drawn shifted by kLayerShift per layer, so its rectangle reaches
+// a sliver over its neighbours on the layer below without lying on them. Only a real overlap
+// covers (see LiesOn). The form checker and the form generator use these same functions.
 //
 // A board-wide operation reads the geometry of the tile list once into a TileSnapshot and asks
 // it; every test still walks the whole list, as the rules say, but over plain values. A tile still
@@ -12,6 +16,23 @@
 
 namespace ts {
 
+// Where a tile one layer nearer the viewer is drawn relative to its grid place (at scale 1).
+inline constexpr Vec2 kLayerShift{-0.05f, 0.055f};
+
+// -- the rules on plain geometry: rectangles as drawn, z as stored (smaller is nearer)
+
+// True when the tile `upper` (rectangle and z) lies on the tile `lower`: it is nearer the viewer
+// and still overlaps it on both axes once the drawing shift between their layers is taken out;
+// an overlap no larger than one layer's shift (times `lowerScale`, the lower tile's world x and y
+// scale) is never cover. A half-tile overlap covers at any layer distance.
+[[nodiscard]] bool LiesOn(const Rect& upper, float upperZ, const Rect& lower, float lowerZ, Vec2 lowerScale);
+// The point whose cover decides a side: one tile width (`width` at scale 1, times the tile's world
+// x scale) to the left (side -1) or right (side +1) of the centre, at the tile's own y and z.
+[[nodiscard]] Vec3 SideProbe(Vec3 position, float scaleX, float width, int side);
+// True when a tile with rectangle `r` at z `z` blocks the side whose probe is `probe`: same z
+// exactly (the rectangles have no depth), probe inside or on the edge.
+[[nodiscard]] bool BlocksSide(const Rect& r, float z, Vec3 probe);
+
 class Bone;
 class Engine;
 class GameObject;
@@ -21,6 +42,7 @@ struct TileGeometry {
     Bone* bone = nullptr;
     Vec3 position{};        // on the board (the end of the deal's fly-in while that runs)
     float scaleX = 1;       // world x scale, zoom included
+    float scaleY = 1;       // world y scale, zoom included
     Rect bounds{};          // axis-aligned box around the collider as it stands now, at position.z
     bool hasCollider = false;
     bool active = false;    // the Bone's `active`

@@ -64,6 +64,8 @@ Form loadForm(const std::string& path, const std::string& assetRoot) {
             FormTile t;
             ts::Vec3 p = o->Position();
             t.tile.z = p.z;
+            t.tile.scaleX = o->WorldScale().x;
+            t.tile.scaleY = o->WorldScale().y;
             if (auto* col = o->GetComponent<ts::BoxCollider>()) {
                 ts::Rect b = col->WorldBounds();
                 t.tile.x = b.Center().x;

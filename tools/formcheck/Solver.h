@@ -1,8 +1,6 @@
-// Free-tile rules and an exact solver over plain tile records, shared by the form
-// checker, the form generator and the tests. The rules are those of the game screen: a
-// tile is free when no active tile nearer the viewer (strictly smaller z) has a collider
-// rectangle overlapping its own (closed intervals), and the point one tile width left or
-// right of its centre, at its own z, lies in no active tile's rectangle.
+// An exact solver over plain tile records, shared by the form checker, the form generator
+// and the tests. Which tiles are free is decided by the game's own rules
+// (play/FreeTileRules.h: LiesOn, SideProbe, BlocksSide), applied to these records.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +17,7 @@ constexpr float kTileHeight = 0.88f;
 struct Tile {
     float x = 0, y = 0, z = 0; // world position of the centre
     float w = kTileWidth, h = kTileHeight; // collider rectangle size (world units)
+    float scaleX = 1, scaleY = 1;          // world scale (the side probe's distance, the layer shift)
     int type = 0;              // face id
 };
 
