@@ -3,7 +3,10 @@ PRESET ?= release
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test build deps asan bench clean
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 3
+
+.PHONY: play test build deps asan bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -21,6 +24,13 @@ test: build
 # The sanitizer build and its tests; CI runs this after `make test`.
 asan:
 	$(MAKE) test PRESET=asan
+
+# libFuzzer harnesses (clang), each run for FUZZ_SECONDS, FUZZ_JOBS at a time; report in build/fuzz.
+fuzz:
+	@scripts/install-deps fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
