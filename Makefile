@@ -6,7 +6,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 3
 
-.PHONY: play test build deps asan bench fuzz clean
+KILLS ?= 1000
+
+.PHONY: play test build deps asan bench fuzz kill-test clean
 
 deps:
 	@scripts/install-deps
@@ -31,6 +33,10 @@ fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# Kills headless games while they save, KILLS times with one game and with two at once.
+kill-test: build
+	$(BUILD_DIR)/bench/twinstack-kill-test --kills $(KILLS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
