@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +76,12 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
 }
 
 bool HeadlessBackend::LoadScript(const std::string& file, Log& log) {
+    // A FIFO or a device would block the start or never end.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        log.Write("Input script " + file + " is not a regular file");
+        return false;
+    }
     std::ifstream in(file);
     if (!in) {
         log.Write("Input script " + file + " cannot be read");
