@@ -55,12 +55,8 @@ TEST(FormCheckInput, EmptyFailedDeepAndWildFormsAreFaultsWithoutASolve) {
             Report rep = checkForm(loadForm(file.string(), TWINSTACK_ASSET_DIR));
             all = formatReport(rep, false);
             EXPECT_FALSE(rep.faults.empty());
-            // Forms that load but break the grid still get their solve; the others never reach it.
-            bool loaded = std::string(r.what).find("past the") != std::string::npos;
-            if (!loaded) {
-                EXPECT_EQ(rep.solution.states, 0u) << "not solved";
-                EXPECT_FALSE(rep.solution.solvable);
-            }
+            EXPECT_TRUE(rep.solveSkipped);
+            EXPECT_EQ(rep.solution.states, 0u) << "not solved";
         } catch (const std::exception& e) {
             all = e.what();
         }

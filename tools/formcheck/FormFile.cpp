@@ -168,9 +168,11 @@ Report checkForm(const Form& form) {
                 }
             }
     }
-    if (form.tiles.empty() || !form.loaderFaults.empty()) {
-        // Nothing to solve, or a form the game could not make as written: its faults say why.
-        r.solution = {};
+    if (!r.faults.empty()) {
+        // Nothing to solve, a form the game could not make as written, or one whose tiles break
+        // the grid: its faults say what to mend, and a search over a broken board would only
+        // spend the solver's whole budget.
+        r.solveSkipped = true;
         return r;
     }
     Board board(tiles);
@@ -189,9 +191,13 @@ std::string formatReport(const Report& r, bool withSolution) {
     for (size_t k = 0; k < r.tilesPerLayer.size(); k++) s << (k ? "/" : "") << r.tilesPerLayer[k];
     s << "), " << r.freeAtStart << " free at start, " << r.idCounts.size() << " face ids\n  ids:";
     for (auto& [id, c] : r.idCounts) s << " " << id << "x" << c;
-    s << "\n  solvable: " << (r.solution.solvable ? "yes" : "no") << " (" << r.solution.states << " states, ";
-    s.precision(1);
-    s << std::fixed << r.solveMs << " ms)\n";
+    if (r.solveSkipped) {
+        s << "\n  solvable: not checked (mend the faults first)\n";
+    } else {
+        s << "\n  solvable: " << (r.solution.solvable ? "yes" : "no") << " (" << r.solution.states << " states, ";
+        s.precision(1);
+        s << std::fixed << r.solveMs << " ms)\n";
+    }
     if (withSolution && r.solution.solvable) {
         s << "  solution (tile indices in file order):";
         for (size_t k = 0; k < r.solution.pairs.size(); k++)
