@@ -8,7 +8,7 @@ FUZZ_JOBS ?= 3
 
 KILLS ?= 1000
 
-.PHONY: play test build deps asan bench fuzz kill-test clean
+.PHONY: play test build deps asan bench fuzz kill-test clean editor
 
 deps:
 	@scripts/install-deps
@@ -43,3 +43,7 @@ bench: build
 
 clean:
 	rm -rf build
+
+# The layout editor in a window (`make editor FORM=Small3` opens a form for editing).
+editor: build
+	$(BUILD_DIR)/twinstack --editor $(FORM)

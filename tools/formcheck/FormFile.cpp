@@ -95,7 +95,7 @@ Form loadForm(const std::string& path, const std::string& assetRoot) {
     return f;
 }
 
-Report checkForm(const Form& form) {
+Report checkForm(const Form& form, const std::atomic<bool>* stop) {
     Report r;
     r.name = form.name;
     r.tiles = form.tiles.size();
@@ -178,7 +178,7 @@ Report checkForm(const Form& form) {
     Board board(tiles);
     r.freeAtStart = board.freeTiles(board.none()).size();
     auto t0 = std::chrono::steady_clock::now();
-    r.solution = solve(board);
+    r.solution = solve(board, 4'000'000, stop);
     r.solveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (!r.solution.solvable)
         fault(r.solution.gaveUp ? "solver gave up (state budget exhausted)" : "not solvable by equal face ids");

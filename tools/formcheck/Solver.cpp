@@ -68,6 +68,7 @@ namespace {
 struct Search {
     const Board& b;
     size_t maxStates;
+    const std::atomic<bool>* stop;
     std::unordered_set<Removed, RemovedHash> failed;
     std::vector<std::pair<size_t, size_t>> path;
     size_t states = 0;
@@ -76,7 +77,7 @@ struct Search {
     bool dfs(Removed& r, size_t left) {
         if (left == 0) return true;
         if (failed.count(r)) return false;
-        if (++states > maxStates) {
+        if (++states > maxStates || (stop && stop->load(std::memory_order_relaxed))) {
             gaveUp = true;
             return false;
         }
@@ -124,13 +125,13 @@ struct Search {
 
 } // namespace
 
-Solution solve(const Board& board, size_t maxStates) {
+Solution solve(const Board& board, size_t maxStates, const std::atomic<bool>* stop) {
     Solution s;
     std::map<int, int> counts;
     for (size_t i = 0; i < board.size(); i++) counts[board.tile(i).type]++;
     for (auto& [t, c] : counts)
         if (c % 2) return s; // an odd id can never be cleared
-    Search search{board, maxStates, {}, {}, 0, false};
+    Search search{board, maxStates, stop, {}, {}, 0, false};
     Removed r = board.none();
     s.solvable = search.dfs(r, board.size());
     s.gaveUp = !s.solvable && search.gaveUp;

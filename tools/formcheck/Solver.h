@@ -3,6 +3,7 @@
 // (play/FreeTileRules.h: LiesOn, SideProbe, BlocksSide), applied to these records.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,7 +60,8 @@ struct Solution {
 
 // Can every tile be removed by taking free pairs of equal face id? Memoised depth-first
 // search over removed sets; takes forced-safe moves (every remaining tile of an id free)
-// without branching. `maxStates` bounds the work.
-Solution solve(const Board& board, size_t maxStates = 4'000'000);
+// without branching. `maxStates` bounds the work; setting `*stop` (from another thread) ends
+// it early, as a give-up.
+Solution solve(const Board& board, size_t maxStates = 4'000'000, const std::atomic<bool>* stop = nullptr);
 
 } // namespace formcheck
