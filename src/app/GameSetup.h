@@ -1,6 +1,9 @@
 #pragma once
 // What the program needs to know of the game: its components and the scene it opens on.
+#include <memory>
 #include <string>
+
+#include "platform/AdsNetwork.h"
 
 #include "platform/ComponentRegistry.h"
 #include "platform/Preferences.h"
@@ -16,5 +19,7 @@ void InstallRecordRules(Preferences& prefs);
 [[nodiscard]] std::string FirstScene();
 // The package identifier of this build.
 [[nodiscard]] std::string PackageIdentifier();
+// The ads network of this build: our house ads, or none.
+[[nodiscard]] std::unique_ptr<AdsNetwork> CreateAdsNetwork();
 
 }  // namespace ts
