@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Fields.h"
+#include "platform/JsonFields.h"
 #include "platform/JsonRead.h"
 #include "platform/Render.h"
 #include "platform/SpriteRenderer.h"
@@ -582,6 +582,11 @@ void Engine::Step() {
 }
 
 // ---------------------------------------------------------------- state dump
+
+// Log lines may hold any bytes (a script line, a file's own text): the dump is always UTF-8.
+std::string Engine::DumpStateText() const {
+    return DumpState().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
 
 json Engine::DumpState() const {
     json j;
