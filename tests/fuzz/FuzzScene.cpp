@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       {fuzz::Scratch().string(), TWINSTACK_ASSET_DIR, TWINSTACK_GENERATED_DIR});
         if (engine.LoadSceneNow("Fuzz")) {
             for (int i = 0; i < 3; ++i) engine.Step();
-            (void)engine.DumpState().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            (void)engine.DumpStateText();
         }
         engine.Instantiate("Prefabs/Fuzz", {0, 0, 0});
         engine.Step();
