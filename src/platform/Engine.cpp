@@ -24,8 +24,13 @@ bool ReadVec3(const json& j, Vec3& out) {
 }  // namespace
 
 Engine::Engine(EngineServices services, std::vector<std::string> assetRoots)
-    : svc(services), assets(std::move(assetRoots), services.log), routines(services.log) {
+    : svc(services), assets(std::move(assetRoots), services.log), atlases(assets, services.log), routines(services.log) {
     screen = svc.backend.Screen();
+}
+
+std::optional<Vec2> Engine::ImageSize(const std::string& path) const {
+    if (const AtlasRegion* r = atlases.Find(path)) return Vec2{r->rect.Width(), r->rect.Height()};
+    return svc.backend.TextureSize(path);
 }
 
 Engine::~Engine() {
@@ -448,7 +453,12 @@ void Engine::Draw() {
     list.width = screen.width;
     list.height = screen.height;
     q.Build(list);
+    // An unchanged picture is not drawn again: at rest a frame costs nothing to show.
+    if (hasPresented && list == presented) return;
     svc.backend.Present(list);
+    presented = std::move(list);
+    hasPresented = true;
+    ++presentedFrames;
 }
 
 void Engine::LayoutUi() {
@@ -488,6 +498,23 @@ void Engine::Step() {
         LoadSceneNow(name);
     }
     MaybeAutosave();
+    svc.backend.RestFor(IdleFor());
+}
+
+double Engine::IdleFor() const {
+    if (quitRequested || pendingScene || !pressQueue.empty() || removalsPending) return 0;
+    double due = routines.NextDue();
+    if (svc.prefs.Dirty()) due = std::min(due, lastSave + 1.0);
+    for (const auto& o : objects) {
+        if (!o->ActiveInHierarchy()) continue;
+        for (const auto& c : o->components) {
+            if (!c->enabled) continue;
+            if (!c->started) return 0;
+            if (c->hasUpdate) due = std::min(due, c->NextUpdate());
+        }
+        if (due <= clock) return 0;
+    }
+    return due <= clock ? 0 : due - clock;
 }
 
 // ---------------------------------------------------------------- state dump

@@ -12,7 +12,7 @@ void SpriteRenderer::Render(RenderQueue& q) {
     if (sprite.empty() || colour.a <= 0.f) return;
     Vec2 s = size;
     if (s.x == 0.f || s.y == 0.f) {
-        auto px = engine().GetBackend().TextureSize(sprite);
+        auto px = engine().ImageSize(sprite);
         s = px ? Vec2{px->x / pixelsPerUnit, px->y / pixelsPerUnit} : Vec2{1, 1};
     }
     Rect local{-pivot.x * s.x, -pivot.y * s.y, (1 - pivot.x) * s.x, (1 - pivot.y) * s.y};

@@ -25,6 +25,9 @@ Canvas makeBackground(int theme, int w = kBackgroundW, int h = kBackgroundH);
 
 // Writes every screen-art image into dir (Images/UI).
 bool writeUi(const std::string& dir);
+// Packs the tile sets (with the bare tile) and the screen art already written under root into
+// Images/Atlas/ pages and their index, Images/Atlas/index.json.
+bool writeAtlases(const std::string& root);
 // Writes the sound effects and the music loop into dir (Sounds).
 bool writeSounds(const std::string& dir);
 

@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
             ok &= writeTiles(root);
             ok &= writeBackgrounds(root);
             ok &= writeUi((root / "Images/UI").string());
+            ok &= writeAtlases(root.string());
             ok &= writeSounds((root / "Sounds").string());
         }
         quitText();

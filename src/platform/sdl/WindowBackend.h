@@ -1,6 +1,8 @@
 #pragma once
 // The game in a resizable SDL2 window: SDL's renderer, vsync or a sleeping frame cap, input from
-// mouse, touch and keys. F11 toggles fullscreen.
+// mouse, touch and keys. F11 toggles fullscreen. Frames are painted into a texture that keeps the
+// picture, so a frame repaints only what changed and an exposed window is restored by a copy;
+// with nothing due the loop sleeps until input or the engine's next due time.
 #include <SDL.h>
 
 #include <memory>
@@ -26,6 +28,7 @@ public:
     [[nodiscard]] double FrameTime() override { return frameTime; }
     [[nodiscard]] bool WantsDrawing() const override { return visible && screen.width > 0 && screen.height > 0; }
     void Present(const DrawList& list) override;
+    void RestFor(double seconds) override { rest = seconds; }
     [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path) override { return painter->TextureSize(path); }
 
     // The longest frame time handed to the engine: a stall (a dragged window, a breakpoint)
@@ -36,11 +39,22 @@ private:
     explicit WindowBackend(Log& l) : log(l) {}
     void Pace();
     void UpdateSizes();
+    // Makes sure the picture texture matches the output size; false when the renderer has none.
+    bool EnsureTarget();
+    // Shows the kept picture again (the window was exposed).
+    void ShowAgain();
 
     Log& log;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Painter> painter;
+    SDL_Texture* target = nullptr;   // the kept picture
+    int targetW = 0, targetH = 0;
+    bool targets = false;            // the renderer can draw into textures
+    bool painted = false;            // something was presented since the picture was made
+    double rest = 0;                 // seconds the engine needs no frame (infinity: until input)
+    bool catchUp = false;            // this frame only catches the clock up after a rest
+    bool presentedLast = false;      // the previous frame was presented (vsync waited on it)
     ScreenSize screen{};
     PointerSpace space;
     TouchState touch;
