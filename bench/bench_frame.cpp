@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/sdl/Desktop.h"
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/SoftwarePainter.h"
 #include "support/TestWorld.h"
@@ -70,7 +71,8 @@ void BM_LargeBoardSoftwarePaint(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeBoardSoftwarePaint)->Unit(benchmark::kMillisecond);
 
-// A real window with SDL's default renderer (Mesa's llvmpipe under Xvfb): paint and present.
+// A real window with SDL's default renderer (Mesa's llvmpipe under Xvfb): paint the whole frame
+// and present it.
 void BM_LargeBoardWindowPaint(benchmark::State& state) {
     const DrawList& list = BoardList();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -94,6 +96,7 @@ void BM_LargeBoardWindowPaint(benchmark::State& state) {
         p.Paint(list, list.height);
         SDL_RenderPresent(r);
         for (auto _ : state) {
+            p.Invalidate();  // a whole frame each time, as every frame was drawn before
             p.Paint(list, list.height);
             SDL_RenderPresent(r);
         }
@@ -104,7 +107,63 @@ void BM_LargeBoardWindowPaint(benchmark::State& state) {
     SDL_DestroyWindow(win);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_LargeBoardWindowPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeBoardWindowPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The window backend itself (picture texture, copy, present), as the game runs it. Arg 0: every
+// frame shows a new tile position (whole frames); arg 1: only the timer label changes (what a
+// board at rest costs once a second). CPU time counts every thread of the process (llvmpipe
+// draws on many).
+void BM_LargeBoardWindowFrame(benchmark::State& state) {
+    const DrawList& list = BoardList();
+    Log log;
+    log.SetEcho(false);
+    sdl::DesktopOptions o;
+    o.size = {list.width, list.height};
+    o.assetRoots = Roots();
+    auto window = sdl::CreateWindowBackend(o, log);
+    if (!window) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    DrawList a = list, b = list;
+    for (auto& item : b.items)
+        if (item.kind == DrawItem::Kind::Text && item.text.text.find(':') != std::string::npos) item.text.text = "59:59";
+    if (state.range(0) == 0) b.clear.r += 0.01f;  // another clear colour: the whole frame is drawn
+    std::vector<InputEvent> events;
+    window->PollEvents(events);
+    window->Present(a);
+    bool flip = false;
+    for (auto _ : state) {
+        window->Present(flip ? a : b);
+        flip = !flip;
+    }
+    state.SetLabel(state.range(0) == 0 ? "whole frames" : "timer label only");
+}
+BENCHMARK(BM_LargeBoardWindowFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The yardstick: clear and present, nothing else.
+void BM_BareWindowPresent(benchmark::State& state) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    SDL_Window* win = SDL_CreateWindow("bare", 0, 0, 1280, 800, SDL_WINDOW_SHOWN);
+    SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!r) {
+        state.SkipWithError("no renderer");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(r, 20, 26, 31, 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_BareWindowPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace ts

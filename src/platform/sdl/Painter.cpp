@@ -319,7 +319,11 @@ void Painter::Paint(const DrawList& list, int outputHeight) {
     if (full) {
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_RenderClear(renderer);
-        for (const auto& item : list.items) {
+        // Items wholly off screen (a dialog waiting outside it) cost a draw call each and show nothing.
+        const Rect screen{0, 0, static_cast<float>(list.width), static_cast<float>(outputHeight)};
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            if (bounds[i].Width() < 0 || !bounds[i].Overlaps(screen)) continue;
+            const DrawItem& item = list.items[i];
             if (item.kind == DrawItem::Kind::Quad) DrawQuadItem(item.quad, outputHeight);
             else DrawTextItem(item.text, outputHeight);
         }
@@ -346,6 +350,8 @@ void Painter::Paint(const DrawList& list, int outputHeight) {
     }
     lastFull = full;
     lastRects = full ? 0 : damage.size();
+    if (full) damage.assign(1, Rect{0, 0, static_cast<float>(list.width), static_cast<float>(outputHeight)});
+    lastDamage.swap(damage);
     last = list;
     lastBounds.swap(bounds);
     lastHeight = outputHeight;

@@ -57,6 +57,8 @@ public:
         float damagePixels = 0;  // pixels drawn again in the last frame
     };
     [[nodiscard]] Stats GetStats() const;
+    // The rectangles (pixels, y up) the last Paint drew again; the whole target when it drew all.
+    [[nodiscard]] const std::vector<Rect>& LastDamage() const { return lastDamage; }
 
     // How long an undrawn text run or font is kept, in painted frames.
     static constexpr uint64_t kKeepFrames = 300;
@@ -113,6 +115,7 @@ private:
     int lastHeight = 0;
     bool hasLast = false;
     std::vector<Rect> bounds;  // of the list being painted
+    std::vector<Rect> lastDamage;
 
     // The current batch: consecutive quads of one texture go to the renderer in one call.
     SDL_Texture* batchTexture = nullptr;

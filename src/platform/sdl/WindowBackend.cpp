@@ -38,6 +38,11 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const DesktopOptions& o, Lo
     SDL_GetRendererInfo(b->renderer, &info);
     b->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     b->targets = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    if ((b->subBuffer = SubBufferPresenter::Probe(b->window, b->renderer, log))) {
+        // The back buffer is never swapped, so nothing waits for vsync: the loop sleeps instead.
+        b->targets = false;
+        b->vsync = false;
+    }
     b->capFrames = !b->vsync;
     SDL_DisplayMode mode{};
     int display = SDL_GetWindowDisplayIndex(b->window);
@@ -78,8 +83,11 @@ void WindowBackend::Pace() {
     const bool judged = presentedLast;
     presentedLast = false;
     double slept = 0;  // the rest this frame's time may cover
+    const bool caughtUp = catchUp;  // the last frame caught up: this one reads the waiting input
     catchUp = false;
-    if (!visible) {
+    if (caughtUp) {
+        // No wait: the input is already here.
+    } else if (!visible) {
         // Nothing is drawn: wake for input or a few times a second, never spin.
         SDL_WaitEventTimeout(nullptr, 100);
         slept = 0.1;
@@ -177,6 +185,10 @@ bool WindowBackend::EnsureTarget() {
 
 void WindowBackend::ShowAgain() {
     if (!painted) return;
+    if (subBuffer) {
+        subBuffer->CopyAll(screen.width, screen.height);
+        return;
+    }
     if (target) {
         SDL_RenderCopy(renderer, target, nullptr, nullptr);
     } else {
@@ -187,16 +199,20 @@ void WindowBackend::ShowAgain() {
 
 void WindowBackend::Present(const DrawList& list) {
     Uint64 t0 = SDL_GetPerformanceCounter();
-    if (EnsureTarget()) {
+    if (subBuffer) {
+        painter->Paint(list, screen.height);
+        subBuffer->Copy(painter->LastDamage());
+    } else if (EnsureTarget()) {
         SDL_SetRenderTarget(renderer, target);
         painter->Paint(list, screen.height);
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_RenderCopy(renderer, target, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
     } else {
         painter->Invalidate();
         painter->Paint(list, screen.height);
+        SDL_RenderPresent(renderer);
     }
-    SDL_RenderPresent(renderer);
     painted = true;
     presentedLast = true;
     if (!reportRate) return;

@@ -14,6 +14,7 @@
 #include "platform/sdl/Desktop.h"
 #include "platform/sdl/EventConvert.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/SubBufferPresenter.h"
 
 namespace ts::sdl {
 
@@ -48,7 +49,8 @@ private:
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Painter> painter;
-    SDL_Texture* target = nullptr;   // the kept picture
+    std::unique_ptr<SubBufferPresenter> subBuffer;  // software GL: the back buffer keeps the picture
+    SDL_Texture* target = nullptr;   // the kept picture elsewhere
     int targetW = 0, targetH = 0;
     bool targets = false;            // the renderer can draw into textures
     bool painted = false;            // something was presented since the picture was made
