@@ -3,7 +3,7 @@ PRESET ?= release
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test build deps asan bench clean
+.PHONY: play test build deps asan bench clean editor
 
 deps:
 	@scripts/install-deps
@@ -27,3 +27,7 @@ bench: build
 
 clean:
 	rm -rf build
+
+# The layout editor in a window (`make editor FORM=Small3` opens a form for editing).
+editor: build
+	$(BUILD_DIR)/twinstack --editor $(FORM)

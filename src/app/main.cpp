@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "editor/Editor.h"
 #include "platform/Engine.h"
+#include "platform/UserData.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/Desktop.h"
 
@@ -21,9 +23,10 @@ const char* kUsage =
     "  --frames N            headless: number of frames to run (default 60)\n"
     "  --dt SECONDS          headless: frame time (default 1/60)\n"
     "  --scene NAME          open this scene instead of the main menu\n"
+    "  --editor [FORM]       open the layout editor, on a shipped or saved form (Small3) if named\n"
     "  --input FILE          headless: scripted input, one event a line:\n"
     "                          FRAME tap X Y | FRAME rtap X Y | FRAME key escape |\n"
-    "                          FRAME press OBJECTNAME | FRAME wheel DELTA\n"
+    "                          FRAME press OBJECTNAME | FRAME wheel DELTA | FRAME move X Y\n"
     "                        (screen pixels, origin bottom-left; frames count from 1)\n"
     "  --dump-state FILE     headless: write the final state as JSON\n"
     "  --screenshot FILE.png headless: draw the last frame into a PNG\n"
@@ -39,6 +42,8 @@ struct Options {
     long frames = 60;
     double dt = 1.0 / 60.0;
     std::string scene;
+    bool editor = false;
+    std::string editForm;
     std::string input;
     std::string dumpState;
     std::string screenshot;
@@ -93,6 +98,9 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                 auto v = value("a scene name");
                 if (!v) return 2;
                 o.scene = *v;
+            } else if (a == "--editor") {
+                o.editor = true;
+                if (i + 1 < argc && argv[i + 1][0] != '-') o.editForm = argv[++i];
             } else if (a == "--input") {
                 auto v = value("a file");
                 if (!v) return 2;
@@ -161,9 +169,12 @@ int main(int argc, char** argv) {
     if (!opt.assets.empty()) roots.push_back(opt.assets);
     roots.push_back(TWINSTACK_ASSET_DIR);
     roots.push_back(TWINSTACK_GENERATED_DIR);
+    // The player's own forms (made with the editor) come after everything the game ships.
+    if (std::string user = ts::UserDataDir(); !user.empty()) roots.push_back(user);
 
     ts::ComponentRegistry registry;
     ts::RegisterAllComponents(registry);
+    ts::RegisterEditorComponents(registry);
     ProgramDevice device(ts::PackageIdentifier(), opt.headless ? opt.clockTicks : std::nullopt);
 
     std::unique_ptr<ts::Preferences> prefs;
@@ -205,8 +216,10 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         ts::Engine engine({*backend, *prefs, device, log, *audio, *opener, registry}, roots);
-        std::string first = opt.scene.empty() ? ts::FirstScene() : opt.scene;
-        if (!engine.LoadSceneNow(first)) {
+        std::string first = opt.editor ? "EditorScene" : opt.scene.empty() ? ts::FirstScene() : opt.scene;
+        const bool loaded = engine.LoadSceneNow(first);
+        if (auto* editor = engine.FindComponent<ts::Editor>(); loaded && editor) editor->openForm = opt.editForm;
+        if (!loaded) {
             log.Write("The first scene \"" + first + "\" cannot be loaded; stopping");
             code = 1;
         } else if (headless) {

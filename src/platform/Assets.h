@@ -21,6 +21,8 @@ public:
     // The parsed JSON document at `path` (".json" added), or nullptr when it is missing or
     // malformed; either failure is logged once, naming the path and what is wrong.
     const nlohmann::ordered_json* Json(const std::string& path);
+    // Drops what was read of `path`, so the next Json call reads the file again (it was rewritten).
+    void Forget(const std::string& path) { cache.erase(path); }
     [[nodiscard]] const std::vector<std::string>& Roots() const { return roots; }
     // Asset paths (without extension) of the `.ext` files directly in folder `dir`, sorted.
     [[nodiscard]] std::vector<std::string> List(const std::string& dir, const std::string& ext) const;

@@ -1,10 +1,40 @@
 #include "play/FreeTileRules.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
 #include "play/Bone.h"
 
 namespace ts {
+
+namespace {
+// Positions are floats computed from grid steps; a hair of tolerance keeps an edge that lies
+// exactly on another (after the shift is taken out) from counting as an overlap.
+constexpr float kEps = 1e-4f;
+
+float OverlapOf(float aMin, float aMax, float bMin, float bMax) { return std::min(aMax, bMax) - std::max(aMin, bMin); }
+}  // namespace
+
+bool LiesOn(const Rect& upper, float upperZ, const Rect& lower, float lowerZ, Vec2 lowerScale) {
+    if (upperZ >= lowerZ) return false;
+    // Drawn overlap: one layer's shift (the sliver any upper neighbour shows) is never cover.
+    const float sx = std::abs(kLayerShift.x * lowerScale.x), sy = std::abs(kLayerShift.y * lowerScale.y);
+    if (OverlapOf(upper.minX, upper.maxX, lower.minX, lower.maxX) <= sx + kEps) return false;
+    if (OverlapOf(upper.minY, upper.maxY, lower.minY, lower.maxY) <= sy + kEps) return false;
+    // Grid overlap: move the upper rectangle back by the shift of the layers between the two.
+    const float layers = lowerZ - upperZ;
+    const float dx = -kLayerShift.x * lowerScale.x * layers, dy = -kLayerShift.y * lowerScale.y * layers;
+    return OverlapOf(upper.minX + dx, upper.maxX + dx, lower.minX, lower.maxX) > kEps &&
+           OverlapOf(upper.minY + dy, upper.maxY + dy, lower.minY, lower.maxY) > kEps;
+}
+
+Vec3 SideProbe(Vec3 position, float scaleX, float width, int side) {
+    return {position.x + static_cast<float>(side) * width * scaleX, position.y, position.z};
+}
+
+bool BlocksSide(const Rect& r, float z, Vec3 probe) { return z == probe.z && r.Contains({probe.x, probe.y}); }
 
 TileSnapshot::TileSnapshot(const Engine& engine) {
     const auto& objects = engine.Objects();
@@ -20,6 +50,7 @@ TileSnapshot::TileSnapshot(const Engine& engine) {
         const Vec3 now = o->Position();
         g.position = b->BoardPosition();
         g.scaleX = o->WorldScale().x;
+        g.scaleY = o->WorldScale().y;
         g.active = b->active;
         if (auto* c = o->GetComponent<BoxCollider>()) {
             Rect r = c->WorldBounds();
@@ -40,27 +71,65 @@ const TileGeometry* TileSnapshot::Find(const GameObject* o) const {
 bool TileSnapshot::SideBlocked(Vec3 probe) const {
     for (const auto& u : tiles) {
         if (!u.active || !u.hasCollider) continue;
-        // The rectangle has no depth: only a tile at exactly the probe's z can contain it.
-        if (u.position.z == probe.z && u.bounds.Contains({probe.x, probe.y})) return true;
+        if (BlocksSide(u.bounds, u.position.z, probe)) return true;
     }
     return false;
 }
 
 bool TileSnapshot::IsOpenLeft(const TileGeometry& t, float width) const {
-    return !SideBlocked({t.position.x - width * t.scaleX, t.position.y, t.position.z});
+    return !SideBlocked(SideProbe(t.position, t.scaleX, width, -1));
 }
 
 bool TileSnapshot::IsOpenRight(const TileGeometry& t, float width) const {
-    return !SideBlocked({t.position.x + width * t.scaleX, t.position.y, t.position.z});
+    return !SideBlocked(SideProbe(t.position, t.scaleX, width, +1));
 }
 
 bool TileSnapshot::IsOpenAbove(const TileGeometry& t) const {
     if (!t.hasCollider) return true;
     for (const auto& u : tiles) {
-        if (u.position.z >= t.position.z || !u.active || !u.hasCollider) continue;
-        if (u.bounds.Overlaps(t.bounds)) return false;  // closed intervals: touching edges cover
+        if (!u.active || !u.hasCollider) continue;
+        if (LiesOn(u.bounds, u.position.z, t.bounds, t.position.z, {t.scaleX, t.scaleY})) return false;
     }
     return true;
+}
+
+bool TileSnapshot::HasFreePair(float width) const {
+    std::vector<const TileGeometry*> free;
+    for (const auto& t : tiles)
+        if (t.active && Evaluate(t, width).Free()) free.push_back(&t);
+    for (size_t a = 0; a < free.size(); ++a)
+        for (size_t b = a + 1; b < free.size(); ++b)
+            if (TilesMatch(free[a]->bone->type, free[a]->bone->group, free[b]->bone->type, free[b]->bone->group))
+                return true;
+    return false;
+}
+
+bool TilesMatch(int typeA, int groupA, int typeB, int groupB) { return typeA == typeB || (groupA >= 1 && groupA == groupB); }
+
+FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width)
+    : above(tiles.size()), left(tiles.size()), right(tiles.size()) {
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const TileGeometry& t = *tiles[i];
+        const Vec3 lp = SideProbe(t.position, t.scaleX, width, -1), rp = SideProbe(t.position, t.scaleX, width, +1);
+        for (size_t j = 0; j < tiles.size(); ++j) {
+            const TileGeometry& u = *tiles[j];
+            if (j == i || !u.hasCollider) continue;
+            const auto k = static_cast<uint32_t>(j);
+            if (t.hasCollider && LiesOn(u.bounds, u.position.z, t.bounds, t.position.z, {t.scaleX, t.scaleY}))
+                above[i].push_back(k);
+            if (BlocksSide(u.bounds, u.position.z, lp)) left[i].push_back(k);
+            if (BlocksSide(u.bounds, u.position.z, rp)) right[i].push_back(k);
+        }
+    }
+}
+
+bool FreeTileGraph::IsFree(size_t i, const std::vector<uint8_t>& present) const {
+    auto clear = [&](const std::vector<uint32_t>& blockers) {
+        for (uint32_t j : blockers)
+            if (present[j]) return false;
+        return true;
+    };
+    return clear(above[i]) && (clear(left[i]) || clear(right[i]));
 }
 
 Openness TileSnapshot::Evaluate(const TileGeometry& t, float width) const {

@@ -1,16 +1,38 @@
 #pragma once
-// The free-tile rules. A tile is free when no tile in play nearer the viewer overlaps it and its
+// The free-tile rules. A tile is free when no tile in play nearer the viewer lies on it and its
 // left or its right side is open; a side is blocked by a tile in play at exactly the same z whose
 // collider rectangle contains the probe point one (scaled) tile width beside the centre.
+//
+// Every tile of a higher layer is drawn shifted by kLayerShift per layer, so its rectangle reaches
+// a sliver over its neighbours on the layer below without lying on them. Only a real overlap
+// covers (see LiesOn). The form checker and the form generator use these same functions.
 //
 // A board-wide operation reads the geometry of the tile list once into a TileSnapshot and asks
 // it; every test still walks the whole list, as the rules say, but over plain values. A tile still
 // flying in from the deal is read at its place on the board, so the rules see the board as dealt.
+#include <cstdint>
 #include <vector>
 
 #include "platform/Math.h"
 
 namespace ts {
+
+// Where a tile one layer nearer the viewer is drawn relative to its grid place (at scale 1).
+inline constexpr Vec2 kLayerShift{-0.05f, 0.055f};
+
+// -- the rules on plain geometry: rectangles as drawn, z as stored (smaller is nearer)
+
+// True when the tile `upper` (rectangle and z) lies on the tile `lower`: it is nearer the viewer
+// and still overlaps it on both axes once the drawing shift between their layers is taken out;
+// an overlap no larger than one layer's shift (times `lowerScale`, the lower tile's world x and y
+// scale) is never cover. A half-tile overlap covers at any layer distance.
+[[nodiscard]] bool LiesOn(const Rect& upper, float upperZ, const Rect& lower, float lowerZ, Vec2 lowerScale);
+// The point whose cover decides a side: one tile width (`width` at scale 1, times the tile's world
+// x scale) to the left (side -1) or right (side +1) of the centre, at the tile's own y and z.
+[[nodiscard]] Vec3 SideProbe(Vec3 position, float scaleX, float width, int side);
+// True when a tile with rectangle `r` at z `z` blocks the side whose probe is `probe`: same z
+// exactly (the rectangles have no depth), probe inside or on the edge.
+[[nodiscard]] bool BlocksSide(const Rect& r, float z, Vec3 probe);
 
 class Bone;
 class Engine;
@@ -21,6 +43,7 @@ struct TileGeometry {
     Bone* bone = nullptr;
     Vec3 position{};        // on the board (the end of the deal's fly-in while that runs)
     float scaleX = 1;       // world x scale, zoom included
+    float scaleY = 1;       // world y scale, zoom included
     Rect bounds{};          // axis-aligned box around the collider as it stands now, at position.z
     bool hasCollider = false;
     bool active = false;    // the Bone's `active`
@@ -46,9 +69,29 @@ public:
     // Left, right and above, evaluated in that order.
     [[nodiscard]] Openness Evaluate(const TileGeometry& t, float width) const;
 
+    // True when some two free tiles in play match (same face, or same flower or season group).
+    [[nodiscard]] bool HasFreePair(float width) const;
+
 private:
     [[nodiscard]] bool SideBlocked(Vec3 probe) const;
     std::vector<TileGeometry> tiles;
 };
+
+// The rules over a fixed set of tiles with each one's blockers worked out once, for searches that
+// take tiles away one pair at a time (the shuffle plays the board backwards). Only the tiles given
+// exist: any other tile neither blocks nor covers. Indices are those of the input.
+class FreeTileGraph {
+public:
+    FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width);
+    [[nodiscard]] size_t Size() const { return above.size(); }
+    // Free while exactly the tiles with present[i] != 0 lie on the board.
+    [[nodiscard]] bool IsFree(size_t i, const std::vector<uint8_t>& present) const;
+
+private:
+    std::vector<std::vector<uint32_t>> above, left, right;
+};
+
+// Whether two tiles may be taken together: the same face, or both flowers or both seasons.
+[[nodiscard]] bool TilesMatch(int typeA, int groupA, int typeB, int groupB);
 
 }  // namespace ts

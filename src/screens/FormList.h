@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "play/TestPlay.h"
 #include "screens/PrefKeys.h"
 
 namespace ts {
@@ -10,7 +11,9 @@ namespace ts {
 // "Small" gives "SmallScene". A size with no such list (a damaged store) leads to the default
 // size's list, whose first form is also what the game screen plays in that case, so the player
 // is never left on a finished board with nowhere to go.
+// A test play goes back to where it was started from instead.
 [[nodiscard]] inline std::string FormListScene(Engine& e) {
+    if (TestPlay* test = ActiveTestPlay(e)) return test->returnScene;
     const std::string size = e.Prefs().GetString(prefkeys::kSize, prefkeys::kSizeDefault);
     std::string scene = size + "Scene";
     if (IsSafeAssetPath(scene) && !e.GetAssets().Resolve("scenes/" + scene, ".json").empty()) return scene;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -118,6 +119,46 @@ TEST(Runner, AMissingFirstSceneStopsWithAClearMessage) {
     EXPECT_NE(r.output.find("\"scenes/NoSuchScene\": not found"), std::string::npos) << r.output;
 }
 
+// The text of the object named `name` in a state dump, or "".
+std::string DumpedText(const nlohmann::json& dump, const std::string& name) {
+    for (auto& o : dump["objects"])
+        if (o["name"] == name && o.contains("text")) return o["text"].get<std::string>();
+    return {};
+}
+
+TEST(Runner, TheEditorOpensAFormAndSavesItWhereTheFormListFindsIt) {
+    Scratch s;
+    // The runs inherit a scratch data folder, never the real one.
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", (s.dir / "data").c_str(), 1);
+    struct Restore {
+        std::string value;
+        bool had;
+        ~Restore() { had ? setenv("XDG_DATA_HOME", value.c_str(), 1) : unsetenv("XDG_DATA_HOME"); }
+    } restore{saved, old != nullptr};
+    const std::string dump = (s.dir / "state.json").string();
+    std::string input = s.Write("save.txt", "5 press Save\n");
+    RunResult r = Twinstack("--headless --frames 8 --editor Small2 --input " + input + " --dump-state " + dump);
+    ASSERT_EQ(r.code, 0) << r.output;
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_EQ(j["scene"], "EditorScene");
+    EXPECT_NE(DumpedText(j, "Message").find("Saved as Small9"), std::string::npos) << DumpedText(j, "Message");
+    EXPECT_TRUE(fs::exists(s.dir / "data/twinstack/Prefabs/Forms/Small/Small9.json"));
+
+    r = Twinstack("--headless --frames 3 --scene SmallScene --dump-state " + dump);
+    ASSERT_EQ(r.code, 0) << r.output;
+    j = nlohmann::json::parse(std::ifstream(dump));
+    bool listed = false;  // one more button on the list
+    for (auto& o : j["objects"]) listed |= o["name"] == "9";
+    EXPECT_TRUE(listed);
+
+    r = Twinstack("--headless --frames 2 --editor Small9 --dump-state " + dump);
+    ASSERT_EQ(r.code, 0) << r.output;
+    j = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_NE(DumpedText(j, "Message").find("from your forms folder"), std::string::npos) << DumpedText(j, "Message");
+}
+
 TEST(Runner, ScriptLinesBecomeEventsInTheirFrames) {
     HeadlessBackend b({800, 600}, 0.1);
     struct Case {
@@ -130,7 +171,13 @@ TEST(Runner, ScriptLinesBecomeEventsInTheirFrames) {
                    Case{"1 key escape", true, InputEvent::Type::BackKey},
                    Case{"1 press Hint", true, InputEvent::Type::PressButton},
                    Case{"1 wheel -2.5", true, InputEvent::Type::Wheel},
-                   Case{"1 key space", false, {}}, Case{"0 tap 1 1", false, {}}, Case{"1 tap 1", false, {}},
+                   Case{"1 move 10 20", true, InputEvent::Type::PointerMove}, Case{"1 move 10", false, {}},
+                   Case{"1 key space", true, InputEvent::Type::Key},
+                   Case{"1 key ctrl+z", true, InputEvent::Type::Key},
+                   Case{"1 hide", true, InputEvent::Type::Hidden},
+                   Case{"1 show", true, InputEvent::Type::Shown},
+                   Case{"1 key ctrl+1", false, {}}, Case{"1 key f13", false, {}},
+                   Case{"0 tap 1 1", false, {}}, Case{"1 tap 1", false, {}},
                    Case{"1 press", false, {}}}) {
         HeadlessBackend one({800, 600}, 0.1);
         EXPECT_EQ(one.ParseLine(c.line).empty(), c.ok) << c.line;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayFixture.h"
+#include "play/FreeTileRules.h"
 
 namespace ts::test {
 namespace {
@@ -37,7 +38,19 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"more_than_half_up", {{0, 0, 0, 1}, {0.7f, 0.5f, 0, 2}}, true, true, true},
         RuleCase{"other_layer_beside", {{0, 0, 0, 1}, {-0.8f, 0, 1, 2}}, true, true, true},
         RuleCase{"covered", {{0, 0, 0, 1}, {0.1f, 0.1f, 1, 2}}, true, true, false},
-        RuleCase{"touching_edge_covers", {{0, 0, 0, 1}, {0.7f, 0, 1, 2}}, true, true, false},
+        // Upper neighbours as forms place them (drawn 0.05 left and 0.055 up per layer): their
+        // rectangles reach a sliver over the tile without lying on it.
+        RuleCase{"upper_right_neighbour_sliver", {{0, 0, 0, 1}, {0.65f, 0.055f, 1, 2}}, true, true, true},
+        RuleCase{"upper_lower_neighbour_sliver", {{0, 0, 0, 1}, {-0.05f, -0.825f, 1, 2}}, true, true, true},
+        RuleCase{"upper_diagonal_sliver", {{0, 0, 0, 1}, {0.65f, -0.825f, 1, 2}}, true, true, true},
+        RuleCase{"two_layers_up_sliver", {{0, 0, 0, 1}, {0.6f, 0.11f, 2, 2}}, true, true, true},
+        RuleCase{"touching_edge_does_not_cover", {{0, 0, 0, 1}, {0.7f, 0, 1, 2}}, true, true, true},
+        RuleCase{"left_sliver_does_not_cover", {{0, 0, 0, 1}, {-0.65f, 0, 1, 2}}, true, true, true},
+        RuleCase{"more_than_the_shift_covers", {{0, 0, 0, 1}, {0.6f, 0.055f, 1, 2}}, true, true, false},
+        RuleCase{"half_tile_right_covers", {{0, 0, 0, 1}, {0.3f, 0.055f, 1, 2}}, true, true, false},
+        RuleCase{"half_tile_left_covers", {{0, 0, 0, 1}, {-0.4f, 0.055f, 1, 2}}, true, true, false},
+        RuleCase{"half_tile_four_layers_up_covers", {{0, 0, 0, 1}, {-0.55f, 0.22f, 4, 2}}, true, true, false},
+        RuleCase{"half_tile_down_covers", {{0, 0, 0, 1}, {-0.05f, -0.385f, 1, 2}}, true, true, false},
         RuleCase{"below_never_covers", {{0, 0, 1, 1}, {0, 0, 0, 2}}, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -53,6 +66,17 @@ TEST(FreeTileRulesState, AMatchedOrShufflingTileNeitherBlocksNorCovers) {
     EXPECT_TRUE(w.GS()->IsOpenLeft(t));
 }
 
+TEST(FreeTileRulesState, TheShiftToleranceFollowsTheZoom) {
+    // At zoom 1.4 the upper neighbour's sliver is 0.07 wide, more than the shift at scale 1.
+    PlayWorld w({{0, 0, 0, 1}, {0.65f, 0.055f, 1, 2}, {0.3f, 0.055f, 1, 3}, {3, 0, 0, 3}});
+    w.Settle();
+    for (int k = 0; k < 4; ++k) w.PressNow("SizePlus");
+    ASSERT_GT(w.GS()->Form.Get()->LocalScale().x, 1.35f);
+    EXPECT_FALSE(w.GS()->IsOpenAbove(w.Tile(0)));
+    w.B(2)->active = false;  // the half-covering tile is taken away: only the sliver is left
+    EXPECT_TRUE(w.GS()->IsOpenAbove(w.Tile(0)));
+}
+
 TEST(FreeTileRulesState, SideProbesFollowTheTilesWorldScale) {
     // The neighbour's rectangle spans x 0.8..1.5: a probe 0.7 out misses it, one 0.84 out hits it.
     PlayWorld w({{0, 0, 0, 1}, {1.15f, 0, 0, 2}});
@@ -61,6 +85,53 @@ TEST(FreeTileRulesState, SideProbesFollowTheTilesWorldScale) {
     EXPECT_TRUE(w.GS()->IsOpenRight(t));
     t->SetLocalScale({1.2f, 1.2f, 1});
     EXPECT_FALSE(w.GS()->IsOpenRight(t));
+}
+
+// Cover as the layout means it: on the grid (the drawing shift taken out), a tile of a higher
+// layer lies on one of a lower layer when they overlap by more than an edge.
+bool CoveredOnTheGrid(const std::vector<GameObject*>& tiles, GameObject* t) {
+    auto grid = [](GameObject* o) {
+        const Vec3 p = o->Position();
+        const float layer = -p.z;
+        return Vec3{p.x - kLayerShift.x * layer, p.y - kLayerShift.y * layer, layer};
+    };
+    const Vec3 g = grid(t);
+    for (GameObject* u : tiles) {
+        const Vec3 h = grid(u);
+        if (h.z > g.z && std::abs(h.x - g.x) < 0.7f - 1e-3f && std::abs(h.y - g.y) < 0.88f - 1e-3f) return true;
+    }
+    return false;
+}
+
+TEST(FreeTileRulesForms, CoverOnTheFirstFormOfEachSizeIsWhatTheGridSays) {
+    for (const char* size : {"Small", "Medium", "Large"}) {
+        SCOPED_TRACE(size);
+        PlayWorld w;
+        w.prefs.SetString("size", size);
+        w.prefs.SetInt("form", 1);
+        w.Open();
+        w.Settle();
+        const auto tiles = w.Tiles();
+        ASSERT_GE(tiles.size(), 36u);
+        int wrong = 0;
+        for (GameObject* t : tiles) wrong += w.GS()->IsOpenAbove(t) == CoveredOnTheGrid(tiles, t);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(FreeTileRulesForms, TheTopLeftTileOfSmall1CanBeTaken) {
+    PlayWorld w;
+    w.prefs.SetString("size", "Small");
+    w.prefs.SetInt("form", 1);
+    w.device.ticks = 638400000012345;
+    w.Open();
+    w.Settle();
+    // The tap of a new player at the start: the top-left tile wiggles as selected, not "wrong".
+    w.Tap({417, 559});
+    w.Step();
+    GameObject* sel = w.GS()->firstBone.Get();
+    ASSERT_NE(sel, nullptr);
+    EXPECT_FALSE(sel->GetComponent<Bone>()->Motion().wrongRotation);
 }
 
 }  // namespace

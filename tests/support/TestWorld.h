@@ -16,13 +16,14 @@ namespace ts::test {
 
 class TestWorld {
 public:
-    explicit TestWorld(ScreenSize size = {1280, 800}, double dt = 1.0 / 60.0)
+    // `laterRoots` are searched after the shipped assets (the player's data folder).
+    explicit TestWorld(ScreenSize size = {1280, 800}, double dt = 1.0 / 60.0, std::vector<std::string> laterRoots = {})
         : dir(MakeDir()), backend(size, dt) {
         log.SetEcho(false);
         RegisterAllComponents(registry);
-        engine = std::make_unique<Engine>(
-            EngineServices{backend, prefs, device, log, audio, opener, registry},
-            std::vector<std::string>{dir.string(), TWINSTACK_ASSET_DIR, TWINSTACK_GENERATED_DIR});
+        std::vector<std::string> roots{dir.string(), TWINSTACK_ASSET_DIR, TWINSTACK_GENERATED_DIR};
+        roots.insert(roots.end(), laterRoots.begin(), laterRoots.end());
+        engine = std::make_unique<Engine>(EngineServices{backend, prefs, device, log, audio, opener, registry}, roots);
     }
     ~TestWorld() {
         engine.reset();

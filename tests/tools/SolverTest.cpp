@@ -50,15 +50,47 @@ TEST(Solver, SideRulesFollowTheProbe) {
     EXPECT_TRUE(d.isOpenRight(0, d.none()));
 }
 
-TEST(Solver, TouchingEdgeCovers) {
-    // an upper tile whose rectangle only touches the lower one's edge covers it
-    Tile low = at(0, 0, 0, 1), up;
-    up.x = 0.7f;
-    up.y = 0;
-    up.z = -1;
-    up.type = 1;
-    Board b({low, up});
-    EXPECT_FALSE(b.isOpenAbove(0, b.none()));
+TEST(Solver, OnlyATileThatReallyLiesOnAnotherCoversIt) {
+    // The upper neighbour one tile to the right or below is drawn a sliver over the tile: no cover.
+    // Half a tile over it is cover.
+    struct Case {
+        float x, y;
+        int layer;
+        bool covers;
+    } cases[] = {{0.7f, 0, 1, false}, {0, -0.88f, 1, false}, {0.7f, -0.88f, 1, false}, {0.7f, 0, 2, false},
+                 {0.35f, 0, 1, true},  {-0.35f, 0, 1, true}, {0, 0.44f, 1, true},       {-0.35f, 0, 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " layer " << c.layer);
+        Board b({at(0, 0, 0, 1), at(c.x, c.y, c.layer, 2)});
+        EXPECT_EQ(b.isOpenAbove(0, b.none()), !c.covers);
+    }
+}
+
+TEST(FormCheck, CoverOnEveryShippedFormIsWhatTheGridSays) {
+    // On the grid (drawing shift taken out) a higher tile covers a lower one when they overlap.
+    namespace fs = std::filesystem;
+    const std::string root = TWINSTACK_ASSET_DIR;
+    for (const char* size : {"Small", "Medium", "Large"})
+        for (int n = 1; n <= 8; n++) {
+            const fs::path p = fs::path(root) / "Prefabs/Forms" / size / (std::string(size) + std::to_string(n) + ".json");
+            SCOPED_TRACE(p.string());
+            const Form f = loadForm(p.string(), root);
+            std::vector<Tile> tiles;
+            for (const auto& t : f.tiles) tiles.push_back(t.tile);
+            const Board b(tiles);
+            int wrong = 0;
+            for (size_t i = 0; i < tiles.size(); i++) {
+                bool covered = false;
+                for (const auto& u : tiles) {
+                    const float li = -tiles[i].z, lu = -u.z;
+                    const float dx = (u.x + 0.05f * lu) - (tiles[i].x + 0.05f * li);
+                    const float dy = (u.y - 0.055f * lu) - (tiles[i].y - 0.055f * li);
+                    covered |= lu > li && std::abs(dx) < 0.699f && std::abs(dy) < 0.879f;
+                }
+                wrong += b.isOpenAbove(i, b.none()) == covered;
+            }
+            EXPECT_EQ(wrong, 0);
+        }
 }
 
 TEST(Solver, OddIdIsUnsolvable) {

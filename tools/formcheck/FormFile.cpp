@@ -49,6 +49,8 @@ Form loadForm(const std::string& path, const std::string& assetRoot) {
             FormTile t;
             ts::Vec3 p = o->Position();
             t.tile.z = p.z;
+            t.tile.scaleX = o->WorldScale().x;
+            t.tile.scaleY = o->WorldScale().y;
             if (auto* col = o->GetComponent<ts::BoxCollider>()) {
                 ts::Rect b = col->WorldBounds();
                 t.tile.x = b.Center().x;
@@ -78,7 +80,7 @@ Form loadForm(const std::string& path, const std::string& assetRoot) {
     return f;
 }
 
-Report checkForm(const Form& form) {
+Report checkForm(const Form& form, const std::atomic<bool>* stop) {
     Report r;
     r.name = form.name;
     r.tiles = form.tiles.size();
@@ -147,7 +149,7 @@ Report checkForm(const Form& form) {
     Board board(tiles);
     r.freeAtStart = board.freeTiles(board.none()).size();
     auto t0 = std::chrono::steady_clock::now();
-    r.solution = solve(board);
+    r.solution = solve(board, 4'000'000, stop);
     r.solveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (!r.solution.solvable)
         fault(r.solution.gaveUp ? "solver gave up (state budget exhausted)" : "not solvable by equal face ids");

@@ -38,7 +38,8 @@ struct Report {
 };
 
 // Grid, ids, overlaps, support, draw order, even counts and solvability.
-Report checkForm(const Form& form);
+// `stop`, when given and set, cuts the solver short (reported as a give-up).
+Report checkForm(const Form& form, const std::atomic<bool>* stop = nullptr);
 
 // Human-readable report; `withSolution` lists the removal order.
 std::string formatReport(const Report& r, bool withSolution);

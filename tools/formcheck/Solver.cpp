@@ -4,22 +4,14 @@
 #include <map>
 #include <unordered_set>
 
+#include "play/FreeTileRules.h"
+
 namespace formcheck {
 namespace {
 
-// Positions come from float world coordinates; a hair of tolerance makes touching edges
-// count as touching, which is the conservative side of both rules (more blocking).
-constexpr float kEps = 1e-4f;
-
-bool contains(const Tile& t, float px, float py) {
-    return px >= t.x - t.w * 0.5f - kEps && px <= t.x + t.w * 0.5f + kEps && py >= t.y - t.h * 0.5f - kEps &&
-           py <= t.y + t.h * 0.5f + kEps;
+ts::Rect rectOf(const Tile& t) {
+    return {t.x - t.w * 0.5f, t.y - t.h * 0.5f, t.x + t.w * 0.5f, t.y + t.h * 0.5f};
 }
-bool overlaps(const Tile& a, const Tile& b) {
-    return a.x - a.w * 0.5f <= b.x + b.w * 0.5f + kEps && a.x + a.w * 0.5f >= b.x - b.w * 0.5f - kEps &&
-           a.y - a.h * 0.5f <= b.y + b.h * 0.5f + kEps && a.y + a.h * 0.5f >= b.y - b.h * 0.5f - kEps;
-}
-bool sameZ(float a, float b) { return std::abs(a - b) < kEps; }
 
 bool allRemoved(const std::vector<uint32_t>& list, const Removed& r) {
     for (uint32_t j : list)
@@ -43,15 +35,19 @@ Board::Board(std::vector<Tile> tiles) : tiles_(std::move(tiles)) {
     left_.resize(n);
     right_.resize(n);
     for (size_t i = 0; i < n; i++) {
+        // The game's own rules, on the tiles as the loader placed them.
         const Tile& t = tiles_[i];
+        const ts::Rect rt = rectOf(t);
+        const ts::Vec3 pos{t.x, t.y, t.z};
+        const ts::Vec3 leftProbe = ts::SideProbe(pos, t.scaleX, kTileWidth, -1);
+        const ts::Vec3 rightProbe = ts::SideProbe(pos, t.scaleX, kTileWidth, +1);
         for (size_t j = 0; j < n; j++) {
             if (j == i) continue;
             const Tile& u = tiles_[j];
-            if (u.z < t.z - kEps && overlaps(u, t)) above_[i].push_back(uint32_t(j));
-            if (sameZ(u.z, t.z)) {
-                if (contains(u, t.x - kTileWidth, t.y)) left_[i].push_back(uint32_t(j));
-                if (contains(u, t.x + kTileWidth, t.y)) right_[i].push_back(uint32_t(j));
-            }
+            const ts::Rect ru = rectOf(u);
+            if (ts::LiesOn(ru, u.z, rt, t.z, {t.scaleX, t.scaleY})) above_[i].push_back(uint32_t(j));
+            if (ts::BlocksSide(ru, u.z, leftProbe)) left_[i].push_back(uint32_t(j));
+            if (ts::BlocksSide(ru, u.z, rightProbe)) right_[i].push_back(uint32_t(j));
         }
     }
 }
@@ -72,6 +68,7 @@ namespace {
 struct Search {
     const Board& b;
     size_t maxStates;
+    const std::atomic<bool>* stop;
     std::unordered_set<Removed, RemovedHash> failed;
     std::vector<std::pair<size_t, size_t>> path;
     size_t states = 0;
@@ -80,7 +77,7 @@ struct Search {
     bool dfs(Removed& r, size_t left) {
         if (left == 0) return true;
         if (failed.count(r)) return false;
-        if (++states > maxStates) {
+        if (++states > maxStates || (stop && stop->load(std::memory_order_relaxed))) {
             gaveUp = true;
             return false;
         }
@@ -128,13 +125,13 @@ struct Search {
 
 } // namespace
 
-Solution solve(const Board& board, size_t maxStates) {
+Solution solve(const Board& board, size_t maxStates, const std::atomic<bool>* stop) {
     Solution s;
     std::map<int, int> counts;
     for (size_t i = 0; i < board.size(); i++) counts[board.tile(i).type]++;
     for (auto& [t, c] : counts)
         if (c % 2) return s; // an odd id can never be cleared
-    Search search{board, maxStates, {}, {}, 0, false};
+    Search search{board, maxStates, stop, {}, {}, 0, false};
     Removed r = board.none();
     s.solvable = search.dfs(r, board.size());
     s.gaveUp = !s.solvable && search.gaveUp;

@@ -1,10 +1,9 @@
-// Free-tile rules and an exact solver over plain tile records, shared by the form
-// checker, the form generator and the tests. The rules are those of the game screen: a
-// tile is free when no active tile nearer the viewer (strictly smaller z) has a collider
-// rectangle overlapping its own (closed intervals), and the point one tile width left or
-// right of its centre, at its own z, lies in no active tile's rectangle.
+// An exact solver over plain tile records, shared by the form checker, the form generator
+// and the tests. Which tiles are free is decided by the game's own rules
+// (play/FreeTileRules.h: LiesOn, SideProbe, BlocksSide), applied to these records.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +18,7 @@ constexpr float kTileHeight = 0.88f;
 struct Tile {
     float x = 0, y = 0, z = 0; // world position of the centre
     float w = kTileWidth, h = kTileHeight; // collider rectangle size (world units)
+    float scaleX = 1, scaleY = 1;          // world scale (the side probe's distance, the layer shift)
     int type = 0;              // face id
 };
 
@@ -60,7 +60,8 @@ struct Solution {
 
 // Can every tile be removed by taking free pairs of equal face id? Memoised depth-first
 // search over removed sets; takes forced-safe moves (every remaining tile of an id free)
-// without branching. `maxStates` bounds the work.
-Solution solve(const Board& board, size_t maxStates = 4'000'000);
+// without branching. `maxStates` bounds the work; setting `*stop` (from another thread) ends
+// it early, as a give-up.
+Solution solve(const Board& board, size_t maxStates = 4'000'000, const std::atomic<bool>* stop = nullptr);
 
 } // namespace formcheck

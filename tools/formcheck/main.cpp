@@ -15,10 +15,13 @@ int main(int argc, char** argv) {
             continue;
         }
         files++;
-        // The asset root is the folder above "Prefabs" in the file's path, else the built-in one.
+        // The asset root is the folder above "Prefabs" in the file's path when it holds the tile
+        // template, else the built-in one (a form saved by the editor lies in the player's folder).
         std::string root = TWINSTACK_ASSET_DIR;
         auto abs = std::filesystem::absolute(arg).string();
-        if (auto p = abs.rfind("/Prefabs/"); p != std::string::npos) root = abs.substr(0, p);
+        if (auto p = abs.rfind("/Prefabs/"); p != std::string::npos &&
+                                             std::filesystem::exists(abs.substr(0, p) + "/Prefabs/Bone.json"))
+            root = abs.substr(0, p);
         try {
             auto rep = formcheck::checkForm(formcheck::loadForm(arg, root));
             std::fputs(formcheck::formatReport(rep, !quiet).c_str(), stdout);

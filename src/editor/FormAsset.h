@@ -1,0 +1,43 @@
+#pragma once
+// The layout editor's design as plain records, and how it becomes a form asset: the size a tile
+// count belongs to, the face ids that could never be cleared, and the file's object tree in the
+// shipped forms' own format.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Math.h"
+
+namespace ts {
+
+struct DesignTile {
+    int layer = 0;
+    Vec3 position{};    // world position: x, y on the layer's grid, z = -layer
+    int type = 0;       // face id; an unpainted tile keeps the template's
+    int order = 0;      // sorting order
+    std::string sprite; // shown in the editor; saved only when it is not the template's
+};
+
+// Upper bounds of the board sizes by tile count: Small up to 72, Medium up to 112, Large beyond.
+inline constexpr size_t kSmallMaxTiles = 72;
+inline constexpr size_t kMediumMaxTiles = 112;
+
+// "Small", "Medium" or "Large".
+[[nodiscard]] const char* SizeForTileCount(size_t tiles);
+
+// The face ids used an odd number of times, ascending. Such a form can never be cleared.
+[[nodiscard]] std::vector<int> OddFaceIds(const std::vector<DesignTile>& tiles);
+
+// The form asset: a root named `name` (tag "Form") with one child "Layer<k>" per layer
+// 0..layerCount-1, holding that layer's tiles as instances of "Prefabs/Bone". Positions are
+// written rounded to 1/10000, which keeps the grid's decimal values (1.05, not 1.0499999523).
+[[nodiscard]] nlohmann::ordered_json FormJson(const std::string& name, const std::vector<DesignTile>& tiles,
+                                              int layerCount, const std::string& templateSprite);
+
+// The file text of a form made by FormJson, laid out as the shipped forms are: the root and each
+// layer on a header line, one line per tile.
+[[nodiscard]] std::string FormText(const nlohmann::ordered_json& form);
+
+}  // namespace ts

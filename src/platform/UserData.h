@@ -1,0 +1,16 @@
+#pragma once
+// The player's own data folder, $XDG_DATA_HOME/twinstack (or ~/.local/share/twinstack): forms made
+// with the layout editor live there, and the game reads it as an asset root after its own.
+#include <string>
+
+namespace ts {
+
+// The folder, or empty when neither XDG_DATA_HOME (absolute) nor HOME is set.
+[[nodiscard]] std::string UserDataDir();
+
+// Writes `text` to `path` so that a crash leaves either the old file or the new one: a temporary
+// file beside it, fsync, rename, fsync of the folder. Creates missing folders. On failure the
+// target is untouched, the temporary file is gone and `error` says what went wrong.
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error);
+
+}  // namespace ts

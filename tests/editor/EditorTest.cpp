@@ -1,0 +1,582 @@
+// The layout editor, driven through the engine's input like a designer's mouse: the grid and its
+// rules, layers, draw order, Save into the player's data folder, the odd-face refusal, a failing
+// save, Test play and back, opening a form; and a designed form played to the end in the game.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "editor/Editor.h"
+#include "editor/FormAsset.h"
+#include "formcheck/FormFile.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Ui.h"
+#include "play/Bone.h"
+#include "play/GameScene.h"
+#include "play/TestPlay.h"
+#include "support/TestWorld.h"
+
+namespace ts {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TestWorld;
+
+constexpr int kColumns = 24;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string d = (fs::temp_directory_path() / "twinstack-editor-XXXXXX").string();
+        ASSERT_NE(mkdtemp(d.data()), nullptr);
+        data = d;
+        if (const char* old = std::getenv("XDG_DATA_HOME")) oldXdg = old;
+        // Never the real home folder: the player's data folder is a scratch one.
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        forms = data / "twinstack/Prefabs/Forms";
+        w = std::make_unique<TestWorld>(ScreenSize{1280, 800}, 1.0 / 60.0,
+                                        std::vector<std::string>{(data / "twinstack").string()});
+        RegisterEditorComponents(w->registry);
+    }
+    void TearDown() override {
+        w.reset();
+        if (oldXdg.empty()) unsetenv("XDG_DATA_HOME");
+        else setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+        std::error_code ec;
+        fs::permissions(data, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(data, ec);
+    }
+
+    Editor& Open(const std::string& form = "") {
+        EXPECT_TRUE(w->E().LoadSceneNow("EditorScene"));
+        Editor* ed = w->E().FindComponent<Editor>();
+        EXPECT_NE(ed, nullptr);
+        ed->openForm = form;
+        w->Step();
+        return *ed;
+    }
+    Editor& Ed() { return *w->E().FindComponent<Editor>(); }
+
+    void Schedule(InputEvent::Type type, Vec3 world, float delta = 0) {
+        InputEvent e{type};
+        e.position = w->E().WorldToScreen({world.x, world.y});
+        e.delta = delta;
+        w->backend.Schedule(w->backend.Frame() + 1, e);
+    }
+    void Tap(Vec3 world) {
+        Schedule(InputEvent::Type::PointerDown, world);
+        Schedule(InputEvent::Type::PointerUp, world);
+        w->Step();
+    }
+    void RightTap(Vec3 world) {
+        Schedule(InputEvent::Type::RightDown, world);
+        w->Step();
+    }
+    void WheelOver(Vec3 world, float delta) {
+        Schedule(InputEvent::Type::PointerMove, world);
+        Schedule(InputEvent::Type::Wheel, world, delta);
+        w->Step();
+    }
+    void Press(const std::string& name) {
+        w->Press(name);
+        w->Step();
+    }
+
+    // Presses Save and lets the check that runs beside the frame loop finish.
+    void SaveAndWait() {
+        Press("Save");
+        for (int i = 0; i < 60000 && Ed().Checking(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            w->Step();
+        }
+        ASSERT_FALSE(Ed().Checking());
+    }
+
+    std::vector<GameObject*> Tiles() {
+        std::vector<GameObject*> out;
+        for (GameObject* o : w->E().FindAllWithTag("Bone"))
+            if (!o->PendingRemoval()) out.push_back(o);
+        return out;
+    }
+    GameObject* TileAt(float x, float y) {
+        for (GameObject* o : Tiles())
+            if (std::abs(o->Position().x - x) < 1e-4f && std::abs(o->Position().y - y) < 1e-4f) return o;
+        return nullptr;
+    }
+    GameObject* Point(int row, int column) { return Ed().Points()[static_cast<size_t>(row * kColumns + column)].Get(); }
+    GameObject* Thumb(int face) {
+        for (GameObject* o : w->E().FindAllWithTag("TileThumb"))
+            if (o->GetComponent<Bone>()->type == face) return o;
+        return nullptr;
+    }
+    static int Order(GameObject* o) { return o->GetComponent<SpriteRenderer>()->order; }
+    static Color Colour(GameObject* o) { return o->GetComponent<SpriteRenderer>()->colour; }
+    static Bone& B(GameObject* o) { return *o->GetComponent<Bone>(); }
+    std::string LayerText() { return w->E().Find("Layer")->GetComponent<Text>()->text; }
+
+    // Keeps only the tiles of the starting layout's first row (12 tiles, one layer).
+    void KeepFirstRowOnly() {
+        for (GameObject* t : Tiles())
+            if (t->Position().y < 2.5f) RightTap(t->Position());
+        ASSERT_EQ(Tiles().size(), 12u);
+    }
+    void PaintWith(int face, GameObject* tile) {
+        Tap(Thumb(face)->Position());
+        Tap(tile->Position());
+    }
+
+    fs::path data, forms;
+    std::string oldXdg;
+    std::unique_ptr<TestWorld> w;
+};
+
+TEST_F(EditorTest, StartsWithTheGridTheStartingLayoutAndThePalette) {
+    Editor& ed = Open();
+    ASSERT_EQ(ed.Points().size(), 336u);
+    EXPECT_NEAR(Point(0, 0)->Position().x, -4.2f, 1e-5f);
+    EXPECT_NEAR(Point(0, 0)->Position().y, 3.08f, 1e-5f);
+    EXPECT_EQ(Point(0, 0)->Position().z, -6.f);
+    EXPECT_NEAR(Point(13, 23)->Position().x, 3.85f, 1e-5f);
+    EXPECT_NEAR(Point(13, 23)->Position().y, -2.64f, 1e-5f);
+    EXPECT_NEAR(Point(0, 1)->Position().x - Point(0, 0)->Position().x, 0.35f, 1e-5f);
+
+    std::vector<GameObject*> tiles = Tiles();
+    ASSERT_EQ(tiles.size(), 84u);
+    int n = 0;
+    for (int r = 1; r < 14; r += 2)
+        for (int i = 1; i < 24; i += 2, ++n) {
+            GameObject* p = Point(r, i);
+            EXPECT_EQ(Colour(p), (Color{0, 1, 0, 1}));
+            EXPECT_EQ(p->LocalScale().x, 0.5f);
+            GameObject* t = tiles[static_cast<size_t>(n)];
+            EXPECT_EQ(t->Position(), (Vec3{p->Position().x, p->Position().y, 0}));
+            EXPECT_EQ(Order(t), n);
+            EXPECT_EQ(B(t).layer, 0);
+            EXPECT_EQ(B(t).type, 0);  // the template's until painted
+            EXPECT_EQ(t->Parent()->name, "Layer0");
+            EXPECT_EQ(t->GetComponent<SpriteRenderer>()->sprite, "Images/Bones/bone_clean");
+        }
+    EXPECT_EQ(Colour(Point(0, 0)).g, Colour(Point(0, 1)).g);  // only the guide points are green
+
+    ASSERT_EQ(w->E().FindAllWithTag("TileThumb").size(), 42u);
+    for (auto [face, x, y, image] : {std::tuple{1, -5.9f, 3.5f, "bamboo_1"}, std::tuple{14, -5.9f, -3.0f, "dot_5"},
+                                     std::tuple{15, -5.5f, 3.5f, "dot_6"}, std::tuple{42, -5.1f, -3.0f, "wind_4"}}) {
+        GameObject* t = Thumb(face);
+        ASSERT_NE(t, nullptr) << face;
+        EXPECT_NEAR(t->Position().x, x, 1e-5f) << face;
+        EXPECT_NEAR(t->Position().y, y, 1e-5f) << face;
+        EXPECT_EQ(Order(t), 1000);
+        EXPECT_EQ(t->GetComponent<SpriteRenderer>()->sprite, std::string("Images/Bones/1/") + image);
+    }
+    EXPECT_EQ(LayerText(), "Layer: 0");
+    EXPECT_EQ(ed.CurrentTile(), 1);
+    EXPECT_EQ(ed.SelectedBone(), nullptr);
+    EXPECT_EQ(ed.SelectedThumb(), nullptr);
+}
+
+TEST_F(EditorTest, ClicksSelectPaintDeleteAndPlaceWithTheDrawOrderRules) {
+    Editor& ed = Open();
+    GameObject* first = TileAt(Point(1, 1)->Position().x, Point(1, 1)->Position().y);
+    ASSERT_NE(first, nullptr);
+
+    Tap(first->Position());  // no palette entry picked: only selects
+    EXPECT_EQ(ed.SelectedBone(), first);
+    EXPECT_EQ(B(first).type, 0);
+
+    Tap(Thumb(7)->Position());
+    EXPECT_EQ(ed.SelectedThumb(), Thumb(7));
+    EXPECT_EQ(Colour(Thumb(7)), (Color{0.1f, 1, 0.1f, 1}));
+    Tap(Thumb(9)->Position());
+    EXPECT_EQ(Colour(Thumb(7)), (Color{1, 1, 1, 1}));
+    Tap(Thumb(7)->Position());
+    Tap(first->Position() + Vec3{0.2f, -0.25f, 0});  // anywhere on its face
+    EXPECT_EQ(B(first).type, 7);
+    EXPECT_EQ(first->GetComponent<SpriteRenderer>()->sprite, "Images/Bones/1/bamboo_7");
+
+    const Vec3 freed = first->Position();
+    RightTap(freed);
+    EXPECT_EQ(TileAt(freed.x, freed.y), nullptr);
+    EXPECT_EQ(ed.SelectedBone(), nullptr);
+    WheelOver({-4.6f, 0, 0}, 1);  // nothing selected: nothing changes
+    Press("ZDown");
+
+    Tap(freed);  // the point is free again: the first placed tile counts 2
+    GameObject* placed = TileAt(freed.x, freed.y);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(Order(placed), 2);
+    EXPECT_EQ(placed->Position().z, 0.f);
+    EXPECT_EQ(placed->Parent()->name, "Layer0");
+    EXPECT_EQ(ed.SelectedBone(), placed);
+    EXPECT_EQ(ed.CurrentTile(), 2);
+
+    Press("ZDown");
+    Press("ZDown");
+    Press("ZDown");  // at 0: stays
+    EXPECT_EQ(Order(placed), 0);
+    WheelOver({-4.6f, 0, 0}, 1);  // over empty space: acts on the tile selected before
+    EXPECT_EQ(Order(placed), 1);
+    Press("ZUp");
+    EXPECT_EQ(Order(placed), 2);
+
+    GameObject* other = TileAt(Point(3, 3)->Position().x, Point(3, 3)->Position().y);
+    WheelOver(other->Position() + Vec3{0.2f, 0.2f, 0}, 1);  // the wheel selects what it turns over
+    EXPECT_EQ(ed.SelectedBone(), other);
+    EXPECT_EQ(Order(other), 14);  // tile 13 of the starting layout, one up
+    EXPECT_EQ(Order(placed), 2);
+}
+
+TEST_F(EditorTest, LayersDimTheLayerLeftShiftTheGridAndStopAtFour) {
+    Editor& ed = Open();
+    GameObject* below = Tiles()[0];
+    const Vec3 p0 = Point(1, 1)->Position();
+    Press("CreateLayer");
+    EXPECT_EQ(ed.CurrentLayer(), 1);
+    EXPECT_EQ(LayerText(), "Layer: 1");
+    EXPECT_EQ(Colour(below), (Color{0.5f, 0.5f, 0.5f, 1}));
+    GameObject* layer1 = w->E().Find("Layer1");
+    ASSERT_NE(layer1, nullptr);
+    EXPECT_EQ(layer1->Parent()->name, "Form");
+    const Vec3 p1 = Point(1, 1)->Position();
+    EXPECT_NEAR(p1.x - p0.x, -0.05f, 1e-6f);
+    EXPECT_NEAR(p1.y - p0.y, 0.055f, 1e-6f);
+
+    Tap(p1);  // the point of the new layer wins over the tile below
+    GameObject* up = TileAt(p1.x, p1.y);
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(up->Position().z, -1.f);
+    EXPECT_EQ(B(up).layer, 1);
+    EXPECT_EQ(Order(up), 2 + 90);
+    EXPECT_EQ(up->Parent(), layer1);
+
+    // A tile of another layer: a palette pick only selects it, and a right click leaves it.
+    Tap(Thumb(3)->Position());
+    GameObject* lower = TileAt(Point(5, 5)->Position().x + 0.05f, Point(5, 5)->Position().y - 0.055f);
+    ASSERT_NE(lower, nullptr);
+    Tap(lower->Position() + Vec3{-0.2f, -0.2f, 0});
+    EXPECT_EQ(ed.SelectedBone(), lower);
+    EXPECT_EQ(B(lower).type, 0);
+    RightTap(lower->Position() + Vec3{-0.2f, -0.2f, 0});
+    w->Step();
+    EXPECT_NE(TileAt(lower->Position().x, lower->Position().y), nullptr);
+    Tap(up->Position());
+    EXPECT_EQ(B(up).type, 3);  // the current layer's tile takes the face
+
+    for (int k = 2; k <= 4; ++k) Press("CreateLayer");
+    EXPECT_EQ(Colour(up), (Color{0.6f, 0.6f, 0.6f, 1}));
+    EXPECT_EQ(Colour(below), (Color{0.5f, 0.5f, 0.5f, 1}));  // lower layers keep their grey
+    const Vec3 p4 = Point(1, 1)->Position();
+    Press("CreateLayer");  // a fifth: nothing
+    EXPECT_EQ(ed.CurrentLayer(), 4);
+    EXPECT_EQ(LayerText(), "Layer: 4");
+    EXPECT_EQ(w->E().Find("Layer5"), nullptr);
+    EXPECT_EQ(Point(1, 1)->Position(), p4);
+    EXPECT_NEAR(p4.x - p0.x, -0.2f, 1e-5f);
+}
+
+TEST_F(EditorTest, AClickOnAnOccupiedPointEndsTheFramesInput) {
+    Editor& ed = Open();
+    const Vec3 p = Point(1, 1)->Position();
+    RightTap(p);
+    GameObject* selected = Tiles()[5];
+    Tap(selected->Position());
+    const int order = Order(selected);
+    // A tile of another layer standing exactly on the point (an opened form may hold one).
+    GameObject* stray = w->E().Instantiate("Prefabs/Bone", {p.x, p.y, -3});
+    B(stray).layer = 3;
+    const size_t count = Tiles().size();
+
+    Schedule(InputEvent::Type::PointerDown, p);
+    Schedule(InputEvent::Type::Wheel, p, 1);
+    w->Step();
+    EXPECT_EQ(Tiles().size(), count);
+    EXPECT_EQ(ed.CurrentTile(), 1);
+    EXPECT_EQ(Order(selected), order);  // the wheel in the same frame was skipped too
+}
+
+TEST_F(EditorTest, SaveRefusesFacesUsedAnOddNumberOfTimes) {
+    Editor& ed = Open();
+    PaintWith(5, Tiles()[0]);
+    Press("Save");
+    EXPECT_NE(ed.Message().find("Not saved: face ids 0 (unpainted) and 5 are used an odd number of times"),
+              std::string::npos)
+        << ed.Message();
+    EXPECT_FALSE(fs::exists(forms));
+}
+
+TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
+    Editor& ed = Open();
+    KeepFirstRowOnly();
+    std::vector<GameObject*> row = Tiles();
+    // Faces mirrored about the middle: the two ends always make a free pair.
+    const int faces[12] = {1, 2, 3, 4, 5, 26, 26, 5, 4, 3, 2, 1};
+    for (size_t k = 0; k < 12; ++k) PaintWith(faces[k], row[k]);
+    Press("CreateLayer");
+    for (int column : {7, 17}) {
+        Tap(Point(1, column)->Position());
+        Tap(Thumb(40)->Position());
+        Tap(Point(1, column)->Position());  // now on the new tile: paints it
+    }
+    ASSERT_EQ(Tiles().size(), 14u);
+    SaveAndWait();
+    EXPECT_NE(ed.Message().find("Saved as Small9 (Small boards)"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Solvable."), std::string::npos) << ed.Message();
+    EXPECT_EQ(ed.Message().find("Faults"), std::string::npos) << ed.Message();
+    const fs::path file = forms / "Small/Small9.json";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(ReadFile(file).find("0499999"), std::string::npos);  // grid decimals as written by hand
+
+    // The game's own list and loader.
+    ASSERT_TRUE(w->E().LoadSceneNow("SmallScene"));
+    w->Step();
+    ASSERT_NE(w->E().Find("9"), nullptr);
+    w->Press("9");
+    ASSERT_TRUE(w->StepUntil([&] { return w->E().SceneName() == "GameScene"; }, 300));
+    w->Step();
+    GameScene* game = w->E().FindComponent<GameScene>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->FormName(), "Small9");
+    std::vector<GameObject*> tiles = Tiles();
+    ASSERT_EQ(tiles.size(), 14u);
+    ASSERT_TRUE(w->StepUntil([&] {
+        for (GameObject* t : tiles)
+            if (B(t).Motion().moveToPosition) return false;
+        return true;
+    }));
+
+    // Take the top pair, then the row from both ends inwards.
+    auto at = [&](float x, float z) {
+        GameObject* best = nullptr;
+        for (GameObject* t : tiles)
+            if (t->Position().z == z && B(t).active && (!best || std::abs(t->Position().x - x) < std::abs(best->Position().x - x)))
+                best = t;
+        return best;
+    };
+    std::vector<std::pair<GameObject*, GameObject*>> pairs = {{at(-1.7f, -1), at(1.8f, -1)}};
+    for (int k = 0; k < 6; ++k) {
+        const float left = -3.85f + 0.7f * static_cast<float>(k), right = 3.85f - 0.7f * static_cast<float>(k);
+        pairs.push_back({at(left, 0), at(right, 0)});
+    }
+    for (auto [a, b] : pairs) {
+        ASSERT_TRUE(a && b && a != b);
+        w->TapWorld({a->Position().x, a->Position().y});
+        w->Step(2);
+        w->TapWorld({b->Position().x, b->Position().y});
+        w->Step(2);
+        ASSERT_FALSE(B(a).active) << "not taken at x " << a->Position().x;
+        ASSERT_FALSE(B(b).active);
+        ASSERT_TRUE(w->StepUntil([&] { return B(a).inBox && B(b).inBox; }, 600));
+    }
+    ASSERT_TRUE(w->StepUntil([&] { return game->finished; }, 120));
+    EXPECT_GT(w->prefs.GetFloat("bestTimeSmall9", 0), 0.f);
+}
+
+TEST_F(EditorTest, ASaveThatCannotBeWrittenSaysSoAndLosesNothing) {
+    Editor& ed = Open();
+    SaveAndWait();  // 84 blank tiles: an even count of face 0, so it is saved (with faults shown)
+    const fs::path file = forms / "Medium/Medium9.json";
+    ASSERT_TRUE(fs::exists(file)) << ed.Message();
+    EXPECT_NE(ed.Message().find("bad face id 0 (84 tiles)"), std::string::npos) << ed.Message();
+    const std::string before = ReadFile(file);
+
+    RightTap(Tiles()[0]->Position());
+    RightTap(Tiles()[0]->Position());
+    // Read-only for anyone but root; root is stopped by a folder where the temporary file goes.
+    const fs::path folder = file.parent_path();
+    if (geteuid() == 0) fs::create_directory(file.string() + ".tmp");
+    else fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    Press("Save");
+    EXPECT_NE(ed.Message().find("Not saved: cannot write"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("The design is still here"), std::string::npos);
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(ed.Design().size(), 82u);
+
+    if (geteuid() == 0) fs::remove(file.string() + ".tmp");
+    else fs::permissions(folder, fs::perms::owner_all);
+    SaveAndWait();  // the same design, the same file
+    EXPECT_NE(ed.Message().find("Saved as Medium9"), std::string::npos) << ed.Message();
+    EXPECT_NE(ReadFile(file), before);
+    EXPECT_FALSE(fs::exists(forms / "Medium/Medium10.json"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
+    Editor& ed = Open();
+    PaintWith(12, Tiles()[0]);
+    PaintWith(12, Tiles()[1]);
+    Press("CreateLayer");
+    Tap(Point(3, 3)->Position());
+    const std::vector<DesignTile> design = ed.Design();
+    const int counter = ed.CurrentTile();
+    const std::string size = w->prefs.GetString("size", "none");
+
+    Press("TestPlay");
+    ASSERT_EQ(w->E().SceneName(), "GameScene");
+    w->Step();
+    GameScene* game = w->E().FindComponent<GameScene>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->FormName(), "Form");
+    int bones = 0;
+    for (const auto& o : w->E().Objects()) bones += o->GetComponent<Bone>() ? 1 : 0;
+    EXPECT_EQ(bones, 85);
+    EXPECT_EQ(Tiles().size(), 2u);  // the unpainted ones stay out of play, as in any form
+
+    w->Back();
+    ASSERT_TRUE(w->StepUntil([&] { return w->E().SceneName() == "EditorScene"; }, 10));
+    w->Step();
+    Editor& back = Ed();
+    const std::vector<DesignTile> again = back.Design();
+    ASSERT_EQ(again.size(), design.size());
+    for (size_t i = 0; i < design.size(); ++i) {
+        EXPECT_EQ(again[i].position, design[i].position) << i;
+        EXPECT_EQ(again[i].type, design[i].type) << i;
+        EXPECT_EQ(again[i].order, design[i].order) << i;
+        EXPECT_EQ(again[i].layer, design[i].layer) << i;
+    }
+    EXPECT_EQ(back.CurrentLayer(), 1);
+    EXPECT_EQ(back.CurrentTile(), counter);
+    EXPECT_EQ(back.SelectedThumb(), Thumb(12));
+    ASSERT_NE(back.SelectedBone(), nullptr);
+    EXPECT_EQ(B(back.SelectedBone()).layer, 1);
+    EXPECT_EQ(Colour(Tiles()[5]), (Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(LayerText(), "Layer: 1");
+    EXPECT_NE(back.Message().find("Back from the test play"), std::string::npos);
+    EXPECT_EQ(ActiveTestPlay(w->E()), nullptr);
+    EXPECT_EQ(w->prefs.GetString("size", "none"), size);
+
+    // The design goes on being edited where it was: the same point is still taken.
+    Tap(Point(3, 3)->Position());
+    EXPECT_EQ(back.Design().size(), design.size());
+
+    // The game screen's main-menu button leads back too.
+    Press("TestPlay");
+    w->Step();
+    Press("Main");
+    ASSERT_TRUE(w->StepUntil([&] { return w->E().SceneName() == "EditorScene"; }, 10));
+    w->Step();
+    EXPECT_EQ(Ed().Design().size(), design.size());
+}
+
+TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
+    const fs::path shipped = fs::path(TWINSTACK_ASSET_DIR) / "Prefabs/Forms/Large/Large1.json";
+    const formcheck::Form original = formcheck::loadForm(shipped.string(), TWINSTACK_ASSET_DIR);
+    const std::string shippedText = ReadFile(shipped);
+    Editor& ed = Open("Large1");
+    const std::vector<DesignTile> design = ed.Design();
+    ASSERT_EQ(design.size(), original.tiles.size());
+    int top = 0;
+    for (const auto& t : original.tiles) top = std::max(top, static_cast<int>(std::lround(-t.tile.z)));
+    EXPECT_EQ(ed.CurrentLayer(), top);
+    // The top layer's tiles stand exactly on its points: a click there places nothing.
+    for (const DesignTile& t : design)
+        if (t.layer == top) {
+            Tap(t.position);
+            EXPECT_EQ(ed.Design().size(), design.size());
+            break;
+        }
+    SaveAndWait();
+    EXPECT_NE(ed.Message().find("Saved as Large9"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Solvable."), std::string::npos) << ed.Message();
+    EXPECT_EQ(ReadFile(shipped), shippedText);
+
+    Editor& mine = Open("Large9");  // the player's own form: Save updates it
+    ASSERT_EQ(mine.Design().size(), design.size());
+    EXPECT_EQ(mine.SavedAs(), "Prefabs/Forms/Large/Large9");
+    SaveAndWait();
+    EXPECT_NE(mine.Message().find("Saved as Large9"), std::string::npos) << mine.Message();
+    EXPECT_FALSE(fs::exists(forms / "Large/Large10.json"));
+
+    Editor& none = Open("Large77");
+    EXPECT_NE(none.Message().find("There is no form named \"Large77\""), std::string::npos);
+    EXPECT_EQ(none.Design().size(), 84u);
+}
+
+TEST_F(EditorTest, TooltipsNameWhatTheMouseDoes) {
+    Open();
+    GameObject* tip = w->E().Find("Tooltip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_FALSE(tip->ActiveSelf());
+    const Rect r = w->E().Find("Save")->GetComponent<RectTransform>()->ScreenRect();
+    InputEvent move{InputEvent::Type::PointerMove};
+    move.position = r.Center();
+    w->backend.Schedule(w->backend.Frame() + 1, move);
+    w->Step(30);
+    ASSERT_TRUE(tip->ActiveSelf());
+    EXPECT_NE(w->E().Find("TooltipText")->GetComponent<Text>()->text.find("Save into your forms folder"),
+              std::string::npos);
+
+    Schedule(InputEvent::Type::PointerMove, Tiles()[0]->Position());
+    w->Step(30);
+    EXPECT_NE(w->E().Find("TooltipText")->GetComponent<Text>()->text.find("Right click: delete"), std::string::npos);
+}
+
+TEST(EditorFormAsset, SizesByTileCountAndTheFileFormat) {
+    for (auto [tiles, size] : {std::pair<size_t, const char*>{2, "Small"}, {72, "Small"}, {73, "Medium"},
+                               {112, "Medium"}, {113, "Large"}, {144, "Large"}})
+        EXPECT_STREQ(SizeForTileCount(tiles), size) << tiles;
+
+    std::vector<DesignTile> tiles = {{0, {1.05f, 2.2f, 0}, 3, 4, "Images/Bones/bone_clean"},
+                                     {1, {1.0f, 2.255f, -1}, 3, 95, "Images/Bones/1/bamboo_3"}};
+    EXPECT_TRUE(OddFaceIds(tiles).empty());
+    tiles.push_back({1, {0.3f, 0.1f, -1}, 9, 96, ""});
+    EXPECT_EQ(OddFaceIds(tiles), std::vector<int>{9});
+    const auto j = FormJson("Small4", tiles, 3, "Images/Bones/bone_clean");
+    EXPECT_EQ(j["name"], "Small4");
+    EXPECT_EQ(j["tag"], "Form");
+    ASSERT_EQ(j["children"].size(), 3u);  // an empty layer is kept
+    EXPECT_EQ(j["children"][2]["children"].size(), 0u);
+    const auto& t0 = j["children"][0]["children"][0];
+    EXPECT_EQ(t0["prefab"], "Prefabs/Bone");
+    EXPECT_EQ(t0["position"].dump(), "[1.05,2.2,0.0]");
+    EXPECT_FALSE(t0["components"]["SpriteRenderer"].contains("sprite"));  // the template's
+    const auto& t1 = j["children"][1]["children"][0];
+    EXPECT_EQ(t1["components"]["Bone"]["layer"], 1);
+    EXPECT_EQ(t1["components"]["SpriteRenderer"]["order"], 95);
+    EXPECT_EQ(t1["components"]["SpriteRenderer"]["sprite"], "Images/Bones/1/bamboo_3");
+    EXPECT_EQ(t1["position"].dump(), "[1.0,2.255,-1.0]");
+
+    // The file: one line per tile, and it reads back as the same tree.
+    const std::string text = FormText(j);
+    EXPECT_EQ(nlohmann::ordered_json::parse(text), j);
+    EXPECT_NE(text.find("\n        {\"components\":{\"Bone\":{\"layer\":0,\"type\":3}"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace ts
+
+namespace ts {
+namespace {
+
+TEST(EditorCheck, ASetStopFlagEndsTheSolverAtOnceAsAGiveUp) {
+    // Two faces crossed on a row of four: a small board, but the flag must win before any work.
+    std::vector<formcheck::Tile> tiles;
+    const int faces[4] = {1, 2, 1, 2};
+    for (int i = 0; i < 4; ++i) {
+        formcheck::Tile t;
+        t.x = 0.7f * static_cast<float>(i);
+        t.type = faces[i];
+        tiles.push_back(t);
+    }
+    const formcheck::Board board(tiles);
+    std::atomic<bool> stop{true};
+    const formcheck::Solution s = formcheck::solve(board, 4'000'000, &stop);
+    EXPECT_FALSE(s.solvable);
+    EXPECT_TRUE(s.gaveUp);
+    EXPECT_LE(s.states, 1u);
+    stop = false;
+    EXPECT_FALSE(formcheck::solve(board, 4'000'000, &stop).gaveUp);
+}
+
+}  // namespace
+}  // namespace ts
