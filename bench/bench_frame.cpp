@@ -118,7 +118,7 @@ void BM_LargeBoardWindowFrame(benchmark::State& state) {
     Log log;
     log.SetEcho(false);
     sdl::DesktopOptions o;
-    o.size = {list.width, list.height};
+    o.size = ScreenSize{list.width, list.height};
     o.assetRoots = Roots();
     auto window = sdl::CreateWindowBackend(o, log);
     if (!window) {
