@@ -28,6 +28,12 @@ bool writeUi(const std::string& dir);
 // Packs the tile sets (with the bare tile) and the screen art already written under root into
 // Images/Atlas/ pages and their index, Images/Atlas/index.json.
 bool writeAtlases(const std::string& root);
+// The house ads network's full-screen cards (Images/HouseAds) and the promotion panel's art
+// (Images/Promo).
+bool writeHouseAds(const std::string& dir);
+bool writePromoUi(const std::string& dir);
+// The pictures of the demonstration promotion feed (icon.png, image.png).
+bool writePromoFeedPictures(const std::string& dir);
 // Writes the sound effects and the music loop into dir (Sounds).
 bool writeSounds(const std::string& dir);
 

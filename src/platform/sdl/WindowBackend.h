@@ -31,6 +31,8 @@ public:
     void Present(const DrawList& list) override;
     void RestFor(double seconds) override { rest = seconds; }
     [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path) override { return painter->TextureSize(path); }
+    void AddImage(const std::string& path, const DecodedImage& image) override { painter->AddImage(path, image); }
+    void RemoveImage(const std::string& path) override { painter->RemoveImage(path); }
 
     // The longest frame time handed to the engine: a stall (a dragged window, a breakpoint)
     // must not make every animation jump.
