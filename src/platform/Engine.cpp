@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Fields.h"
+#include "platform/JsonFields.h"
 #include "platform/Render.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
@@ -566,6 +566,8 @@ double Engine::IdleFor() const {
 }
 
 // ---------------------------------------------------------------- state dump
+
+std::string Engine::DumpStateText() const { return DumpState().dump(2); }
 
 json Engine::DumpState() const {
     json j;
