@@ -24,6 +24,7 @@
 
 #include "platform/AdsNetwork.h"
 #include "platform/Assets.h"
+#include "platform/Atlas.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/ComponentRegistry.h"
@@ -89,6 +90,9 @@ public:
     [[nodiscard]] Audio& GetAudio() const { return svc.audio; }
     [[nodiscard]] Backend& GetBackend() const { return svc.backend; }
     [[nodiscard]] Assets& GetAssets() { return assets; }
+    [[nodiscard]] const AtlasIndex& Atlases() const { return atlases; }
+    // Pixel size of a picture: its atlas region, or what the backend loads.
+    [[nodiscard]] std::optional<Vec2> ImageSize(const std::string& path) const;
     [[nodiscard]] const ComponentRegistry& Registry() const { return svc.registry; }
     void LogLine(const std::string& line) const { svc.log.Write(line); }
     bool OpenUrl(const std::string& url) const { return svc.opener.Open(url); }
@@ -161,6 +165,11 @@ public:
 
     // -- the frame
     void Step();
+    // Seconds of game time until the next frame has work: 0 when something moves or waits for a
+    // frame, infinity when only input can change anything. Step hands it to the backend.
+    [[nodiscard]] double IdleFor() const;
+    // How many frames were presented (a frame that would show what is already shown is not).
+    [[nodiscard]] uint64_t PresentedFrames() const { return presentedFrames; }
     // Presses the UI button named `name` now, as a tap on it would.
     bool PressButton(const std::string& name);
     // Lays out every canvas again (the screen size changed).
@@ -201,6 +210,7 @@ private:
     AdsNetwork* ads;
     uint64_t nextImage = 0;
     Assets assets;
+    AtlasIndex atlases;
     ObjectTable table;
     RoutineScheduler routines;
     std::vector<std::unique_ptr<GameObject>> objects;
@@ -223,6 +233,9 @@ private:
     double lastSave = 0;
     size_t loadBudget = 0;  // objects the running load may still make
     bool loadBudgetLogged = false;
+    DrawList presented;        // what the backend shows now
+    bool hasPresented = false;
+    uint64_t presentedFrames = 0;
 };
 
 }  // namespace ts

@@ -58,6 +58,12 @@ public:
     void Fields(FieldVisitor& v) override;
     void Awake() override;
     void Update() override;
+    // Every frame while a motion runs; a tile at rest waits for an operation.
+    [[nodiscard]] double NextUpdate() const override {
+        const bool moving = m.move || m.wrongRotation || m.shuffleForward || m.shuffleBack || m.fade || m.fadeout ||
+                            m.moveToBox || m.moveToPosition || m.selection;
+        return moving ? 0 : kOnInput;
+    }
 
     // Starts the flight of a matched tile towards the pair's meeting point, then on to the tray.
     void Move(Vec3 crossPoint);

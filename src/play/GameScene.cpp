@@ -322,6 +322,17 @@ bool GameScene::IsOpenAbove(GameObject* tile) const {
 
 // ---------------------------------------------------------------- the frame: timer and taps
 
+double GameScene::NextUpdate() const {
+    if (finished) return kOnInput;
+    if (movesCheckDue) return 0;
+    if (paused) return kOnInput;
+    // The label shows whole seconds of the time rounded to the millisecond: it changes half a
+    // millisecond before each whole second. A fifth of a millisecond later is safely past it.
+    const long long ms = std::llround(static_cast<double>(time) * 1000.0);
+    const double change = static_cast<double>(ms / 1000 + 1) - 0.0005;
+    return engine().Clock() + std::max(0.0, change - static_cast<double>(time)) + 0.0002;
+}
+
 void GameScene::Update() {
     // A resized window shows more or less of the world: the board is fitted to it again (the
     // player's zoom step kept) and the tray follows the corner of the play area.

@@ -50,6 +50,8 @@ public:
     void OnDisable() override;
     void Start() override;
     void Update() override;
+    // Taps wake the screen; while the board is in play, so does the timer's next second.
+    [[nodiscard]] double NextUpdate() const override;
     // "Main", "Hint", "Shuffle", "Backlight", "SizeMinus", "SizePlus", "Sound", "Undo", "Pause",
     // "PauseCover" (a tap on the cover resumes), "NoMovesShuffle"; every press also sounds "touch".
     void ButtonsCallback(const std::string& name) override;

@@ -40,6 +40,9 @@ public:
     [[nodiscard]] bool IsScreenController() const override { return true; }
     void Start() override;
     void Update() override;
+    [[nodiscard]] double NextUpdate() const override {
+        return moveIn || moveOut || moveTitleDown || moveTitleUp ? 0 : kOnInput;
+    }
     // A form number ("1", "2", ...) or "Back".
     void ButtonsCallback(const std::string& name) override;
 

@@ -25,6 +25,8 @@ public:
     void Fields(FieldVisitor& v) override;
     void Awake() override;
     void Update() override;
+    // At rest the dialog only follows layouts, which come with input (a resize).
+    [[nodiscard]] double NextUpdate() const override { return moveDown || moveUp ? 0 : kOnInput; }
     // Buttons with target "Menu" send "Next", "Yes", "No" or "Restart".
     bool Command(const std::string& command) override;
 

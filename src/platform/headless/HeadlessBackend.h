@@ -44,6 +44,7 @@ public:
     std::string ParseLine(const std::string& line);
 
     void SetScreen(ScreenSize s) { size = s; }
+    void SetFrameTime(double seconds) { dt = seconds; }
     void SetPainter(std::unique_ptr<OffscreenPainter> p) { painter = std::move(p); }
     [[nodiscard]] OffscreenPainter* Painter() const { return painter.get(); }
     // Draw only in the frames for which this says so (e.g. the last one, for a screenshot).
