@@ -1,12 +1,15 @@
 // Costs of the game screen's board-wide work: the free-tile highlight refresh, the hint (with and
-// without a pair on the board), a shuffle, and one whole frame with every tile awake. Each runs on
+// without a pair on the board), a shuffle and its winnable arrangement, the "No more moves"
+// check, and one whole frame with every tile awake. Each runs on
 // the largest shipped form and on a synthetic 288-tile board of five layers.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "play/Bone.h"
+#include "play/FreeTileRules.h"
 #include "play/GameScene.h"
+#include "play/SolvableShuffle.h"
 #include "support/TestWorld.h"
 
 namespace ts {
@@ -106,6 +109,47 @@ void BM_Shuffle(benchmark::State& state) {
     Label(state, *w);
 }
 BENCHMARK(BM_Shuffle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The winnable arrangement alone (the graph of the places included): what the solvable shuffle
+// adds to a shuffle. The goal is at most 5 ms on a 144-tile board.
+void BM_SolvableArrangement(benchmark::State& state) {
+    auto w = Board(static_cast<int>(state.range(0)));
+    GameScene* gs = Screen(*w);
+    const TileSnapshot snap((*w).E());
+    std::vector<const TileGeometry*> places;
+    std::vector<ShuffleTile> faces;
+    for (const TileGeometry& t : snap.Tiles()) {
+        places.push_back(&t);
+        faces.push_back({t.bone->type, t.bone->group});
+    }
+    int found = 0;
+    for (auto _ : state) {
+        const FreeTileGraph graph(places, gs->width);
+        found += SolvableArrangement(graph, faces, w->device).has_value();
+    }
+    Label(state, *w);
+    state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SolvableArrangement)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The "No more moves" check on a board without a free pair (every free tile asked about every
+// other one), as it runs after a landing: a fresh snapshot of the tiles and the pair search. The
+// goal is at most 1 ms on the largest form.
+void BM_NoMovesCheck(benchmark::State& state) {
+    auto w = Board(static_cast<int>(state.range(0)));
+    int id = 100;
+    for (GameObject* t : (*w)->FindAllWithTag("Bone")) {
+        Bone* b = t->GetComponent<Bone>();
+        b->type = id++;
+        b->group = 0;
+    }
+    GameScene* gs = Screen(*w);
+    bool any = false;
+    for (auto _ : state) any |= TileSnapshot((*w).E()).HasFreePair(gs->width);
+    Label(state, *w);
+    if (any) state.SkipWithError("a pair was found on a board without one");
+}
+BENCHMARK(BM_NoMovesCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One engine frame of the game screen with every tile awake and its wiggle running.
 void BM_FrameAllAwake(benchmark::State& state) {

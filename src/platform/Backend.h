@@ -20,6 +20,9 @@ struct InputEvent {
         BackKey,       // Escape or the system back key
         PressButton,   // press the UI button object named `name` (scripted input)
         Quit,          // the window was closed
+        Key,           // a key other than the back key went down: `name` ("p", "z", "left", "ctrl+z")
+        Hidden,        // the window was minimised or hidden
+        Shown,         // the window can be seen again
     };
     Type type;
     Vec2 position{};   // screen pixels, origin bottom-left, y up

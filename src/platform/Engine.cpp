@@ -52,14 +52,16 @@ Vec2 Engine::WorldToScreen(Vec2 w) const {
             (w.y - camera.position.y) * pixelsPerUnit + h * 0.5f};
 }
 
-BoxCollider* Engine::Raycast(Vec2 point) const {
+BoxCollider* Engine::Raycast(Vec2 point) const { return Raycast(point, [](const GameObject&) { return true; }); }
+
+BoxCollider* Engine::Raycast(Vec2 point, const std::function<bool(const GameObject&)>& accept) const {
     BoxCollider* best = nullptr;
     float bestZ = 0;
     int bestOrder = 0;
     for (auto& o : objects) {
         auto* c = o->GetComponent<BoxCollider>();
         if (!c || !c->IsActiveAndEnabled()) continue;
-        if (!c->WorldBounds().Contains(point)) continue;
+        if (!c->WorldBounds().Contains(point) || !accept(*o)) continue;
         float z = o->Position().z;
         auto* sr = o->GetComponent<SpriteRenderer>();
         int order = sr ? sr->order : 0;
@@ -321,6 +323,7 @@ void Engine::ReadInput() {
     input.pointerDown = false;
     input.rightDown = false;
     input.wheel = 0;
+    input.keys.clear();
     events.clear();
     svc.backend.PollEvents(events);
     for (const auto& e : events) {
@@ -343,6 +346,9 @@ void Engine::ReadInput() {
             case InputEvent::Type::BackKey: input.backDown = true; break;
             case InputEvent::Type::PressButton: pressQueue.push_back(e.name); break;
             case InputEvent::Type::Quit: quitRequested = true; break;
+            case InputEvent::Type::Key: input.keys.push_back(e.name); break;
+            case InputEvent::Type::Hidden: input.hidden = true; break;
+            case InputEvent::Type::Shown: input.hidden = false; break;
         }
     }
     ScreenSize s = svc.backend.Screen();

@@ -14,6 +14,7 @@
 //   9. removed objects go (OnDisable, OnDestroy, their routines stop)
 //  10. a requested scene load takes effect
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,13 @@ struct Input {
     Vec2 pointerPosition{};
     bool rightDown = false;
     float wheel = 0;            // scroll-wheel movement this frame
+    std::vector<std::string> keys;  // keys that went down this frame, by name ("p", "ctrl+z")
+    bool hidden = false;        // the window is minimised or hidden (until it shows again)
+    [[nodiscard]] bool KeyDown(const std::string& name) const {
+        for (const auto& k : keys)
+            if (k == name) return true;
+        return false;
+    }
 };
 
 struct EngineServices {
@@ -98,6 +106,8 @@ public:
     // The enabled collider of an active object containing `worldPoint` that lies nearest the
     // viewer (smallest z); ties go to the higher sorting order, then the later object.
     [[nodiscard]] BoxCollider* Raycast(Vec2 worldPoint) const;
+    // The same, among the colliders whose object `accept` takes (the others are seen through).
+    [[nodiscard]] BoxCollider* Raycast(Vec2 worldPoint, const std::function<bool(const GameObject&)>& accept) const;
 
     // -- scenes
     // Loads `assets/scenes/NAME.json` at the end of this frame. A scene that cannot be read is

@@ -69,6 +69,7 @@ void Bone::Update() {
     }
 
     if (m.moveToBox) {
+        m.boxPosition = TraySlot();  // the tray may have moved or grown on the way (zoom, resize)
         o.SetPosition(Vec3::MoveTowards(o.Position(), m.boxPosition, kBoxSpeed * dt));
         if (Vec3::Same(o.Position(), m.boxPosition)) Land();
     }
@@ -216,6 +217,7 @@ void Bone::Shuffle(Vec3 firstPosition, Vec3 secondPosition) {
     m.shuffleFirstPosition = firstPosition;
     m.shuffleSecondPosition = secondPosition;
     m.shuffleForward = true;
+    m.shuffleBack = false;  // sent off again mid-flight (an undone shuffle): the new flight alone
 }
 
 void Bone::FadeIn() {
@@ -253,11 +255,12 @@ void Bone::Selection(bool enabled, int direction) {
     sleepTimer = 0;
     if (!active) return;
     if (enabled) {
-        m.selection = true;
         m.selectionDirection = direction;
         m.selectionDst = 0;
-        // Anchored on the tile's place, so taking the selection back never leaves it mid-flight.
-        m.startSelectionPosition = BoardPosition();
+        // Anchored on the tile's resting place, so taking the selection back never leaves it
+        // mid-flight; a tile already wiggling keeps its anchor (where it stands now is off it).
+        if (!m.selection) m.startSelectionPosition = BoardPosition();
+        m.selection = true;
         return;
     }
     if (m.selection) gameObject().SetPosition(m.startSelectionPosition);

@@ -70,11 +70,13 @@ public:
     void FadeOut();  // towards grey 0.75, 2 per second
     // Straight move to `pos` at 9 units/s (the deal's fly-in).
     void MoveToPosition(Vec3 pos);
-    // enabled: starts the wiggle towards `direction` (-1 or +1) from here. Disabled: back to the
+    // enabled: starts the wiggle towards `direction` (-1 or +1) about the tile's resting place. Disabled: back to the
     // wiggle's anchor if it wiggled, and normal colour. Changes nothing on an inactive tile.
     void Selection(bool enabled, int direction);
     // Puts the tile at once at its tray slot (after the tray moved or was rescaled).
     void UpdatePositionInBox();
+    // Lying in the tray or on the last leg into it: the tile goes with the tray when it moves.
+    [[nodiscard]] bool FollowsTray() const { return inBox || m.moveToBox; }
     // Ends the deal's fly-in at once: the tile stands on its place.
     void FinishFlyIn();
     // The form root was rescaled about the origin by (rx, ry): a running shuffle flight's targets

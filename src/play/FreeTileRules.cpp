@@ -93,6 +93,45 @@ bool TileSnapshot::IsOpenAbove(const TileGeometry& t) const {
     return true;
 }
 
+bool TileSnapshot::HasFreePair(float width) const {
+    std::vector<const TileGeometry*> free;
+    for (const auto& t : tiles)
+        if (t.active && Evaluate(t, width).Free()) free.push_back(&t);
+    for (size_t a = 0; a < free.size(); ++a)
+        for (size_t b = a + 1; b < free.size(); ++b)
+            if (TilesMatch(free[a]->bone->type, free[a]->bone->group, free[b]->bone->type, free[b]->bone->group))
+                return true;
+    return false;
+}
+
+bool TilesMatch(int typeA, int groupA, int typeB, int groupB) { return typeA == typeB || (groupA >= 1 && groupA == groupB); }
+
+FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width)
+    : above(tiles.size()), left(tiles.size()), right(tiles.size()) {
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const TileGeometry& t = *tiles[i];
+        const Vec3 lp = SideProbe(t.position, t.scaleX, width, -1), rp = SideProbe(t.position, t.scaleX, width, +1);
+        for (size_t j = 0; j < tiles.size(); ++j) {
+            const TileGeometry& u = *tiles[j];
+            if (j == i || !u.hasCollider) continue;
+            const auto k = static_cast<uint32_t>(j);
+            if (t.hasCollider && LiesOn(u.bounds, u.position.z, t.bounds, t.position.z, {t.scaleX, t.scaleY}))
+                above[i].push_back(k);
+            if (BlocksSide(u.bounds, u.position.z, lp)) left[i].push_back(k);
+            if (BlocksSide(u.bounds, u.position.z, rp)) right[i].push_back(k);
+        }
+    }
+}
+
+bool FreeTileGraph::IsFree(size_t i, const std::vector<uint8_t>& present) const {
+    auto clear = [&](const std::vector<uint32_t>& blockers) {
+        for (uint32_t j : blockers)
+            if (present[j]) return false;
+        return true;
+    };
+    return clear(above[i]) && (clear(left[i]) || clear(right[i]));
+}
+
 Openness TileSnapshot::Evaluate(const TileGeometry& t, float width) const {
     Openness o;
     o.left = IsOpenLeft(t, width);

@@ -10,6 +10,7 @@
 // A board-wide operation reads the geometry of the tile list once into a TileSnapshot and asks
 // it; every test still walks the whole list, as the rules say, but over plain values. A tile still
 // flying in from the deal is read at its place on the board, so the rules see the board as dealt.
+#include <cstdint>
 #include <vector>
 
 #include "platform/Math.h"
@@ -68,9 +69,29 @@ public:
     // Left, right and above, evaluated in that order.
     [[nodiscard]] Openness Evaluate(const TileGeometry& t, float width) const;
 
+    // True when some two free tiles in play match (same face, or same flower or season group).
+    [[nodiscard]] bool HasFreePair(float width) const;
+
 private:
     [[nodiscard]] bool SideBlocked(Vec3 probe) const;
     std::vector<TileGeometry> tiles;
 };
+
+// The rules over a fixed set of tiles with each one's blockers worked out once, for searches that
+// take tiles away one pair at a time (the shuffle plays the board backwards). Only the tiles given
+// exist: any other tile neither blocks nor covers. Indices are those of the input.
+class FreeTileGraph {
+public:
+    FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width);
+    [[nodiscard]] size_t Size() const { return above.size(); }
+    // Free while exactly the tiles with present[i] != 0 lie on the board.
+    [[nodiscard]] bool IsFree(size_t i, const std::vector<uint8_t>& present) const;
+
+private:
+    std::vector<std::vector<uint32_t>> above, left, right;
+};
+
+// Whether two tiles may be taken together: the same face, or both flowers or both seasons.
+[[nodiscard]] bool TilesMatch(int typeA, int groupA, int typeB, int groupB);
 
 }  // namespace ts

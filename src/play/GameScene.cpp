@@ -1,6 +1,9 @@
 #include "play/GameScene.h"
 
+#include <optional>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
@@ -9,6 +12,7 @@
 #include "play/EventManager.h"
 #include "play/FreeTileRules.h"
 #include "play/RandomOrder.h"
+#include "play/SolvableShuffle.h"
 #include "play/TestPlay.h"
 #include "screens/FormList.h"
 #include "screens/Menu.h"
@@ -40,6 +44,11 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("time", time);
     v.Field("timeLabel", timeLabel);
     v.Field("finished", finished);
+    v.Field("solvableShuffle", solvableShuffle);
+    v.Field("noMovesBanner", noMovesBanner);
+    v.Field("undoEnabled", undoEnabled);
+    v.Field("undos", undos);
+    v.Field("paused", paused);
 }
 
 void GameScene::OnEnable() {
@@ -59,6 +68,10 @@ void GameScene::Start() {
     setupBones();
     UpdateBoxPosition(0);
     if (GameObject* t = engine().Find("Timer"); t && t->GetComponent<Text>()) timeLabel = t;
+    SetPaused(false);
+    showNoMoves(false);
+    if (!undoEnabled)
+        if (GameObject* u = engine().Find("Undo")) u->SetActive(false);
     Backlight(1, false);
     // The game-start ad step belongs here once an ad scheduler object exists in the game.
 }
@@ -146,6 +159,7 @@ void GameScene::setupBones() {
         }
         b->type = dealt;
         b->group = GroupOfImage(image);
+        tileRefs.emplace_back(t);
         const Vec3 p = t->Position();
         t->SetPosition({p.x, i < half ? top : bottom, p.z});
         b->MoveToPosition(p);
@@ -200,11 +214,17 @@ void GameScene::Update() {
         engine().LoadScene(FormListScene(engine()));
     if (finished) return;
 
-    time += engine().DeltaTime();
+    if (in.KeyDown("p")) SetPaused(!paused);
+    if (in.KeyDown("ctrl+z")) Undo();
+
+    // The clock of the game stops while the window can't be seen (minimised, hidden) and while
+    // the player pauses.
+    if (!in.hidden && !paused) time += engine().DeltaTime();
     if (GameObject* label = timeLabel.Get())
         if (auto* text = label->GetComponent<Text>()) text->text = FormatTime(time);
 
-    if (in.pointerDown) handleTap(in.pointerPosition);
+    if (movesCheckDue) checkMoves();
+    if (in.pointerDown && !paused) handleTap(in.pointerPosition);
 }
 
 void GameScene::startWiggle(Bone& b, bool openLeft, bool openRight) {
@@ -213,7 +233,12 @@ void GameScene::startWiggle(Bone& b, bool openLeft, bool openRight) {
 }
 
 void GameScene::handleTap(Vec2 pixel) {
-    BoxCollider* hit = engine().Raycast(engine().ScreenToWorld(pixel));
+    // Tiles out of play (flying to the tray, lying in it, on a shuffle flight) are seen through:
+    // the tap is meant for the tile in play beneath.
+    BoxCollider* hit = engine().Raycast(engine().ScreenToWorld(pixel), [](const GameObject& o) {
+        const Bone* b = o.tag == "Bone" ? o.GetComponent<Bone>() : nullptr;
+        return !b || b->active;
+    });
     if (!hit) return;
     GameObject* tapped = &hit->gameObject();
     Bone* tb = tapped->tag == "Bone" ? tapped->GetComponent<Bone>() : nullptr;
@@ -263,6 +288,7 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     Bone* b = BoneOf(second);
     a->Selection(false, 0);
     b->Selection(false, 0);
+    if (undoEnabled) history.push_back({false, {recordOf(first), recordOf(second)}});
     const Vec3 p1 = first->Position(), p2 = second->Position();
     const float d = Vec3::Distance(p1, p2);
     const Vec3 cross = p1 + (p2 - p1).Normalized() * (d * 0.5f);
@@ -279,9 +305,15 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
 
 // ---------------------------------------------------------------- finish
 
-void GameScene::onBacklight() { Backlight(0, false); }
+void GameScene::onBacklight() {
+    Backlight(0, false);
+    movesCheckDue = true;  // a pair has landed
+}
 
 void GameScene::onCheckFinish() {
+    // Once finished, a later landing (two pairs flying together) must not show the dialog again:
+    // that would turn round a dialog already leaving with the player's command.
+    if (finished) return;
     std::vector<GameObject*> tiles = engine().FindAllWithTag("Bone");
     if (tiles.size() > static_cast<size_t>(kFinishCheckMaxTiles)) return;
     for (GameObject* t : tiles)
@@ -291,8 +323,14 @@ void GameScene::onCheckFinish() {
     const std::string name = FormName();
     Preferences& prefs = engine().Prefs();
     prefs.SetFloat(prefkeys::kTimePrefix + name, time);
+    prefs.SetInt(prefkeys::kUndosPrefix + name, undos);
     const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
-    if (best == 0.f || best > time) prefs.SetFloat(prefkeys::kBestTimePrefix + name, time);
+    if (best == 0.f || best > time) {
+        prefs.SetFloat(prefkeys::kBestTimePrefix + name, time);
+        prefs.SetInt(prefkeys::kBestUndosPrefix + name, undos);  // how the record was made
+    }
+    showNoMoves(false);
+    SetPaused(false);
 
     if (GameObject* menu = engine().Find("Menu"))
         if (auto* m = menu->GetComponent<Menu>()) m->ShowFinish(name);
@@ -324,6 +362,12 @@ void GameScene::Hint() {
             return;
         }
     }
+    // No pair to show: say so, with the way out.
+    for (const TileGeometry& t : tiles)
+        if (t.active) {
+            showNoMoves(true);
+            return;
+        }
 }
 
 RoutineId GameScene::Backlight(float delay, bool reset) { return StartRoutine(backlightRoutine(delay, reset)); }
@@ -369,6 +413,7 @@ void GameScene::Shuffle() {
     };
     std::vector<Bone*> inPlay;
     std::vector<Place> places;
+    UndoStep step{true, {}};
     for (GameObject* o : engine().FindAllWithTag("Bone")) {
         Bone* b = BoneOf(o);
         if (!b || !b->active) continue;
@@ -376,19 +421,155 @@ void GameScene::Shuffle() {
         b->Selection(false, 0);
         inPlay.push_back(b);
         places.push_back({o->Position(), b->Sprite() ? b->Sprite()->order : 0});
+        if (undoEnabled) step.tiles.push_back(recordOf(o));
         b->FadeIn();
     }
+    if (inPlay.empty()) return;
+    if (undoEnabled) history.push_back(std::move(step));
+    showNoMoves(false);
 
     reseed();
     Device& dev = engine().GetDevice();
-    MergeSortBy(places, [&dev](const Place&, const Place&) { return 1 - 2 * dev.RandomRange(0, 3); });
+    // placeOf[k]: the place tile k goes to.
+    std::optional<std::vector<size_t>> placeOf;
+    if (solvableShuffle) {
+        // The tiles still stand on their places: their geometry is the places'.
+        TileSnapshot snap(engine());
+        std::vector<const TileGeometry*> geometry;
+        std::vector<ShuffleTile> faces;
+        for (Bone* b : inPlay) {
+            geometry.push_back(snap.Find(&b->gameObject()));
+            faces.push_back({b->type, b->group});
+        }
+        placeOf = SolvableArrangement(FreeTileGraph(geometry, width), faces, dev);
+        if (!placeOf) engine().LogLine("Shuffle: no winnable arrangement found; the tiles go in random order");
+    }
+    if (!placeOf) {
+        MergeSortBy(places, [&dev](const Place&, const Place&) { return 1 - 2 * dev.RandomRange(0, 3); });
+        placeOf.emplace(inPlay.size());
+        for (size_t k = 0; k < inPlay.size(); ++k) (*placeOf)[k] = k;
+    }
 
     for (size_t k = 0; k < inPlay.size(); ++k) {
         Bone* b = inPlay[k];
-        if (b->Sprite()) b->Sprite()->order = places[k].order;
-        b->Shuffle({0, 0, 0}, places[k].position);
+        const Place& to = places[(*placeOf)[k]];
+        if (b->Sprite()) b->Sprite()->order = to.order;
+        b->Shuffle({0, 0, 0}, to.position);
     }
     Backlight(1, false);
+    movesCheckDue = true;
+}
+
+// ---------------------------------------------------------------- undo, pause, no more moves
+
+size_t GameScene::tileId(const GameObject* o) const {
+    for (size_t i = 0; i < tileRefs.size(); ++i)
+        if (tileRefs[i].Get() == o) return i;
+    return tileRefs.size();
+}
+
+GameScene::TileRecord GameScene::recordOf(GameObject* tile) const {
+    TileRecord r;
+    r.id = tileId(tile);
+    r.parent = tile->Parent();
+    r.localPosition = tile->LocalPosition();
+    r.localScale = tile->LocalScale();
+    if (Bone* b = BoneOf(tile)) {
+        r.type = b->type;
+        r.group = b->group;
+        r.layer = b->layer;
+        if (b->Sprite()) {
+            r.order = b->Sprite()->order;
+            r.sprite = b->Sprite()->sprite;
+        }
+    }
+    return r;
+}
+
+void GameScene::Undo() {
+    if (!undoEnabled || finished || paused || history.empty()) return;
+    UndoStep step = std::move(history.back());
+    history.pop_back();
+    ++undos;
+    if (Bone* f = BoneOf(firstBone.Get())) f->Selection(false, 0);
+    firstBone.Reset();
+    secondBone.Reset();
+    finishDeal();
+    showNoMoves(false);
+
+    for (const TileRecord& r : step.tiles) {
+        if (r.id >= tileRefs.size()) continue;
+        GameObject* parent = r.parent.Get();
+        if (!parent) parent = Form.Get();
+        if (!parent) continue;
+        GameObject* tile = tileRefs[r.id].Get();
+        const Vec3 place = parent->TransformPoint(r.localPosition);
+        if (step.shuffle) {
+            // The tile flies back to where the shuffle found it, with that place's draw order.
+            Bone* b = BoneOf(tile);
+            if (!b) continue;
+            if (b->Sprite()) b->Sprite()->order = r.order;
+            b->Shuffle({0, 0, 0}, place);
+            continue;
+        }
+        // A matched tile is made again where the old one is now (flying, or in the tray), and
+        // flies back to its place. The old one leaves the tile list at once.
+        Vec3 from = place;
+        if (tile) {
+            from = tile->Position();
+            tile->tag = "Untagged";
+            if (Bone* old = BoneOf(tile)) old->active = false;
+            engine().Destroy(tile);
+        } else if (GameObject* box = engine().Find("Box")) {
+            from = box->Position();
+        }
+        nlohmann::ordered_json desc = {
+            {"prefab", "Prefabs/Bone"},
+            {"position", {r.localPosition.x, r.localPosition.y, r.localPosition.z}},
+            {"scale", {r.localScale.x, r.localScale.y, r.localScale.z}},
+            {"components",
+             {{"SpriteRenderer", {{"sprite", r.sprite}, {"order", r.order}}},
+              {"Bone", {{"type", r.type}, {"group", r.group}, {"layer", r.layer}}}}}};
+        GameObject* made = engine().InstantiateJson(desc, parent, "undo");
+        if (!made) continue;
+        tileRefs[r.id] = made;
+        if (Bone* b = BoneOf(made)) {
+            made->SetPosition({from.x, from.y, place.z});
+            b->MoveToPosition(place);
+        }
+    }
+    Backlight(step.shuffle ? 1.f : 0.6f, false);
+    movesCheckDue = true;
+}
+
+void GameScene::SetPaused(bool on) {
+    if (finished) on = false;
+    paused = on;
+    if (GameObject* cover = engine().Find("PauseCover")) cover->SetActive(on);
+}
+
+bool GameScene::NoMovesShown() const {
+    GameObject* banner = engine().Find("NoMoves");
+    return banner && banner->ActiveInHierarchy();
+}
+
+void GameScene::showNoMoves(bool on) {
+    if (!noMovesBanner) on = false;
+    if (GameObject* banner = engine().Find("NoMoves")) banner->SetActive(on);
+}
+
+void GameScene::checkMoves() {
+    // Judged once the board stands still: no tile on a shuffle flight or flying back to its place.
+    bool inPlay = false;
+    for (GameObject* o : engine().FindAllWithTag("Bone")) {
+        Bone* b = BoneOf(o);
+        if (!b) continue;
+        const BoneMotion& m = b->Motion();
+        if (m.shuffleForward || m.shuffleBack || m.moveToPosition) return;
+        inPlay |= b->active;
+    }
+    movesCheckDue = false;
+    showNoMoves(inPlay && !TileSnapshot(engine()).HasFreePair(width));
 }
 
 // ---------------------------------------------------------------- zoom, tray, buttons
@@ -425,8 +606,10 @@ void GameScene::UpdateBoxPosition(float scaleDelta) {
     placedFor = engine().Screen();
     const float bx = ls.x + scaleDelta, by = ls.y + scaleDelta;
     box->SetPosition({view.maxX - 0.8f * bx, view.minY + 0.48f * by, 0});
+    // Only what is in the tray follows it: a pair on its curve or a tile on a shuffle flight is
+    // elsewhere on its own way.
     for (GameObject* o : engine().FindAllWithTag("Bone"))
-        if (Bone* b = BoneOf(o); b && !b->active) b->UpdatePositionInBox();
+        if (Bone* b = BoneOf(o); b && !b->active && b->FollowsTray()) b->UpdatePositionInBox();
 }
 
 void GameScene::ButtonsCallback(const std::string& name) {
@@ -447,6 +630,14 @@ void GameScene::ButtonsCallback(const std::string& name) {
         ScaleBones(0.1f);
     } else if (name == "Sound") {
         EventManager::Sound("enable", 1.f);
+    } else if (name == "Undo") {
+        Undo();
+    } else if (name == "Pause") {
+        SetPaused(!paused);
+    } else if (name == "PauseCover") {
+        SetPaused(false);
+    } else if (name == "NoMovesShuffle") {
+        Shuffle();
     }
 }
 

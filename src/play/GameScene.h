@@ -4,6 +4,7 @@
 // The tiles animate themselves (Bone); landings reach this screen through the event bus.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/Component.h"
@@ -34,14 +35,21 @@ public:
     ObjectRef timeLabel;       // the "Timer" text object
     bool finished = false;     // board cleared: no more timer or taps
 
+    // -- helps beyond the basic rules; each can be switched off (the scene file can set them)
+    bool solvableShuffle = true;  // off: the shuffle puts the tiles in plain random order
+    bool noMovesBanner = true;    // "No more moves" with a Shuffle button when no free pair is left
+    bool undoEnabled = true;      // Undo button and Ctrl+Z
+    int undos = 0;                // undo steps taken in this game
+    bool paused = false;          // the player's pause: clock stopped, board covered
+
     void Fields(FieldVisitor& v) override;
     [[nodiscard]] bool IsScreenController() const override { return true; }
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
     void Update() override;
-    // "Main", "Hint", "Shuffle", "Backlight", "SizeMinus", "SizePlus", "Sound"; every press also
-    // sounds "touch".
+    // "Main", "Hint", "Shuffle", "Backlight", "SizeMinus", "SizePlus", "Sound", "Undo", "Pause",
+    // "PauseCover" (a tap on the cover resumes), "NoMovesShuffle"; every press also sounds "touch".
     void ButtonsCallback(const std::string& name) override;
 
     // -- free-tile rules (each reads the current geometry of the whole tile list)
@@ -57,8 +65,17 @@ public:
     RoutineId Backlight(float delay, bool reset);
     // The highlight's work at once: what a Backlight routine does when its delay is over.
     void RefreshHighlight(bool reset);
-    // Moves every tile in play to another one's place (each place keeps its draw order).
+    // Moves every tile in play to another one's place (each place keeps its draw order). With
+    // `solvableShuffle`, the new arrangement can still be cleared whenever one can be found.
     void Shuffle();
+    // Takes back the last step: a matched pair flies back from the tray to its places, or the last
+    // shuffle flies back. Nothing when there is none, once finished or while paused.
+    void Undo();
+    [[nodiscard]] size_t UndoSteps() const { return history.size(); }
+    // Pauses (the clock stops, the board is covered) or resumes; not once finished.
+    void SetPaused(bool on);
+    // Whether the "No more moves" banner shows.
+    [[nodiscard]] bool NoMovesShown() const;
 
     // -- zoom and tray
     // Changes the form root's x and y scale by `delta` within the limits 0.7..1.4.
@@ -84,8 +101,30 @@ private:
     void reseed();
     void finishDeal();
     Routine backlightRoutine(float delay, bool reset);
+    void showNoMoves(bool on);
+    void checkMoves();
+    [[nodiscard]] size_t tileId(const GameObject* o) const;
+
+    // One tile as an undo step puts it back: its place under its parent and how it was drawn.
+    struct TileRecord {
+        size_t id = 0;          // index into tileRefs
+        ObjectRef parent;
+        Vec3 localPosition{};
+        Vec3 localScale{1, 1, 1};
+        int order = 0;
+        int type = 0, group = 0, layer = 0;
+        std::string sprite;
+    };
+    struct UndoStep {
+        bool shuffle = false;   // a shuffle (every tile it moved), else one matched pair
+        std::vector<TileRecord> tiles;
+    };
+    [[nodiscard]] TileRecord recordOf(GameObject* tile) const;
 
     ScreenSize placedFor{};  // the screen the tray was last placed for
+    std::vector<ObjectRef> tileRefs;  // every playable tile of the deal, by id; undo re-makes some
+    std::vector<UndoStep> history;
+    bool movesCheckDue = false;  // a landing, shuffle or undo happened: look for a free pair
 };
 
 }  // namespace ts

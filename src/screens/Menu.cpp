@@ -57,7 +57,11 @@ void Menu::ShowFinish(const std::string& FormName) {
     Preferences& prefs = engine().Prefs();
     const float played = prefs.GetFloat(prefkeys::kTimePrefix + FormName, 0.f);
     const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + FormName, 0.f);
-    SetText(engine(), "FinishText", "Game Finished\nTime - " + FormatTime(played));
+    // A game played with undos says how many; one without keeps the plain two lines.
+    const int undos = prefs.GetInt(prefkeys::kUndosPrefix + FormName, 0);
+    std::string finish = "Game Finished\nTime - " + FormatTime(played);
+    if (undos > 0) finish += "\n" + std::to_string(undos) + (undos == 1 ? " undo" : " undos");
+    SetText(engine(), "FinishText", finish);
     SetText(engine(), "BestTimeText", "Best Time - " + FormatTime(best));
 }
 
@@ -96,7 +100,7 @@ void Menu::Update() {
             PlaceAt(kShown, true);
         }
     } else if (moveUp) {
-        if (y - step < kGone) {
+        if (y + step < kGone) {
             PlaceAt(y + step, true);
         } else {
             moveUp = false;

@@ -12,6 +12,8 @@ inline constexpr const char* kTheme = "theme";            // integer 1..5, the b
 inline constexpr int kThemeDefault = 1;
 inline constexpr const char* kTimePrefix = "time";        // float seconds, + the form's name
 inline constexpr const char* kBestTimePrefix = "bestTime";  // float seconds, 0 = no record, + form name
+inline constexpr const char* kUndosPrefix = "undos";      // integer, undos in the last finished game, + form name
+inline constexpr const char* kBestUndosPrefix = "bestUndos";  // integer, undos in the best-time game, + form name
 inline constexpr const char* kRateRuns = "rateRuns";      // integer, written by the rate dialog
 inline constexpr const char* kAdsCounter = "AdsCounter";  // integer, game starts counted
 inline constexpr const char* kUid = "UID";                // text, the promotion feed's identifier

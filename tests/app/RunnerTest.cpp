@@ -172,7 +172,12 @@ TEST(Runner, ScriptLinesBecomeEventsInTheirFrames) {
                    Case{"1 press Hint", true, InputEvent::Type::PressButton},
                    Case{"1 wheel -2.5", true, InputEvent::Type::Wheel},
                    Case{"1 move 10 20", true, InputEvent::Type::PointerMove}, Case{"1 move 10", false, {}},
-                   Case{"1 key space", false, {}}, Case{"0 tap 1 1", false, {}}, Case{"1 tap 1", false, {}},
+                   Case{"1 key space", true, InputEvent::Type::Key},
+                   Case{"1 key ctrl+z", true, InputEvent::Type::Key},
+                   Case{"1 hide", true, InputEvent::Type::Hidden},
+                   Case{"1 show", true, InputEvent::Type::Shown},
+                   Case{"1 key ctrl+1", false, {}}, Case{"1 key f13", false, {}},
+                   Case{"0 tap 1 1", false, {}}, Case{"1 tap 1", false, {}},
                    Case{"1 press", false, {}}}) {
         HeadlessBackend one({800, 600}, 0.1);
         EXPECT_EQ(one.ParseLine(c.line).empty(), c.ok) << c.line;

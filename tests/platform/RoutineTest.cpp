@@ -141,5 +141,82 @@ TEST(Routine, GameClockIsConstantWithinAFrame) {
     EXPECT_EQ(same[0], same[1]);
 }
 
+// Where a routine can be started within a frame, and what it waits for first.
+enum class Phase { Update, Press, EndOfFrame };
+enum class FirstWait { NextFrame, ZeroSeconds, EndOfFrame };
+
+Routine Waiter(Engine& e, Trace& t, FirstWait wait) {
+    t.Mark(e, "start");
+    if (wait == FirstWait::NextFrame) co_await NextFrame{};
+    else if (wait == FirstWait::ZeroSeconds) co_await WaitSeconds{0.f};
+    else co_await EndOfFrame{};
+    t.Mark(e, "resumed");
+}
+
+Routine StartsAtTheEndOfTheFrame(Engine& e, Trace& t, FirstWait wait, GameObject* host) {
+    co_await EndOfFrame{};
+    e.Routines().Start(host, Waiter(e, t, wait));
+}
+
+// Starts a Waiter in its Update, or in a button press of its screen, when armed.
+class Starter : public Component {
+    TS_COMPONENT(Starter)
+public:
+    static inline Trace* trace = nullptr;
+    static inline FirstWait wait = FirstWait::NextFrame;
+    bool armUpdate = false;
+    [[nodiscard]] bool IsScreenController() const override { return true; }
+    void Update() override {
+        if (!armUpdate) return;
+        armUpdate = false;
+        StartRoutine(Waiter(engine(), *trace, wait));
+    }
+    void ButtonsCallback(const std::string&) override { StartRoutine(Waiter(engine(), *trace, wait)); }
+};
+
+TEST(Routine, OneStartedWithinAFrameResumesInALaterFrame) {
+    struct Case {
+        Phase phase;
+        FirstWait wait;
+        uint64_t resumeFrame;  // frames after the one in which it started
+    };
+    // A wait for the end of the frame begun in an update or a press ends in the same frame; every
+    // other wait, and any wait begun while the frame is ending, goes on in a later frame.
+    const Case cases[] = {
+        {Phase::Update, FirstWait::NextFrame, 1},      {Phase::Update, FirstWait::ZeroSeconds, 1},
+        {Phase::Update, FirstWait::EndOfFrame, 0},     {Phase::Press, FirstWait::NextFrame, 1},
+        {Phase::Press, FirstWait::ZeroSeconds, 1},     {Phase::Press, FirstWait::EndOfFrame, 0},
+        {Phase::EndOfFrame, FirstWait::NextFrame, 1},  {Phase::EndOfFrame, FirstWait::ZeroSeconds, 1},
+        {Phase::EndOfFrame, FirstWait::EndOfFrame, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << static_cast<int>(c.phase) << ", wait " << static_cast<int>(c.wait));
+        TestWorld w;
+        w.registry.Register<Starter>();
+        Trace t;
+        Starter::trace = &t;
+        Starter::wait = c.wait;
+        nlohmann::ordered_json button = {
+            {"name", "Go"},
+            {"components",
+             {{"RectTransform", {{"anchorMin", {0.5, 0.5}}, {"anchorMax", {0.5, 0.5}}, {"offsetMin", {-20, -20}}, {"offsetMax", {20, 20}}}},
+              {"Button", nlohmann::ordered_json::object()}}}};
+        ASSERT_TRUE(w.Scene("Timing", {{"objects",
+                                        {{{"name", "Screen"}, {"components", {{"Starter", nlohmann::ordered_json::object()}}}},
+                                         {{"name", "Canvas"}, {"components", {{"Canvas", nlohmann::ordered_json::object()}}},
+                                          {"children", {button}}}}}}));
+        GameObject* screen = w->Find("Screen");
+        w.Step(2);
+        if (c.phase == Phase::Update) screen->GetComponent<Starter>()->armUpdate = true;
+        if (c.phase == Phase::Press) w.Press("Go");
+        if (c.phase == Phase::EndOfFrame) w->Routines().Start(screen, StartsAtTheEndOfTheFrame(w.E(), t, c.wait, screen));
+        w.Step(4);
+        Starter::trace = nullptr;
+        ASSERT_EQ(t.steps.size(), 2u);
+        EXPECT_EQ(t.steps[0].second, 3u) << "started in the frame after the two settling ones";
+        EXPECT_EQ(t.steps[1].second - t.steps[0].second, c.resumeFrame);
+    }
+}
+
 }  // namespace
 }  // namespace ts

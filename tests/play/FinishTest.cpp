@@ -94,7 +94,10 @@ TEST(Finish, NoFinishWhileATileIsInPlayOrMoreThanTenTilesRemain) {
     EventManager::CheckFinish();
     EXPECT_FALSE(w.GS()->finished);
     lastInPlay->GetComponent<Bone>()->active = false;
-    EXPECT_FALSE(w.GS()->finished) << "only the check finishes a board";
+    w.Step(30);
+    w.GS()->ButtonsCallback("Shuffle");
+    w.Step(30);
+    EXPECT_FALSE(w.GS()->finished) << "frames and buttons run no check: only a landing finishes a board";
     EventManager::CheckFinish();
     EXPECT_TRUE(w.GS()->finished);
 }
@@ -111,7 +114,29 @@ TEST(Finish, TwoPairsInFlightTogetherFinishAtTheFirstLanding) {
     EXPECT_EQ(bus.Count("checkFinish"), 1);
     const float t = w.GS()->time;
     ASSERT_TRUE(w.StepUntil([&] { return bus.Count("checkFinish") == 2; }, 300));
-    EXPECT_EQ(w.prefs.GetFloat("timeTest1"), t) << "the second landing stores the same time again";
+    EXPECT_EQ(w.prefs.GetFloat("timeTest1"), t);
+}
+
+TEST(Finish, APressOnTheDialogIsNotLostToTheSecondOfTwoLandings) {
+    // The last two pairs fly together; Restart is pressed between their landings.
+    PlayWorld w({{-3, 1, 0, 1}, {-1, 1, 0, 1}, {1, 1, 0, 2}, {3, 1, 0, 2}});
+    w.Settle();
+    BusRecorder bus;
+    w.TapTile(2);
+    w.TapTile(3);
+    w.Step(27);
+    w.TapTile(0);
+    w.TapTile(1);
+    ASSERT_TRUE(w.StepUntil([&] { return w.GS()->finished; }, 300));
+    Menu* menu = w->Find("Menu")->GetComponent<Menu>();
+    ASSERT_TRUE(w.StepUntil([&] { return !menu->moveDown; }, 100));  // the dialog has come in
+    ASSERT_EQ(bus.Count("checkFinish"), 1);
+    w.PressNow("Restart");
+    ASSERT_TRUE(menu->moveUp);
+    ASSERT_TRUE(w.StepUntil([&] { return bus.Count("checkFinish") == 2; }, 300)) << "the second pair lands";
+    EXPECT_TRUE(menu->moveUp) << "the dialog keeps leaving";
+    ASSERT_TRUE(w.StepUntil([&] { return !w.GS()->finished; }, 200)) << "a fresh game";
+    EXPECT_LT(w.GS()->time, 0.5f);
 }
 
 }  // namespace

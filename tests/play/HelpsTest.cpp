@@ -193,12 +193,82 @@ TEST_F(Helps, TheTrayKeepsToTheBottomRightCornerWhateverTheZoom) {
     EXPECT_NEAR(box->LocalScale().y, s0 + 0.1f, 1e-5f);
     expectCorner("zoomed in");
 
-    // Tiles on their way to the tray are put at their new slot at once.
+    // A pair still on its curves goes on its way; once in the tray it follows the tray.
     w.TapTile(3);
     w.TapTile(4);
     w.GS()->ScaleBones(-0.1f);
+    EXPECT_GT(Vec3::Distance(w.Tile(3)->Position(), w.B(3)->TraySlot()), 1.f);
+    ASSERT_TRUE(w.StepUntil([&] { return w.B(3)->inBox && w.B(4)->inBox; }, 300));
+    w.GS()->ScaleBones(0.1f);
     EXPECT_EQ(w.Tile(3)->Position(), w.B(3)->TraySlot());
     EXPECT_EQ(w.Tile(4)->Position(), w.B(4)->TraySlot());
+}
+
+TEST_F(Helps, AZoomOrResizeDuringAShuffleLeavesTheShufflingTilesOnTheirWay) {
+    for (bool resize : {false, true}) {
+        SCOPED_TRACE(resize ? "resize" : "zoom");
+        w.PressNow("Shuffle");
+        w.Step(10);
+        std::vector<Vec3> before;
+        for (size_t i = 0; i < 6; ++i) before.push_back(w.Tile(i)->Position());
+        if (resize) {
+            w.backend.SetScreen({1000, 800});
+            w.Step();
+        } else {
+            w.PressNow("SizePlus");
+        }
+        for (size_t i = 0; i < 6; ++i) {
+            // One frame of flight at 10 units a second (and the zoom's step), nowhere near the tray.
+            EXPECT_LT(Vec3::Distance(w.Tile(i)->Position(), before[i]), 0.5f) << i;
+            EXPECT_GT(Vec3::Distance(w.Tile(i)->Position(), w->Find("Box")->Position()), 1.f) << i;
+        }
+        ASSERT_TRUE(w.StepUntil([&] {
+            for (size_t i = 0; i < 6; ++i)
+                if (!w.B(i)->active) return false;
+            return true;
+        }));
+    }
+}
+
+TEST_F(Helps, APairMovingIntoTheTrayDuringAZoomOrResizeLandsInItsSlot) {
+    for (bool resize : {false, true}) {
+        SCOPED_TRACE(resize ? "resize" : "zoom");
+        const size_t a = resize ? 2 : 3, b = resize ? 5 : 4;  // two pairs: 3+4, then 2+5
+        if (resize) w.SetFaces({{1, 0}, {2, 0}, {7, 0}, {3, 0}, {3, 0}, {7, 0}});
+        Bone* ba = w.B(a);
+        Bone* bb = w.B(b);  // the landing of the second pair takes the first out of the tile list
+        w.TapTile(a);
+        w.TapTile(b);
+        ASSERT_TRUE(w.StepUntil([&] { return ba->Motion().moveToBox; }, 300));
+        if (resize) {
+            w.backend.SetScreen({900, 800});
+            w.Step();
+        } else {
+            w.PressNow("SizePlus");
+        }
+        ASSERT_TRUE(w.StepUntil([&] { return ba->inBox && bb->inBox; }, 300));
+        EXPECT_TRUE(Near(ba->gameObject().Position(), ba->TraySlot()));
+        EXPECT_TRUE(Near(bb->gameObject().Position(), bb->TraySlot()));
+        w.Step(3);
+    }
+}
+
+TEST_F(Helps, AWiggleAlwaysAnchorsOnTheTilesRestingPlace) {
+    std::vector<Vec3> rest;
+    for (size_t i = 0; i < 6; ++i) rest.push_back(w.Tile(i)->Position());
+    // The hint marks tiles 1 and 5; more hints, and taps on a hinted tile, while they wiggle.
+    for (int k = 0; k < 8; ++k) {
+        w.PressNow("Hint");
+        w.Step(7);
+    }
+    w.TapTile(5);
+    w.Step(9);
+    w.TapTile(5);
+    EXPECT_EQ(w.Tile(5)->Position(), rest[5]) << "deselected: back on its place";
+    w.PressNow("SizePlus");
+    const float s = w.GS()->Form->LocalScale().x;
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_TRUE(Near(w.Tile(i)->Position(), {rest[i].x * s, rest[i].y * s, rest[i].z})) << i;
 }
 
 TEST(HelpsScreen, TheTrayStaysInTheCornerOnAnotherAspect) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayFixture.h"
+#include "formcheck/Solver.h"
 
 namespace ts::test {
 namespace {
@@ -108,15 +109,33 @@ TEST_F(Selection, ABlockedTileShakesAndLeavesTheSelectionAlone) {
     EXPECT_EQ(First(), w.Tile(6));
 }
 
-TEST_F(Selection, AnInactiveTileCountsAsAMismatchAndIsNeverSelected) {
-    w.B(1)->active = false;  // as a tile lying in the tray
-    w.TapTile(1);
-    EXPECT_EQ(First(), nullptr);
+TEST_F(Selection, ATileOutOfPlayIsSeenThroughToTheTileInPlayBeneath) {
+    // Tile 1 out of play (as a tile flying to the tray) passes over tile 4, nearer the viewer.
+    w.B(1)->active = false;
+    const Vec3 p4 = w.Tile(4)->Position();
+    w.Tile(1)->SetPosition({p4.x, p4.y, -3});
+    w.TapTile(4);
+    EXPECT_EQ(First(), w.Tile(4)) << "with nothing selected the tap selects the tile beneath";
+    w.TapTile(4);
+    // With a tile selected, a tap on one out of play (in the tray, alone) is no pair at all.
+    w.Tile(1)->SetPosition({5, -3, 0});
     w.TapTile(0);
     w.TapTile(1);
-    EXPECT_EQ(First(), nullptr);
-    EXPECT_TRUE(w.B(0)->active) << "same face, but the partner is out of play";
+    EXPECT_EQ(First(), w.Tile(0)) << "the selection stays";
     EXPECT_EQ(bus.Count("sound:move"), 0);
+    w.Tile(1)->SetPosition({p4.x, p4.y, -3});
+    w.TapTile(4);
+    EXPECT_EQ(First(), nullptr) << "the tile beneath is judged against the selection: a mismatch";
+}
+
+TEST_F(Selection, TheClockStopsWhileTheWindowIsHiddenAndGoesOnWhenItShows) {
+    const float t0 = w.GS()->time;
+    w.backend.Schedule(w.backend.Frame() + 1, InputEvent{InputEvent::Type::Hidden});
+    w.Step(90);
+    EXPECT_EQ(w.GS()->time, t0);
+    w.backend.Schedule(w.backend.Frame() + 1, InputEvent{InputEvent::Type::Shown});
+    w.Step(60);
+    EXPECT_NEAR(w.GS()->time, t0 + 1.f, 1e-3f);
 }
 
 TEST_F(Selection, ATileOpenOnlyOnTheRightWigglesRightFirst) {
@@ -157,6 +176,37 @@ TEST(SelectionBackKey, ADamagedSizeLeadsToTheDefaultFormList) {
     EXPECT_EQ(w->SceneName(), "SmallScene");
     EXPECT_TRUE(w.log.Contains("No form list for the stored size \"../Huge\""));
     EXPECT_EQ(w.prefs.GetString("size"), "../Huge") << "the store is not rewritten";
+}
+
+TEST(SelectionPace, ASolutionOfSmall1PlayedAtAPairASecondClearsTheBoard) {
+    // Taps come while earlier pairs are still flying over the board to the tray.
+    PlayWorld w;
+    w.prefs.SetString("size", "Small");
+    w.prefs.SetInt("form", 1);
+    w.device.ticks = 638400000012345;
+    w.Open();
+    w.Settle();
+    const std::vector<GameObject*> tiles = w.Tiles();
+    std::vector<formcheck::Tile> plain;
+    for (GameObject* o : tiles) {
+        formcheck::Tile t;
+        const Rect r = o->GetComponent<BoxCollider>()->WorldBounds();
+        t.x = r.Center().x;
+        t.y = r.Center().y;
+        t.z = o->Position().z;
+        t.type = o->GetComponent<Bone>()->type;
+        plain.push_back(t);
+    }
+    const formcheck::Solution s = formcheck::solve(formcheck::Board(plain));
+    ASSERT_TRUE(s.solvable);
+    for (auto [a, b] : s.pairs) {
+        w.TapObject(tiles[a]);
+        w.Step(29);
+        w.TapObject(tiles[b]);
+        w.Step(29);
+    }
+    ASSERT_TRUE(w.StepUntil([&] { return w.GS()->finished; }, 600));
+    EXPECT_LE(w.Tiles().size(), 4u) << "only the last pairs lie in the tray";
 }
 
 }  // namespace

@@ -71,8 +71,7 @@ TEST(FormScene, AFormPressStoresTheSizeAndFormThenOpensTheGame) {
         EXPECT_EQ(s.w->Prefs().GetString("size"), size);
         EXPECT_EQ(s.w->Prefs().GetInt("form"), 3);
         s.w.Step();
-        // The game screen, or (without its scene) the logged attempt to open it.
-        EXPECT_TRUE(s.w->SceneName() == "GameScene" || s.w.log.Contains("GameScene")) << size;
+        EXPECT_EQ(s.w->SceneName(), "GameScene") << size;
     }
 }
 

@@ -33,19 +33,10 @@ TEST(MenuPath, TapsFromTheMainMenuOpenTheChosenForm) {
 
     EXPECT_EQ(state["preferences"].value("size", ""), "Medium");
     EXPECT_EQ(state["preferences"].value("form", 0), 3);
-    bool gameExists = fs::exists(fs::path(TWINSTACK_ASSET_DIR) / "scenes/GameScene.json");
-    if (gameExists) {
-        EXPECT_EQ(state["scene"], "GameScene");
-        bool formShown = false;
-        for (auto& o : state["objects"]) formShown |= o["name"] == "Medium3";
-        EXPECT_TRUE(formShown) << "the game screen shows the form Medium3";
-    } else {
-        // Without the game screen's scene, the attempt to open it is what can be seen.
-        bool asked = false;
-        for (auto& line : state["log"]) asked |= line.get<std::string>().find("GameScene") != std::string::npos;
-        EXPECT_TRUE(asked);
-        EXPECT_EQ(state["scene"], "MediumScene");
-    }
+    EXPECT_EQ(state["scene"], "GameScene");
+    bool formShown = false;
+    for (auto& o : state["objects"]) formShown |= o["name"] == "Medium3";
+    EXPECT_TRUE(formShown) << "the game screen shows the form Medium3";
 }
 
 }  // namespace

@@ -107,6 +107,25 @@ TEST_F(MenuDialog, RateAnswersAreStoredAndOnlyYesOpensTheStorePage) {
     }
 }
 
+TEST_F(MenuDialog, LeavingStopsAtOneAndAHalfHeightsAndRunsItsCommandInThatFrame) {
+    M()->ShowRate();
+    ASSERT_TRUE(w.StepUntil([&] { return !M()->moveDown; }, 200));
+    w.Press("No");
+    w.Step();
+    int frames = 0;
+    while (M()->moveUp && frames < 200) {
+        ASSERT_FALSE(w.prefs.HasKey("rateRuns")) << "not before the panel has left";
+        w.Step();
+        ++frames;
+        EXPECT_LE(Y(), 2880.f) << "no overshoot";
+        if (Y() >= 2880.f) {
+            EXPECT_FALSE(M()->moveUp) << "it stops in the frame it gets there";
+        }
+    }
+    EXPECT_FLOAT_EQ(Y(), 2880.f);
+    EXPECT_EQ(w.prefs.GetInt("rateRuns", 5), 0) << "the command ran in the frame the panel arrived";
+}
+
 TEST_F(MenuDialog, APressDuringTheSlideInTurnsThePanelRoundAndItNeverStopsHalfWay) {
     M()->ShowFinish("Small1");
     w.Step(20);

@@ -83,15 +83,31 @@ TEST(EventConvert, ButtonsWheelKeysAndQuit) {
                         Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5), Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 5),
                         Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 5), wheel, flipped, motion,
                         Key(SDLK_ESCAPE), Key(SDLK_ESCAPE, 1), Key(SDLK_AC_BACK), Key(SDLK_UNKNOWN, 0, SDL_SCANCODE_AC_BACK),
-                        Key(SDLK_a), quit});
+                        Key(SDLK_F1), quit});
     std::vector<T> types;
     for (auto& e : out) types.push_back(e.type);
     EXPECT_EQ(types, (std::vector<T>{T::PointerDown, T::PointerUp, T::RightDown, T::Wheel, T::Wheel, T::PointerMove,
                                      T::BackKey, T::BackKey, T::BackKey, T::Quit}))
-        << "middle button, right release, a held Escape's repeats and other keys are not events";
+        << "middle button, right release, a held Escape's repeats and keys the game has no name for are not events";
     EXPECT_FLOAT_EQ(out[3].delta, 1.5f);
     EXPECT_FLOAT_EQ(out[4].delta, -1.5f);
     EXPECT_FLOAT_EQ(out[5].position.y, 600 - 20.5f);
+}
+
+TEST(EventConvert, KeysTheGameUsesArriveByName) {
+    SDL_Event ctrlZ = Key(SDLK_z);
+    ctrlZ.key.keysym.mod = KMOD_LCTRL;
+    SDL_Event ctrl1 = Key(SDLK_1);
+    ctrl1.key.keysym.mod = KMOD_RCTRL;
+    auto out = Convert({Key(SDLK_p), ctrlZ, Key(SDLK_7), ctrl1, Key(SDLK_LEFT), Key(SDLK_RETURN), Key(SDLK_SPACE),
+                        Key(SDLK_EQUALS), Key(SDLK_KP_MINUS), Key(SDLK_p, 1)});
+    std::vector<std::string> names;
+    for (auto& e : out) {
+        EXPECT_EQ(e.type, InputEvent::Type::Key);
+        names.push_back(e.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"p", "ctrl+z", "7", "left", "enter", "space", "plus", "minus"}))
+        << "ctrl with a digit and a held key's repeats are not events";
 }
 
 TEST(EventConvert, F11AsksTheWindowToToggleFullscreen) {

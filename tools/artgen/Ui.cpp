@@ -122,6 +122,16 @@ float backGlyph(float x, float y) {
     return std::min(shaft, head);
 }
 
+float undoGlyph(float x, float y) {
+    // an arrow turning back: three quarters of a ring, open at the lower left, the head pointing down
+    float ring = std::abs(sd::circle(x, y, 0.08f, 0.08f, 0.46f)) - 0.12f;
+    ring = std::max(ring, -std::max(0.08f - x, y - 0.08f));
+    return std::min(ring, arrowHead(x, y, -0.38f, 0.16f, kPi * 0.5f, 0.34f));
+}
+float pauseGlyph(float x, float y) {
+    return std::min(sd::box(x, y, -0.22f, 0, 0.12f, 0.46f, 0.05f), sd::box(x, y, 0.22f, 0, 0.12f, 0.46f, 0.05f));
+}
+
 Canvas iconButton(const Glyph& g) {
     Canvas c = roundButton(128);
     glyph(c, g, 64, 60, 34, kCream);
@@ -201,6 +211,8 @@ bool writeUi(const std::string& dirS) {
     save(iconButton(minusGlyph), "btn_minus");
     save(iconButton(plusGlyph), "btn_plus");
     save(iconButton(soundGlyph), "btn_sound");
+    save(iconButton(undoGlyph), "btn_undo");
+    save(iconButton(pauseGlyph), "btn_pause");
     save(iconButton(backGlyph), "back");
 
     // Dialog panel with a teal header band (the game draws the texts).

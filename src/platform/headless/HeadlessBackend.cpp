@@ -7,6 +7,14 @@
 
 namespace ts {
 
+bool IsKeyName(const std::string& k) {
+    static const char* const named[] = {"left", "right", "up", "down", "enter", "space", "plus", "minus"};
+    for (const char* n : named)
+        if (k == n) return true;
+    if (k.size() == 1) return (k[0] >= 'a' && k[0] <= 'z') || (k[0] >= '0' && k[0] <= '9');
+    return k.size() == 6 && k.rfind("ctrl+", 0) == 0 && k[5] >= 'a' && k[5] <= 'z';
+}
+
 void HeadlessBackend::PollEvents(std::vector<InputEvent>& out) {
     ++frame;
     auto it = script.find(frame);
@@ -50,8 +58,18 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
     } else if (verb == "key") {
         std::string k;
         in >> k;
-        if (k != "escape" && k != "back") return "unknown key \"" + k + "\" (escape or back)";
-        e.type = InputEvent::Type::BackKey;
+        if (k == "escape" || k == "back") {
+            e.type = InputEvent::Type::BackKey;
+        } else if (IsKeyName(k)) {
+            e.type = InputEvent::Type::Key;
+            e.name = k;
+        } else {
+            return "unknown key \"" + k + "\" (escape, back, a letter or digit, left, right, up, down, enter, space, "
+                   "plus, minus, each letter also as ctrl+LETTER)";
+        }
+        Schedule(f, e);
+    } else if (verb == "hide" || verb == "show") {
+        e.type = verb == "hide" ? InputEvent::Type::Hidden : InputEvent::Type::Shown;
         Schedule(f, e);
     } else if (verb == "press") {
         std::string name;

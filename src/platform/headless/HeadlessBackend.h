@@ -13,6 +13,10 @@ namespace ts {
 
 class Log;
 
+// The key names an input script may use after "key" besides escape and back: a-z, 0-9, ctrl+a ..
+// ctrl+z, left, right, up, down, enter, space, plus, minus (the names the desktop backend sends).
+[[nodiscard]] bool IsKeyName(const std::string& name);
+
 // Draws draw lists into an offscreen image (the desktop backend provides one).
 class OffscreenPainter {
 public:
@@ -29,7 +33,9 @@ public:
     // Queues `e` for delivery in frame `frame` (frames count from 1).
     void Schedule(uint64_t frame, InputEvent e) { script[frame].push_back(std::move(e)); }
     // Reads an input script: one event a line, "FRAME tap X Y", "FRAME rtap X Y",
-    // "FRAME key escape", "FRAME press NAME", "FRAME wheel DELTA"; '#' starts a comment.
+    // "FRAME key escape" (or any key name, "FRAME key ctrl+z"), "FRAME press NAME",
+    // "FRAME wheel DELTA", "FRAME hide" / "FRAME show" (the window minimised and shown again);
+    // '#' starts a comment.
     // Bad lines are logged and skipped; false when the file cannot be read.
     bool LoadScript(const std::string& file, Log& log);
     // Parses one script line into the schedule; an error text, empty on success.

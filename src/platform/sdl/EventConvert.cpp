@@ -22,6 +22,29 @@ InputEvent At(InputEvent::Type t, Vec2 p) {
 }
 }  // namespace
 
+std::string KeyName(const SDL_Keysym& k) {
+    const SDL_Keycode c = k.sym;
+    const bool ctrl = (k.mod & KMOD_CTRL) != 0;
+    if (c >= SDLK_a && c <= SDLK_z) return (ctrl ? "ctrl+" : "") + std::string(1, static_cast<char>('a' + (c - SDLK_a)));
+    if (ctrl) return {};
+    if (c >= SDLK_0 && c <= SDLK_9) return std::string(1, static_cast<char>('0' + (c - SDLK_0)));
+    switch (c) {
+        case SDLK_LEFT: return "left";
+        case SDLK_RIGHT: return "right";
+        case SDLK_UP: return "up";
+        case SDLK_DOWN: return "down";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "enter";
+        case SDLK_SPACE: return "space";
+        case SDLK_PLUS:
+        case SDLK_EQUALS:  // + shares its key with = on most layouts
+        case SDLK_KP_PLUS: return "plus";
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS: return "minus";
+        default: return {};
+    }
+}
+
 WindowRequest ConvertEvent(const SDL_Event& e, const PointerSpace& space, TouchState& touch, std::vector<InputEvent>& out) {
     using T = InputEvent::Type;
     switch (e.type) {
@@ -33,6 +56,11 @@ WindowRequest ConvertEvent(const SDL_Event& e, const PointerSpace& space, TouchS
                 out.push_back(InputEvent{T::BackKey});
             else if (e.key.keysym.sym == SDLK_F11)
                 return WindowRequest::ToggleFullscreen;
+            else if (std::string name = KeyName(e.key.keysym); !name.empty()) {
+                InputEvent k{T::Key};
+                k.name = std::move(name);
+                out.push_back(k);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

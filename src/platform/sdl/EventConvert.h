@@ -3,6 +3,7 @@
 // made-up events.
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -27,6 +28,10 @@ enum class WindowRequest { None, ToggleFullscreen };
 // Appends the engine events that `e` stands for. Mouse events that SDL made up from touches are
 // dropped (the touch itself is used). Returns what the window itself should do.
 WindowRequest ConvertEvent(const SDL_Event& e, const PointerSpace& space, TouchState& touch, std::vector<InputEvent>& out);
+
+// The engine's name of a key ("a".."z", "ctrl+a".."ctrl+z", "0".."9", "left", "right", "up",
+// "down", "enter", "space", "plus", "minus"), or empty for a key the game has no use for.
+[[nodiscard]] std::string KeyName(const SDL_Keysym& key);
 
 // A mouse position in window points (origin top-left) as engine pixels (origin bottom-left),
 // at the centre of the pixel it falls on.

@@ -100,6 +100,7 @@ void WindowBackend::Pace() {
 void WindowBackend::PollEvents(std::vector<InputEvent>& out) {
     Pace();
     SDL_Event e;
+    const bool wasVisible = visible;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {
@@ -118,6 +119,8 @@ void WindowBackend::PollEvents(std::vector<InputEvent>& out) {
             SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
     }
+    // The game's clock stops while the window can't be seen; focus alone changes nothing.
+    if (visible != wasVisible) out.push_back(InputEvent{visible ? InputEvent::Type::Shown : InputEvent::Type::Hidden});
     // Read every frame: resizes, fullscreen and moves to a display of another pixel density all
     // change it, and the calls are cheap.
     UpdateSizes();

@@ -1,0 +1,273 @@
+// What the game does for the player beyond the basic rules: a shuffle that keeps the board
+// winnable, "No more moves", undo and pause.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "PlayFixture.h"
+#include "formcheck/Solver.h"
+#include "screens/Menu.h"
+
+namespace ts::test {
+namespace {
+
+// The tiles in play as the form checker's records, in tile-list order.
+std::vector<formcheck::Tile> Plain(PlayWorld& w) {
+    std::vector<formcheck::Tile> out;
+    for (GameObject* o : w.Tiles()) {
+        Bone* b = o->GetComponent<Bone>();
+        if (!b->active) continue;
+        formcheck::Tile t;
+        const Rect r = o->GetComponent<BoxCollider>()->WorldBounds();
+        t.x = r.Center().x;
+        t.y = r.Center().y;
+        t.z = o->Position().z;
+        t.w = r.Width();
+        t.h = r.Height();
+        // Flowers and seasons match within their group: give each group one id for the solver.
+        t.type = b->group >= 1 ? 1000 + b->group : b->type;
+        out.push_back(t);
+    }
+    return out;
+}
+
+// Shows a board winnable by playing it out: random free pairs, from the start again after a dead
+// end. (The exact solver can run out of states on a large shuffled board.)
+bool WonByPlayouts(const std::vector<formcheck::Tile>& tiles, int tries = 2000) {
+    const formcheck::Board b(tiles);
+    std::mt19937 rng(7);
+    for (int t = 0; t < tries; ++t) {
+        formcheck::Removed r = b.none();
+        size_t left = tiles.size();
+        while (left > 0) {
+            std::vector<std::pair<size_t, size_t>> pairs;
+            const auto free = b.freeTiles(r);
+            for (size_t i = 0; i < free.size(); ++i)
+                for (size_t j = i + 1; j < free.size(); ++j)
+                    if (tiles[free[i]].type == tiles[free[j]].type) pairs.emplace_back(free[i], free[j]);
+            if (pairs.empty()) break;
+            const auto [a, c] = pairs[rng() % pairs.size()];
+            formcheck::Board::remove(r, a);
+            formcheck::Board::remove(r, c);
+            left -= 2;
+        }
+        if (left == 0) return true;
+    }
+    return false;
+}
+
+bool AllInPlay(PlayWorld& w) {
+    for (GameObject* o : w.Tiles())
+        if (Bone* b = o->GetComponent<Bone>(); !b->active && !b->inBox) return false;
+    return true;
+}
+
+void Shuffled(PlayWorld& w) {
+    w.PressNow("Shuffle");
+    ASSERT_TRUE(w.StepUntil([&] { return AllInPlay(w); }, 600));
+}
+
+TEST(SolvableShuffle, EveryShuffleOfTheFirstFormsLeavesAWinnableBoard) {
+    for (const char* size : {"Small", "Medium", "Large"}) {
+        PlayWorld w;
+        w.prefs.SetString("size", size);
+        w.prefs.SetInt("form", 1);
+        w.Open();
+        w.Settle();
+        for (int k = 0; k < 6; ++k) {
+            SCOPED_TRACE(testing::Message() << size << "1, shuffle " << k);
+            w.device.ticks += 7919 * (k + 1);  // each shuffle reseeds from the clock
+            Shuffled(w);
+            EXPECT_TRUE(WonByPlayouts(Plain(w))) << "fell back: " << w.log.Contains("no winnable arrangement");
+        }
+    }
+}
+
+TEST(SolvableShuffle, SwitchedOffOrWithNoWinnableArrangementItIsThePlainRandomOrder) {
+    // A pair stacked on itself can only stand one on the other: no arrangement can be won.
+    PlayWorld w({{0, 0, 0, 1}, {-0.05f, 0.055f, 1, 1}});
+    w.Settle();
+    Shuffled(w);
+    EXPECT_TRUE(w.log.Contains("no winnable arrangement")) << "said in the log, then shuffled anyway";
+    PlayWorld off({{-3, 0, 0, 1}, {3, 0, 0, 1}, {0, 0, 0, 2}, {0, 0, 1, 2}});
+    off.Settle();
+    off.GS()->solvableShuffle = false;
+    Shuffled(off);
+    EXPECT_FALSE(off.log.Contains("no winnable arrangement")) << "the plain shuffle does not look for one";
+}
+
+// Tiles 0 and 1 pair and are free; 2 lies under 3 and 4 under 5, each under the other's partner.
+const std::vector<FixtureTile> kDeadEnd{{-3, 1.5f, 0, 1}, {3, 1.5f, 0, 1}, {-2, -1, 0, 2},
+                                        {-2, -1, 1, 3},   {2, -1, 0, 3},   {2, -1, 1, 2}};
+
+TEST(NoMoreMoves, TheBannerShowsAfterTheLandingThatLeavesNoFreePairAndItsShuffleGoesOn) {
+    PlayWorld w(kDeadEnd);
+    w.Settle();
+    EXPECT_FALSE(w.GS()->NoMovesShown());
+    w.TapTile(0);
+    w.TapTile(1);
+    ASSERT_TRUE(w.StepUntil([&] { return w.B(0)->inBox && w.B(1)->inBox; }, 300));
+    w.Step();
+    EXPECT_TRUE(w.GS()->NoMovesShown());
+    EXPECT_EQ(w->Find("NoMovesText")->GetComponent<Text>()->text, "No more moves");
+    w.PressNow("NoMovesShuffle");
+    EXPECT_FALSE(w.GS()->NoMovesShown());
+    ASSERT_TRUE(w.StepUntil([&] { return AllInPlay(w); }, 600));
+    w.Step();
+    EXPECT_FALSE(w.GS()->NoMovesShown()) << "the shuffle left a free pair";
+    EXPECT_TRUE(formcheck::solve(formcheck::Board(Plain(w))).solvable);
+}
+
+TEST(NoMoreMoves, AHintWithNoPairShowsTheBannerAndSwitchedOffNothingShows) {
+    for (bool on : {true, false}) {
+        PlayWorld w(std::vector<FixtureTile>(kDeadEnd.begin() + 2, kDeadEnd.end()));
+        w.Settle();
+        w.GS()->noMovesBanner = on;
+        w.PressNow("Hint");
+        EXPECT_EQ(w.GS()->NoMovesShown(), on);
+    }
+}
+
+// Two pairs: 0 with 2, which lies on tile 1's right half, then 1 with 3.
+const std::vector<FixtureTile> kTwoPairs{{-3, 0, 0, 1}, {1, 0, 0, 2}, {1.3f, 0.055f, 1, 1}, {3, -2, 0, 2}};
+
+struct Pose {
+    Vec3 position;
+    int order, type;
+};
+std::vector<Pose> Poses(PlayWorld& w) {
+    std::vector<Pose> out;
+    for (GameObject* o : w.Tiles())
+        out.push_back({o->Position(), o->GetComponent<SpriteRenderer>()->order, o->GetComponent<Bone>()->type});
+    return out;
+}
+// The same tiles (by place, order and face) are on the board, in any list order, all in play.
+void ExpectSameBoard(PlayWorld& w, const std::vector<Pose>& before) {
+    auto now = Poses(w);
+    ASSERT_EQ(now.size(), before.size());
+    for (const Pose& p : before) {
+        bool found = false;
+        for (const Pose& q : now) found |= Near(p.position, q.position) && p.order == q.order && p.type == q.type;
+        EXPECT_TRUE(found) << p.position.x << "," << p.position.y << " order " << p.order;
+    }
+    for (GameObject* o : w.Tiles()) EXPECT_TRUE(o->GetComponent<Bone>()->active);
+}
+
+TEST(Undo, APairFliesBackFromTheTrayToItsPlacesWithItsFacesAndOrders) {
+    PlayWorld w(kTwoPairs);
+    w.Settle();
+    const auto start = Poses(w);
+    w.TapTile(2);
+    w.TapTile(0);
+    ASSERT_TRUE(w.StepUntil([&] { return w.B(0)->inBox && w.B(2)->inBox; }, 300));
+    const float t = w.GS()->time;
+    w.PressNow("Undo");
+    EXPECT_EQ(w.GS()->undos, 1);
+    ASSERT_TRUE(w.StepUntil([&] { return AllInPlay(w) && w.Tiles().size() == 4; }, 300));
+    ASSERT_TRUE(w.StepUntil([&] {
+        for (GameObject* o : w.Tiles())
+            if (o->GetComponent<Bone>()->Motion().moveToPosition) return false;
+        return true;
+    }, 300));
+    ExpectSameBoard(w, start);
+    EXPECT_GT(w.GS()->time, t) << "the clock keeps running";
+    // The rules see the pair as before: the lower tile is covered again.
+    int covered = 0;
+    for (GameObject* o : w.Tiles()) covered += !w.GS()->IsOpenAbove(o);
+    EXPECT_EQ(covered, 1);
+    // Ctrl+Z: nothing left to take back, so nothing happens.
+    w.backend.Schedule(w.backend.Frame() + 1, InputEvent{InputEvent::Type::Key, {}, 0, "ctrl+z"});
+    w.Step();
+    EXPECT_EQ(w.GS()->undos, 1);
+}
+
+TEST(Undo, APairInFlightAndAShuffleAreEachTakenBackAsOneStep) {
+    PlayWorld w(kTwoPairs);
+    w.Settle();
+    const auto start = Poses(w);
+    w.TapTile(0);
+    w.TapTile(2);
+    ASSERT_FALSE(w.B(0)->active);
+    w.Step(10);  // still on its curves
+    Shuffled(w);
+    EXPECT_EQ(w.GS()->UndoSteps(), 2u);
+    w.backend.Schedule(w.backend.Frame() + 1, InputEvent{InputEvent::Type::Key, {}, 0, "ctrl+z"});
+    w.Step();
+    ASSERT_TRUE(w.StepUntil([&] { return AllInPlay(w); }, 600));
+    w.PressNow("Undo");
+    ASSERT_TRUE(w.StepUntil([&] {
+        if (!AllInPlay(w) || w.Tiles().size() != 4) return false;
+        for (GameObject* o : w.Tiles())
+            if (o->GetComponent<Bone>()->Motion().moveToPosition) return false;
+        return true;
+    }, 600));
+    ExpectSameBoard(w, start);
+    EXPECT_EQ(w.GS()->undos, 2);
+    EXPECT_EQ(w.GS()->UndoSteps(), 0u);
+}
+
+TEST(Undo, AShuffleTakenBackMidFlightLandsEveryTileOnItsOldPlace) {
+    PlayWorld w(kTwoPairs);
+    w.Settle();
+    const auto start = Poses(w);
+    w.PressNow("Shuffle");
+    w.Step(20);  // on the second leg of the flight
+    w.PressNow("Undo");
+    ASSERT_TRUE(w.StepUntil([&] { return AllInPlay(w); }, 600));
+    ExpectSameBoard(w, start);
+}
+
+TEST(Undo, TheFinishDialogSaysHowManyAndTheCountIsStoredBesideTheRecord) {
+    PlayWorld w({{-1, 0, 0, 1}, {1, 0, 0, 1}});
+    w.Settle();
+    for (int k = 0; k < 2; ++k) {
+        w.TapTile(0);
+        w.TapTile(1);
+        w.Step(5);
+        w.PressNow("Undo");
+        ASSERT_TRUE(w.StepUntil([&] { return AllInPlay(w) && w.Tiles().size() == 2; }, 300));
+        w.Step(60);
+    }
+    w.TapTile(0);
+    w.TapTile(1);
+    ASSERT_TRUE(w.StepUntil([&] { return w.GS()->finished; }, 300));
+    EXPECT_EQ(w->Find("FinishText")->GetComponent<Text>()->text,
+              "Game Finished\nTime - " + FormatTime(w.GS()->time) + "\n2 undos");
+    EXPECT_EQ(w.prefs.GetInt("undosTest1", -1), 2);
+    EXPECT_EQ(w.prefs.GetInt("bestUndosTest1", -1), 2);
+    EXPECT_FLOAT_EQ(w.prefs.GetFloat("bestTimeTest1"), w.GS()->time) << "a best time is still recorded";
+    w.PressNow("Undo");
+    EXPECT_EQ(w.GS()->undos, 2) << "nothing is taken back once finished";
+}
+
+TEST(Pause, TheClockStopsTheBoardIsCoveredAndOneTapGoesOn) {
+    PlayWorld w(kTwoPairs);
+    w.Settle();
+    w.PressNow("Pause");
+    ASSERT_TRUE(w.GS()->paused);
+    EXPECT_TRUE(w->Find("PauseCover")->ActiveInHierarchy());
+    const float t = w.GS()->time;
+    w.Step(30);
+    EXPECT_EQ(w.GS()->time, t);
+    w.TapTile(0);  // lands on the cover, which goes on
+    EXPECT_FALSE(w.GS()->paused);
+    EXPECT_FALSE(w->Find("PauseCover")->ActiveInHierarchy());
+    EXPECT_EQ(w.GS()->firstBone.Get(), nullptr) << "the tap that ends the pause takes no tile";
+    EXPECT_NEAR(w.GS()->time, t + 1.f / 60, 1e-4f) << "the clock goes on from the frame of that tap";
+    // P pauses and goes on as well.
+    auto key = [&](const char* name) {
+        w.backend.Schedule(w.backend.Frame() + 1, InputEvent{InputEvent::Type::Key, {}, 0, name});
+        w.Step();
+    };
+    key("p");
+    const float t2 = w.GS()->time;
+    w.Step(60);
+    EXPECT_TRUE(w.GS()->paused);
+    EXPECT_EQ(w.GS()->time, t2);
+    key("p");
+    EXPECT_FALSE(w.GS()->paused);
+    EXPECT_GT(w.GS()->time, t2);
+}
+
+}  // namespace
+}  // namespace ts::test
