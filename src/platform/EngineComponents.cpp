@@ -2,6 +2,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/ParticleSystem.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Tooltips.h"
 #include "platform/Ui.h"
 
 namespace ts {
@@ -16,6 +17,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     r.Register<Button>();
     r.Register<AudioSource>();
     r.Register<ParticleSystem>();
+    r.Register<Tooltips>();
 }
 
 }  // namespace ts

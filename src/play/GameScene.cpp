@@ -1,17 +1,21 @@
 #include "play/GameScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
+#include "platform/ParticleSystem.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 #include "play/Bone.h"
 #include "play/EventManager.h"
 #include "play/FreeTileRules.h"
 #include "play/RandomOrder.h"
+#include "play/SavedGame.h"
 #include "play/SolvableShuffle.h"
 #include "play/TestPlay.h"
 #include "screens/FormList.h"
@@ -49,6 +53,14 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("undoEnabled", undoEnabled);
     v.Field("undos", undos);
     v.Field("paused", paused);
+    v.Field("resumeGames", resumeGames);
+    v.Field("keyboardPlay", keyboardPlay);
+    v.Field("wheelZoom", wheelZoom);
+    v.Field("dragToPan", dragToPan);
+    v.Field("tapEmptyDeselects", tapEmptyDeselects);
+    v.Field("rememberSettings", rememberSettings);
+    v.Field("zoomStep", zoomStep);
+    v.Field("celebration", celebration);
 }
 
 void GameScene::OnEnable() {
@@ -64,10 +76,15 @@ void GameScene::OnDisable() {
 // ---------------------------------------------------------------- the deal
 
 void GameScene::Start() {
+    cameraHome = engine().MainCamera().position;
+    if (rememberSettings) backlightON = engine().Prefs().GetInt(prefkeys::kBacklight, 1) != 0;
     initBonesSettings();
     setupBones();
     UpdateBoxPosition(0);
+    if (resumeGames && !gameKey.empty() && HasSavedGame(engine(), gameKey)) restoreGame();
+    best = engine().Prefs().GetFloat(prefkeys::kBestTimePrefix + FormName(), 0.f);
     if (GameObject* t = engine().Find("Timer"); t && t->GetComponent<Text>()) timeLabel = t;
+    setupButtons();
     SetPaused(false);
     showNoMoves(false);
     if (!undoEnabled)
@@ -95,6 +112,7 @@ void GameScene::initBonesSettings() {
 }
 
 GameObject* GameScene::loadForm() {
+    gameKey.clear();
     if (TestPlay* test = ActiveTestPlay(engine())) {
         GameObject* root = engine().InstantiateJson(test->form, nullptr, "Test play");
         if (root) root->SetRotation(0);
@@ -106,12 +124,14 @@ GameObject* GameScene::loadForm() {
     const int number = prefs.GetInt(prefkeys::kForm, prefkeys::kFormDefault);
     const std::string path = FormPath(size, number);
     GameObject* root = IsSafeAssetPath(path) ? engine().Instantiate(path, {0, 0, 0}) : nullptr;
+    if (root) gameKey = size + std::to_string(number);
     if (!root) {
         // A damaged store must not leave the player in front of an empty board.
         const std::string fallback = FormPath(kFallbackSize, kFallbackForm);
         engine().LogLine("No form at \"" + path + "\" (size \"" + size + "\", form " + std::to_string(number) +
                          "); playing \"" + fallback + "\" instead");
         root = engine().Instantiate(fallback, {0, 0, 0});
+        if (root) gameKey = kFallbackSize + std::to_string(kFallbackForm);
         if (!root) engine().LogLine("The fallback form \"" + fallback + "\" is missing too; the board stays empty");
     }
     if (root) root->SetRotation(0);
@@ -121,6 +141,17 @@ GameObject* GameScene::loadForm() {
 void GameScene::setupBones() {
     GameObject* root = loadForm();
     Form = root;
+    // The player's last zoom step, taken as the buttons take it, before the tiles read their places.
+    const int steps = rememberSettings ? std::clamp(engine().Prefs().GetInt(prefkeys::kZoomStep, 0), -8, 8) : 0;
+    for (int k = 0; k < std::abs(steps) && root; ++k) {
+        const float d = steps > 0 ? 0.1f : -0.1f;
+        const float sc = root->LocalScale().x;
+        if ((d < 0 && sc < kZoomMin) || (d > 0 && sc > kZoomMax)) break;
+        const Vec3 ls = root->LocalScale();
+        root->SetLocalScale({ls.x + d, ls.y + d, ls.z});
+        UpdateBoxPosition(d);
+        zoomStep += steps > 0 ? 1 : -1;
+    }
 
     std::vector<GameObject*> tiles = engine().FindAllWithTag("Bone");
     const size_t half = tiles.size() / 2;
@@ -133,6 +164,7 @@ void GameScene::setupBones() {
         engine().LogLine("Stored tile set " + std::to_string(tileSet) + " does not exist; showing tile set 1");
         tileSet = 1;
     }
+    tileSetInUse = tileSet;
 
     int unplayable = 0;
     for (size_t i = 0; i < tiles.size(); ++i) {
@@ -160,10 +192,12 @@ void GameScene::setupBones() {
         b->type = dealt;
         b->group = GroupOfImage(image);
         tileRefs.emplace_back(t);
+        tileParents.emplace_back(t->Parent());
         const Vec3 p = t->Position();
         t->SetPosition({p.x, i < half ? top : bottom, p.z});
         b->MoveToPosition(p);
     }
+    matchOrder.assign(tileRefs.size(), 0);
     if (unplayable > 0)
         engine().LogLine("Form \"" + FormName() + "\": " + std::to_string(unplayable) +
                          " tile(s) with a face id outside 1..42 left out of play");
@@ -212,10 +246,15 @@ void GameScene::Update() {
     const Input& in = engine().GetInput();
     if (in.backDown && !engine().Find("CrossPromo"))
         engine().LoadScene(FormListScene(engine()));
+    // A hidden window may never come back (the system ends the program): keep the game now.
+    if (in.hidden && !wasHidden) KeepGame();
+    wasHidden = in.hidden;
+    showCounters();
     if (finished) return;
 
     if (in.KeyDown("p")) SetPaused(!paused);
     if (in.KeyDown("ctrl+z")) Undo();
+    if (keyboardPlay) handleKeys(in);
 
     // The clock of the game stops while the window can't be seen (minimised, hidden) and while
     // the player pauses.
@@ -224,7 +263,8 @@ void GameScene::Update() {
         if (auto* text = label->GetComponent<Text>()) text->text = FormatTime(time);
 
     if (movesCheckDue) checkMoves();
-    if (in.pointerDown && !paused) handleTap(in.pointerPosition);
+    if (!paused) handlePointer(in);
+    else pressing = panning = false;
 }
 
 void GameScene::startWiggle(Bone& b, bool openLeft, bool openRight) {
@@ -239,9 +279,23 @@ void GameScene::handleTap(Vec2 pixel) {
         const Bone* b = o.tag == "Bone" ? o.GetComponent<Bone>() : nullptr;
         return !b || b->active;
     });
-    if (!hit) return;
-    GameObject* tapped = &hit->gameObject();
-    Bone* tb = tapped->tag == "Bone" ? tapped->GetComponent<Bone>() : nullptr;
+    GameObject* tapped = hit ? &hit->gameObject() : nullptr;
+    if (!tapped || tapped->tag != "Bone" || !tapped->GetComponent<Bone>()) {
+        // The empty table (not a tile lying in the tray): the selection is taken back.
+        GameObject* first = firstBone.Get();
+        if (first && tapEmptyDeselects && !hit && !engine().Raycast(engine().ScreenToWorld(pixel))) {
+            Bone* fb = BoneOf(first);
+            SetTileColour(fb, kNormalColour);
+            if (fb) fb->Selection(false, 0);
+            firstBone.Reset();
+        }
+        return;
+    }
+    tapTile(tapped);
+}
+
+void GameScene::tapTile(GameObject* tapped) {
+    Bone* tb = BoneOf(tapped);
     if (!tb) return;
 
     TileSnapshot snap(engine());
@@ -289,6 +343,10 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     a->Selection(false, 0);
     b->Selection(false, 0);
     if (undoEnabled) history.push_back({false, {recordOf(first), recordOf(second)}});
+    progress = true;
+    ++matchCount;
+    for (GameObject* o : {first, second})
+        if (size_t id = tileId(o); id < matchOrder.size()) matchOrder[id] = matchCount;
     const Vec3 p1 = first->Position(), p2 = second->Position();
     const float d = Vec3::Distance(p1, p2);
     const Vec3 cross = p1 + (p2 - p1).Normalized() * (d * 0.5f);
@@ -324,16 +382,53 @@ void GameScene::onCheckFinish() {
     Preferences& prefs = engine().Prefs();
     prefs.SetFloat(prefkeys::kTimePrefix + name, time);
     prefs.SetInt(prefkeys::kUndosPrefix + name, undos);
-    const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
-    if (best == 0.f || best > time) {
+    const float record = prefs.GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
+    const bool recordFell = record > 0.f && record > time;
+    if (record == 0.f || record > time) {
         prefs.SetFloat(prefkeys::kBestTimePrefix + name, time);
         prefs.SetInt(prefkeys::kBestUndosPrefix + name, undos);  // how the record was made
     }
+    if (!gameKey.empty()) RemoveSavedGame(engine(), gameKey);
     showNoMoves(false);
     SetPaused(false);
+    if (GameObject* c = engine().Find("Cursor")) c->SetActive(false);
 
+    if (celebration) StartRoutine(celebrate(recordFell));
+    else showFinish(recordFell);
+}
+
+void GameScene::showFinish(bool recordFell) {
     if (GameObject* menu = engine().Find("Menu"))
-        if (auto* m = menu->GetComponent<Menu>()) m->ShowFinish(name);
+        if (auto* m = menu->GetComponent<Menu>()) {
+            m->newBestTime = recordFell;
+            m->ShowFinish(FormName());
+        }
+}
+
+Routine GameScene::celebrate(bool recordFell) {
+    // Sparks rise from a few points over the board, one after the other, then the dialog comes.
+    const Rect board = BoardBounds();
+    constexpr int kBursts = 5;
+    for (int k = 0; k < kBursts; ++k) {
+        const float fx = 0.15f + 0.7f * static_cast<float>((k * 3) % kBursts) / (kBursts - 1);
+        const float fy = 0.3f + 0.4f * static_cast<float>(k % 2);
+        nlohmann::ordered_json desc = {
+            {"name", "Celebration"},
+            {"position", {board.minX + board.Width() * fx, board.minY + board.Height() * fy, -20}},
+            {"components",
+             {{"ParticleSystem",
+               {{"sprite", "Images/UI/spark"}, {"duration", 0.2}, {"burst", 40}, {"rate", 40}, {"speedMin", 1.2},
+                {"speedMax", 3.6}, {"lifetimeMin", 0.5}, {"lifetimeMax", 1.1}, {"startSize", 0.36}, {"endSize", 0.05},
+                {"colour", {1, 0.88, 0.45, 1}}, {"colourOverLife", true}, {"endColour", {1, 0.55, 0.3, 1}},
+                {"gravity", 2.2}, {"order", 2100}}},
+              {"DestroyParticles", nlohmann::ordered_json::object()}}}};
+        if (GameObject* fx2 = engine().InstantiateJson(desc, nullptr, "celebration"))
+            if (auto* ps = fx2->GetComponent<ParticleSystem>()) ps->Play();
+        if (k == 0) EventManager::Sound("box", 1.2f);
+        co_await WaitSeconds{0.18f};
+    }
+    co_await WaitSeconds{0.6f};
+    showFinish(recordFell);
 }
 
 // ---------------------------------------------------------------- helps
@@ -426,6 +521,7 @@ void GameScene::Shuffle() {
     }
     if (inPlay.empty()) return;
     if (undoEnabled) history.push_back(std::move(step));
+    progress = true;
     showNoMoves(false);
 
     reseed();
@@ -589,6 +685,8 @@ void GameScene::ScaleBones(float delta) {
 
     const Vec3 ls = form->LocalScale();
     form->SetLocalScale({ls.x + delta, ls.y + delta, ls.z});
+    zoomStep += delta > 0 ? 1 : -1;
+    if (rememberSettings) engine().Prefs().SetInt(prefkeys::kZoomStep, zoomStep);
     // Shuffle flights aim at world places of the old zoom; they follow the board like the tiles do.
     if (ls.x != 0 && ls.y != 0)
         for (GameObject* o : engine().FindAllWithTag("Bone"))
@@ -624,12 +722,15 @@ void GameScene::ButtonsCallback(const std::string& name) {
     } else if (name == "Backlight") {
         backlightON = !backlightON;
         Backlight(0, !backlightON);
+        if (rememberSettings) engine().Prefs().SetInt(prefkeys::kBacklight, backlightON ? 1 : 0);
+        showToggles();
     } else if (name == "SizeMinus") {
         ScaleBones(-0.1f);
     } else if (name == "SizePlus") {
         ScaleBones(0.1f);
     } else if (name == "Sound") {
-        EventManager::Sound("enable", 1.f);
+        EventManager::Sound("enable", 1.f);  // the sound player switches and stores the switch
+        showToggles();
     } else if (name == "Undo") {
         Undo();
     } else if (name == "Pause") {

@@ -5,7 +5,9 @@
 
 #include "platform/Engine.h"
 #include "platform/Ui.h"
+#include "play/BoardModel.h"
 #include "play/EventManager.h"
+#include "play/SavedGame.h"
 #include "screens/PrefKeys.h"
 #include "screens/ScreenElements.h"
 
@@ -108,6 +110,49 @@ void FormScene::buildButtons() {
 }
 
 void FormScene::ButtonsCallback(const std::string& name) {
+    Engine& e = engine();
+    if (name == "Continue" || name == "NewGame") {
+        EventManager::Sound("touch", 1);
+        const std::string chosen = resumeFor;
+        closeChoice();
+        if (chosen.empty()) return;
+        if (name == "NewGame") RemoveSavedGame(e, SizeOfScene(e.SceneName()) + chosen);
+        leaveFor(chosen);
+        return;
+    }
+    // A form with an unfinished game asks first whether to go on with it.
+    const std::string key = SizeOfScene(e.SceneName()) + name;
+    if (resumeChoice && name != "Back" && resumeFor.empty() && HasSavedGame(e, key)) {
+        if (std::optional<SavedGame> g = ReadSavedGame(e, key)) {
+            EventManager::Sound("touch", 1);
+            openChoice(name, *g);
+            return;
+        }
+    }
+    leaveFor(name);
+}
+
+void FormScene::openChoice(const std::string& form, const SavedGame& g) {
+    Engine& e = engine();
+    GameObject* choice = e.Instantiate("Prefabs/UI/ResumeChoice", {0, 0, 0});
+    if (!choice) {
+        leaveFor(form);
+        return;
+    }
+    resumeFor = form;
+    const size_t left = g.board.size();
+    if (GameObject* t = e.Find("ResumeText"))
+        if (auto* text = t->GetComponent<Text>())
+            text->text = SizeOfScene(e.SceneName()) + " " + form + ": " + std::to_string(left) +
+                         (left == 1 ? " tile" : " tiles") + " left\nafter " + FormatTime(g.time);
+}
+
+void FormScene::closeChoice() {
+    resumeFor.clear();
+    if (GameObject* c = engine().Find("ResumeChoice")) engine().Destroy(c);
+}
+
+void FormScene::leaveFor(const std::string& name) {
     EventManager::Sound("shuh", 1);
     EventManager::Sound("touch", 1);
     command = name;
@@ -153,7 +198,9 @@ void FormScene::Update() {
     Engine& e = engine();
     const float dt = e.DeltaTime();
     const float h = screens::Height(e);
-    if (e.GetInput().backDown) {
+    if (e.GetInput().backDown && !resumeFor.empty()) {
+        closeChoice();  // Escape takes the question back, nothing more
+    } else if (e.GetInput().backDown) {
         // No sound, and the title and back button stay where they are.
         command = "Back";
         moveIn = false;
