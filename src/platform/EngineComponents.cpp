@@ -1,6 +1,7 @@
 #include "platform/AudioSource.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Sketch.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Tooltips.h"
 #include "platform/Ui.h"
@@ -18,6 +19,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     r.Register<AudioSource>();
     r.Register<ParticleSystem>();
     r.Register<Tooltips>();
+    r.Register<Sketch>();
 }
 
 }  // namespace ts

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/Sketch.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/EventManager.h"
@@ -23,6 +25,42 @@ std::optional<int> ParseNumber(const std::string& s) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
     return v;
+}
+
+// The tiles of a form template as its picture needs them: centre and layer, at the form's scale.
+struct LayoutTile {
+    float x, y;
+    int layer, order;
+};
+void CollectTiles(const nlohmann::ordered_json& o, Vec3 at, Vec3 scale, std::vector<LayoutTile>& out, int depth) {
+    if (!o.is_object() || depth > 8) return;
+    Vec3 p{0, 0, 0}, s{1, 1, 1};
+    if (auto it = o.find("position"); it != o.end() && it->is_array() && it->size() >= 2 && (*it)[0].is_number() &&
+                                      (*it)[1].is_number())
+        p = {(*it)[0].get<float>(), (*it)[1].get<float>(), it->size() > 2 && (*it)[2].is_number() ? (*it)[2].get<float>() : 0};
+    if (auto it = o.find("scale"); it != o.end() && it->is_array() && it->size() >= 2 && (*it)[0].is_number() &&
+                                   (*it)[1].is_number())
+        s = {(*it)[0].get<float>(), (*it)[1].get<float>(), 1};
+    const Vec3 here{at.x + p.x * scale.x, at.y + p.y * scale.y, at.z + p.z};
+    const Vec3 sc{scale.x * s.x, scale.y * s.y, 1};
+    const auto comps = o.find("components");
+    const bool tile = (o.value("prefab", std::string()) == "Prefabs/Bone") ||
+                      (comps != o.end() && comps->is_object() && comps->contains("Bone"));
+    if (tile) {
+        int layer = static_cast<int>(std::lround(-here.z)), order = 0;
+        if (comps != o.end() && comps->is_object()) {
+            if (auto b = comps->find("Bone"); b != comps->end() && b->is_object() && b->contains("layer") &&
+                                              (*b)["layer"].is_number_integer())
+                layer = (*b)["layer"].get<int>();
+            if (auto r = comps->find("SpriteRenderer"); r != comps->end() && r->is_object() && r->contains("order") &&
+                                                        (*r)["order"].is_number_integer())
+                order = (*r)["order"].get<int>();
+        }
+        out.push_back({here.x, here.y, std::clamp(layer, 0, 8), order});
+        return;
+    }
+    if (auto c = o.find("children"); c != o.end() && c->is_array())
+        for (const auto& child : *c) CollectTiles(child, here, sc, out, depth + 1);
 }
 
 // Button layout inside a panel, in canvas units.
@@ -100,12 +138,61 @@ void FormScene::buildButtons() {
                     {"offsetMax", {cx + kButtonWidth * 0.5f * s, kButtonHeight * 0.5f * s}}}}}}};
             GameObject* b = e.InstantiateJson(desc, panels[p], "FormScene");
             if (!b) continue;
+            for (const char* child : {"Label", "Best"})
+                if (GameObject* label = b->FindChild(child))
+                    if (auto* t = label->GetComponent<Text>()) t->fontSize *= s;
             if (GameObject* label = b->FindChild("Label"))
-                if (auto* t = label->GetComponent<Text>()) {
-                    t->text = name;
-                    t->fontSize *= s;
-                }
+                if (auto* t = label->GetComponent<Text>()) t->text = name;
+            if (showLayouts) dressButton(b, size, numbers[i]);
         }
+    }
+}
+
+void FormScene::dressButton(GameObject* button, const std::string& size, int number) {
+    Engine& e = engine();
+    const nlohmann::ordered_json* form = e.GetAssets().Json(FormPath(size, number));
+    if (!form) return;
+    // The record: its best time below the picture, and a mark once the form has been cleared.
+    const std::string name = form->value("name", size + std::to_string(number));
+    const float best = e.Prefs().GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
+    if (GameObject* o = button->FindChild("Best"))
+        if (auto* t = o->GetComponent<Text>()) t->text = best > 0 ? "best " + FormatTime(best) : std::string();
+    if (GameObject* o = button->FindChild("Done")) o->SetActive(best > 0);
+    if (GameObject* o = button->FindChild("Waiting")) o->SetActive(HasSavedGame(e, size + std::to_string(number)));
+
+    // The layout's shape, fitted into the picture's box: each tile a cream card with a darker rim,
+    // the upper layers lighter, drawn lower layers first.
+    GameObject* shape = button->FindChild("Shape");
+    auto* sketch = shape ? shape->GetComponent<Sketch>() : nullptr;
+    auto* rt = shape ? shape->GetComponent<RectTransform>() : nullptr;
+    if (!sketch || !rt) return;
+    std::vector<LayoutTile> tiles;
+    CollectTiles(*form, {0, 0, 0}, {1, 1, 1}, tiles, 0);
+    if (tiles.empty()) return;
+    std::stable_sort(tiles.begin(), tiles.end(), [](const LayoutTile& a, const LayoutTile& b) {
+        return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+    });
+    constexpr float kW = 0.7f, kH = 0.88f;
+    Rect bounds{tiles[0].x, tiles[0].y, tiles[0].x, tiles[0].y};
+    int top = 0;
+    for (const LayoutTile& t : tiles) {
+        bounds = {std::min(bounds.minX, t.x), std::min(bounds.minY, t.y), std::max(bounds.maxX, t.x),
+                  std::max(bounds.maxY, t.y)};
+        top = std::max(top, t.layer);
+    }
+    bounds = {bounds.minX - kW / 2, bounds.minY - kH / 2, bounds.maxX + kW / 2, bounds.maxY + kH / 2};
+    const Vec2 box = rt->Size();
+    if (box.x <= 0 || box.y <= 0) return;
+    const float k = std::min(box.x / bounds.Width(), box.y / bounds.Height());
+    const float ox = (box.x - bounds.Width() * k) * 0.5f, oy = (box.y - bounds.Height() * k) * 0.5f;
+    auto frac = [&](float x, float y) { return Vec2{(ox + (x - bounds.minX) * k) / box.x, (oy + (y - bounds.minY) * k) / box.y}; };
+    sketch->pieces.clear();
+    for (const LayoutTile& t : tiles) {
+        const float light = 0.8f + 0.2f * static_cast<float>(t.layer + 1) / static_cast<float>(top + 1);
+        const Vec2 lo = frac(t.x - kW * 0.46f, t.y - kH * 0.46f), hi = frac(t.x + kW * 0.46f, t.y + kH * 0.46f);
+        const Vec2 ilo = frac(t.x - kW * 0.36f, t.y - kH * 0.38f), ihi = frac(t.x + kW * 0.36f, t.y + kH * 0.4f);
+        sketch->pieces.push_back({{lo.x, lo.y, hi.x, hi.y}, {0.42f * light, 0.28f * light, 0.14f * light, 1}});
+        sketch->pieces.push_back({{ilo.x, ilo.y, ihi.x, ihi.y}, {0.97f * light, 0.9f * light, 0.74f * light, 1}});
     }
 }
 

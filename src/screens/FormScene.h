@@ -17,6 +17,7 @@
 namespace ts {
 
 class Engine;
+class GameObject;
 struct SavedGame;
 
 class FormScene : public Component {
@@ -28,7 +29,8 @@ public:
     std::string command;  // the last press: "Back" or a form number
     bool moveTitleDown = true;
     bool moveTitleUp = false;
-    bool resumeChoice = true;  // a form with an unfinished game asks "Continue" or "New game"
+    bool resumeChoice = true;
+    bool showLayouts = true;   // each button shows its layout's shape, best time and a finished mark  // a form with an unfinished game asks "Continue" or "New game"
     static constexpr float kTitleSpeed = 600;  // pixels per second
 
     void Fields(FieldVisitor& v) override {
@@ -39,6 +41,7 @@ public:
         v.Field("moveTitleDown", moveTitleDown);
         v.Field("moveTitleUp", moveTitleUp);
         v.Field("resumeChoice", resumeChoice);
+        v.Field("showLayouts", showLayouts);
     }
     [[nodiscard]] bool IsScreenController() const override { return true; }
     void Start() override;
@@ -59,6 +62,7 @@ private:
     void buildButtons();
     void openChoice(const std::string& form, const SavedGame& g);
     void closeChoice();
+    void dressButton(GameObject* button, const std::string& size, int number);
     void leaveFor(const std::string& name);
     std::string resumeFor;
     void slideIn(float d);

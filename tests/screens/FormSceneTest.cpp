@@ -2,6 +2,7 @@
 // the stored choice, Escape, and presses while the panels are still coming in.
 #include <gtest/gtest.h>
 
+#include "platform/Sketch.h"
 #include "platform/Ui.h"
 #include "screens/FormScene.h"
 #include "screens/ScreenWorld.h"
@@ -178,6 +179,44 @@ TEST(FormScene, SizeOfScene) {
     EXPECT_EQ(FormScene::SizeOfScene("LargeScene"), "Large");
     EXPECT_EQ(FormScene::SizeOfScene("GameScene"), "");
     EXPECT_EQ(FormScene::SizeOfScene("smallScene"), "");
+}
+
+}  // namespace
+}  // namespace ts
+
+namespace ts {
+namespace {
+
+TEST(FormScene, EachButtonShowsItsLayoutItsBestTimeAndItsMarks) {
+    test::ScreenWorld s;
+    s.w.prefs.SetFloat("bestTimeSmall1", 221.4f);
+    s.w->SetDataFolder(s.w.dir.string());
+    s.w.WriteText("Games/Small2.json", "{}");
+    s.Open("SmallScene");
+    auto child = [&](const char* button, const char* name) { return s.w->Find(button)->FindChild(name); };
+    EXPECT_EQ(child("1", "Best")->GetComponent<Text>()->text, "best 03:41");
+    EXPECT_TRUE(child("1", "Done")->ActiveSelf()) << "finished at least once";
+    EXPECT_EQ(child("2", "Best")->GetComponent<Text>()->text, "") << "nothing yet";
+    EXPECT_FALSE(child("2", "Done")->ActiveSelf());
+    EXPECT_TRUE(child("2", "Waiting")->ActiveSelf()) << "an unfinished game waits";
+    EXPECT_FALSE(child("1", "Waiting")->ActiveSelf());
+    // The picture: a rim and a face for every tile of the form, all inside the picture's box.
+    const nlohmann::ordered_json* form = s.w->GetAssets().Json("Prefabs/Forms/Small/Small1");
+    ASSERT_NE(form, nullptr);
+    size_t tiles = 0;
+    for (const auto& layer : (*form)["children"]) tiles += layer["children"].size();
+    const auto& pieces = child("1", "Shape")->GetComponent<Sketch>()->pieces;
+    EXPECT_EQ(pieces.size(), 2 * tiles);
+    for (const auto& p : pieces) {
+        EXPECT_GE(p.rect.minX, 0.f);
+        EXPECT_LE(p.rect.maxX, 1.f);
+        EXPECT_GE(p.rect.minY, 0.f);
+        EXPECT_LE(p.rect.maxY, 1.f);
+    }
+    // Different layouts, different pictures.
+    const auto& other = child("8", "Shape")->GetComponent<Sketch>()->pieces;
+    EXPECT_FALSE(other.size() == pieces.size() && other.front().rect.minX == pieces.front().rect.minX &&
+                 other.back().rect.maxY == pieces.back().rect.maxY);
 }
 
 }  // namespace

@@ -224,12 +224,29 @@ bool writeUi(const std::string& dirS) {
     save(iconButton(soundGlyph), "btn_sound");
     save(iconButton(backlightOffGlyph), "btn_backlight_off");
     save(iconButton(soundOffGlyph), "btn_sound_off");
+    // Form list marks: a cleared form's check, a form with an unfinished game's play sign.
+    {
+        Canvas c(64, 64);
+        c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 29); }, kTealDark);
+        c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 26); }, linear(kTealLight, kTeal, 0, 8, 0, 56));
+        c.fill([](float x, float y) {
+            return std::min(sd::segment(x, y, 18, 33, 28, 43, 4.2f), sd::segment(x, y, 28, 43, 46, 22, 4.2f));
+        }, kCream);
+        save(c, "form_done");
+    }
+    {
+        Canvas c(64, 64);
+        c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 29); }, kRimDark);
+        c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 26); }, linear(hex(0xE8A85A), kRim, 0, 8, 0, 56));
+        c.fill([](float x, float y) { return poly(x, y, {{24, 18}, {46, 32}, {24, 46}}); }, kCream);
+        save(c, "form_waiting");
+    }
     // The keyboard cursor: a warm glowing frame drawn over a tile (tile-sized, 0.84 x 1.02 units).
     {
         Canvas c(168, 204);
         auto frame = [](float x, float y) { return sd::box(x, y, 84, 102, 74, 92, 16); };
-        c.stroke(frame, withAlpha(hex(0xFFD45A), 0.35f), 14, 6);
-        c.stroke(frame, hex(0xFFC23A), 6);
+        c.stroke(frame, withAlpha(hex(0xFFD45A), 0.45f), 20, 8);
+        c.stroke(frame, hex(0xFFB020), 9);
         c.stroke(frame, withAlpha(hex(0xFFFFFF), 0.8f), 1.5f);
         save(c, "cursor");
     }
