@@ -463,6 +463,7 @@ void Engine::Draw() {
 }
 
 void Engine::LayoutUi() {
+    ++layoutGeneration;
     for (auto& o : objects)
         if (!o->Parent())
             if (auto* c = o->GetComponent<Canvas>()) c->Layout();
@@ -484,8 +485,9 @@ void Engine::Step() {
     ++frame;
     clock += dt;
     routines.BeginFrame(frame, clock);
-    DeliverPresses();
+    // A screen's Start sets up what its button handlers act on: presses come after it.
     RunStarts();
+    DeliverPresses();
     RunUpdates();
     routines.ResumeFrame();
     svc.audio.Update();
@@ -522,6 +524,16 @@ json Engine::DumpState() const {
         e["position"] = {p.x, p.y, p.z};
         e["scale"] = {s.x, s.y, s.z};
         e["rotation"] = o->Rotation();
+        // Where it shows: [x, y, width, height] in screen pixels, origin bottom-left.
+        auto rectJson = [](const Rect& r) { return json{r.minX, r.minY, r.Width(), r.Height()}; };
+        if (auto* rt = o->GetComponent<RectTransform>()) {
+            e["rect"] = rectJson(rt->ScreenRect());
+        } else if (auto* sr = o->GetComponent<SpriteRenderer>()) {
+            Vec2 c[4];
+            sr->WorldQuad(c);
+            for (Vec2& p : c) p = WorldToScreen(p);
+            e["rect"] = rectJson(Rect::Around(c));
+        }
         if (auto* sr = o->GetComponent<SpriteRenderer>()) {
             e["sprite"] = sr->sprite;
             e["colour"] = {sr->colour.r, sr->colour.g, sr->colour.b, sr->colour.a};

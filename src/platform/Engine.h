@@ -5,8 +5,8 @@
 // One frame (Step):
 //   1. input events are read; a pointer press on a UI button presses it and is not seen by the world
 //   2. frame time and game clock advance (the clock is constant for the rest of the frame)
-//   3. button presses are delivered
-//   4. Start runs for components that have not started yet
+//   3. Start runs for components that have not started yet
+//   4. button presses are delivered (so a screen has always started before its buttons act)
 //   5. Update runs for every active component, in scene object order
 //   6. routines waiting for the next frame or for seconds resume
 //   7. the frame is drawn (when the backend wants drawing)
@@ -157,6 +157,8 @@ public:
     bool PressButton(const std::string& name);
     // Lays out every canvas again (the screen size changed).
     void LayoutUi();
+    // Counts the layout passes of LayoutUi: a changed value means the UI was laid out anew.
+    [[nodiscard]] uint64_t LayoutGeneration() const { return layoutGeneration; }
     // The scene's state for automation and bug reports.
     [[nodiscard]] nlohmann::ordered_json DumpState() const;
 
@@ -199,6 +201,7 @@ private:
     double clock = 0;
     float deltaTime = 0;
     uint64_t frame = 0;
+    uint64_t layoutGeneration = 0;
     double lastSave = 0;
     std::string dataFolder;
 };

@@ -1,5 +1,7 @@
 #include "platform/Sketch.h"
 
+#include <algorithm>
+
 #include "platform/GameObject.h"
 #include "platform/Render.h"
 #include "platform/Ui.h"
@@ -15,15 +17,31 @@ int CanvasOrderOf(const GameObject& o) {
 }
 }  // namespace
 
-void Sketch::Render(RenderQueue& q) {
+Rect Sketch::Placed(size_t i) const {
     auto* rt = gameObject().GetComponent<RectTransform>();
-    if (!rt || pieces.empty()) return;
+    if (!rt || i >= pieces.size()) return {};
+    Rect all = pieces[0].rect;
+    for (const Piece& p : pieces)
+        all = {std::min(all.minX, p.rect.minX), std::min(all.minY, p.rect.minY), std::max(all.maxX, p.rect.maxX),
+               std::max(all.maxY, p.rect.maxY)};
     const Rect box = rt->LocalRect();
+    if (all.Width() <= 0 || all.Height() <= 0) return {};
+    const float k = std::min(box.Width() / all.Width(), box.Height() / all.Height());
+    const float ox = box.minX + (box.Width() - all.Width() * k) * 0.5f;
+    const float oy = box.minY + (box.Height() - all.Height() * k) * 0.5f;
+    const Rect& r = pieces[i].rect;
+    return {ox + (r.minX - all.minX) * k, oy + (r.minY - all.minY) * k, ox + (r.maxX - all.minX) * k,
+            oy + (r.maxY - all.minY) * k};
+}
+
+void Sketch::Render(RenderQueue& q) {
+    if (pieces.empty()) return;
     const int order = CanvasOrderOf(gameObject());
-    for (const Piece& p : pieces) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
         if (p.colour.a <= 0.f) continue;
-        const Rect r{box.minX + box.Width() * p.rect.minX, box.minY + box.Height() * p.rect.minY,
-                     box.minX + box.Width() * p.rect.maxX, box.minY + box.Height() * p.rect.maxY};
+        const Rect r = Placed(i);
+        if (r.Width() <= 0) continue;
         DrawItem item{DrawItem::Kind::Quad, {}, {}};
         item.quad.texture = sprite;
         item.quad.tint = p.colour;

@@ -48,6 +48,7 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("time", time);
     v.Field("timeLabel", timeLabel);
     v.Field("finished", finished);
+    v.Field("zoomBase", zoomBase);
     v.Field("solvableShuffle", solvableShuffle);
     v.Field("noMovesBanner", noMovesBanner);
     v.Field("undoEnabled", undoEnabled);
@@ -76,7 +77,6 @@ void GameScene::OnDisable() {
 // ---------------------------------------------------------------- the deal
 
 void GameScene::Start() {
-    cameraHome = engine().MainCamera().position;
     if (rememberSettings) backlightON = engine().Prefs().GetInt(prefkeys::kBacklight, 1) != 0;
     initBonesSettings();
     setupBones();
@@ -141,12 +141,14 @@ GameObject* GameScene::loadForm() {
 void GameScene::setupBones() {
     GameObject* root = loadForm();
     Form = root;
+    fitBoard(root);
+    viewHome = engine().MainCamera().position;
     // The player's last zoom step, taken as the buttons take it, before the tiles read their places.
     const int steps = rememberSettings ? std::clamp(engine().Prefs().GetInt(prefkeys::kZoomStep, 0), -8, 8) : 0;
     for (int k = 0; k < std::abs(steps) && root; ++k) {
-        const float d = steps > 0 ? 0.1f : -0.1f;
+        const float d = (steps > 0 ? 0.1f : -0.1f) * zoomBase;
         const float sc = root->LocalScale().x;
-        if ((d < 0 && sc < kZoomMin) || (d > 0 && sc > kZoomMax)) break;
+        if ((d < 0 && sc < kZoomMin * zoomBase) || (d > 0 && sc > kZoomMax * zoomBase)) break;
         const Vec3 ls = root->LocalScale();
         root->SetLocalScale({ls.x + d, ls.y + d, ls.z});
         UpdateBoxPosition(d);
@@ -212,6 +214,119 @@ Rect GameScene::CameraBounds() const {
     return {cam.position.x - halfW, cam.position.y - halfH, cam.position.x + halfW, cam.position.y + halfH};
 }
 
+Rect GameScene::PlayArea() const {
+    Rect area = CameraBounds();
+    GameObject* bar = engine().Find("ButtonBar");
+    auto* rt = bar && bar->ActiveInHierarchy() ? bar->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return area;
+    const Rect r = rt->ScreenRect();
+    const Vec2 hi = engine().ScreenToWorld({r.maxX, r.maxY});
+    if (r.Height() >= r.Width()) area.minX = std::max(area.minX, hi.x);  // down the left side
+    else area.minY = std::max(area.minY, hi.y);                          // along the bottom
+    return area;
+}
+
+namespace {
+Rect Union(const Rect& a, const Rect& b) {
+    return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
+}
+// Whether `inner` lies wholly inside `outer`.
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.minX >= outer.minX && inner.maxX <= outer.maxX && inner.minY >= outer.minY && inner.maxY <= outer.maxY;
+}
+}  // namespace
+
+void GameScene::fitBoard(GameObject* root) {
+    zoomBase = 1;
+    boardAtOne = {};
+    cameraHome = engine().MainCamera().position;
+    if (!root) return;
+    // The board as the form lays it out, around the form root, at the form's own scale.
+    std::optional<Rect> board;
+    const Vec3 p = root->Position();
+    for (GameObject* t : engine().FindAllWithTag("Bone"))
+        if (auto* sr = t->GetComponent<SpriteRenderer>()) {
+            Vec2 c[4];
+            sr->WorldQuad(c);
+            Rect r = Rect::Around(c);
+            r = {r.minX - p.x, r.minY - p.y, r.maxX - p.x, r.maxY - p.y};
+            board = board ? Union(*board, r) : r;
+        }
+    if (!board || board->Width() <= 0 || board->Height() <= 0) return;
+    boardAtOne = *board;
+    const Fit fit = fitFor(boardAtOne);
+    zoomBase = fit.scale;
+    const Vec3 ls = root->LocalScale();
+    root->SetLocalScale({ls.x * zoomBase, ls.y * zoomBase, ls.z});
+    engine().MainCamera().position = cameraHome + Vec3{fit.shift.x, fit.shift.y, 0};
+    UpdateBoxPosition(0);
+}
+
+GameScene::Fit GameScene::fitFor(const Rect& board) {
+    // The board keeps clear of the timer (top right) and the tray (bottom right): it either stays
+    // left of both or between them, whichever shows it larger.
+    engine().MainCamera().position = cameraHome;
+    UpdateBoxPosition(0);
+    const Rect area = PlayArea();
+    Rect timer{area.maxX, area.maxY, area.maxX, area.maxY}, tray = timer;
+    // The timer with the buttons beside it, where the scene groups them.
+    GameObject* status = engine().Find("StatusBar");
+    if (GameObject* t = status ? status : engine().Find("TimerPlate"))
+        if (auto* rt = t->GetComponent<RectTransform>(); rt && t->ActiveInHierarchy()) {
+            const Rect r = rt->ScreenRect();
+            const Vec2 lo = engine().ScreenToWorld({r.minX, r.minY}), hi = engine().ScreenToWorld({r.maxX, r.maxY});
+            timer = {lo.x, lo.y, hi.x, hi.y};
+        }
+    if (GameObject* b = engine().Find("Box"))
+        if (auto* sr = b->GetComponent<SpriteRenderer>()) {
+            Vec2 c[4];
+            sr->WorldQuad(c);
+            tray = Rect::Around(c);
+        }
+    constexpr float kMargin = 0.08f;  // world units between the board and what is around it
+    const Rect beside{area.minX + kMargin, area.minY + kMargin, std::min({area.maxX, timer.minX, tray.minX}) - kMargin,
+                      area.maxY - kMargin};
+    const Rect between{area.minX + kMargin, std::max(area.minY, tray.maxY) + kMargin, area.maxX - kMargin,
+                       std::min(area.maxY, timer.minY) - kMargin};
+    // A board that fits as it is keeps the form's own place and scale.
+    const Vec3 root = Form.Get() ? Form.Get()->Position() : Vec3{};
+    const Rect placed{root.x + board.minX, root.y + board.minY, root.x + board.maxX, root.y + board.maxY};
+    if (Inside(placed, beside) || Inside(placed, between)) return {1, {0, 0}};
+
+    float best = 0;
+    Rect target = beside;
+    for (const Rect& r : {beside, between}) {
+        if (r.Width() <= 0 || r.Height() <= 0) continue;
+        const float k = std::min(r.Width() / board.Width(), r.Height() / board.Height());
+        if (k > best) {
+            best = k;
+            target = r;
+        }
+    }
+    if (best <= 0) return {1, {0, 0}};
+    const float scale = std::min(1.f, best);
+    // The view moves so that the scaled board's centre shows at the target's centre; the zoom
+    // goes on scaling the board about the form root.
+    const Vec2 c = board.Center();
+    return {scale, {root.x + c.x * scale - target.Center().x, root.y + c.y * scale - target.Center().y}};
+}
+
+void GameScene::refit() {
+    GameObject* form = Form.Get();
+    if (!form || boardAtOne.Width() <= 0 || zoomBase <= 0) {
+        UpdateBoxPosition(0);
+        return;
+    }
+    const Fit fit = fitFor(boardAtOne);
+    engine().MainCamera().position = cameraHome + Vec3{fit.shift.x, fit.shift.y, 0};
+    viewHome = engine().MainCamera().position;  // a view dragged aside comes back to the new fit
+    const float s = form->LocalScale().x;
+    const float wanted = s * fit.scale / zoomBase;  // the player's zoom step is kept
+    zoomBase = fit.scale;
+    if (std::abs(wanted - s) > 1e-5f) ScaleBones(wanted - s);
+    else UpdateBoxPosition(0);
+}
+
 std::string GameScene::FormName() const {
     GameObject* f = Form.Get();
     return f ? f->name : std::string();
@@ -240,9 +355,10 @@ bool GameScene::IsOpenAbove(GameObject* tile) const {
 // ---------------------------------------------------------------- the frame: timer and taps
 
 void GameScene::Update() {
-    // A resized window shows more or less of the world: the tray follows the view's corner.
+    // A resized window shows more or less of the world: the board is fitted to it again (the
+    // player's zoom step kept) and the tray follows the corner of the play area.
     if (const ScreenSize now = engine().Screen(); now.width != placedFor.width || now.height != placedFor.height)
-        UpdateBoxPosition(0);
+        refit();
     const Input& in = engine().GetInput();
     if (in.backDown && !engine().Find("CrossPromo"))
         engine().LoadScene(FormListScene(engine()));
@@ -674,8 +790,8 @@ void GameScene::ScaleBones(float delta) {
     GameObject* form = Form.Get();
     if (!form) return;
     const float s = form->LocalScale().x;
-    if (delta < 0 && s < kZoomMin) return;
-    if (delta > 0 && s > kZoomMax) return;
+    if (delta < 0 && s < kZoomMin * zoomBase) return;
+    if (delta > 0 && s > kZoomMax * zoomBase) return;
 
     firstBone.Reset();
     secondBone.Reset();
@@ -685,8 +801,6 @@ void GameScene::ScaleBones(float delta) {
 
     const Vec3 ls = form->LocalScale();
     form->SetLocalScale({ls.x + delta, ls.y + delta, ls.z});
-    zoomStep += delta > 0 ? 1 : -1;
-    if (rememberSettings) engine().Prefs().SetInt(prefkeys::kZoomStep, zoomStep);
     // Shuffle flights aim at world places of the old zoom; they follow the board like the tiles do.
     if (ls.x != 0 && ls.y != 0)
         for (GameObject* o : engine().FindAllWithTag("Bone"))
@@ -695,12 +809,22 @@ void GameScene::ScaleBones(float delta) {
     Backlight(0.1f, false);
 }
 
+bool GameScene::PlayerZoom(int direction) {
+    GameObject* form = Form.Get();
+    const float before = form ? form->LocalScale().x : 0.f;
+    ScaleBones(0.1f * zoomBase * static_cast<float>(direction));
+    if (!form || form->LocalScale().x == before) return false;
+    zoomStep += direction > 0 ? 1 : -1;
+    if (rememberSettings) engine().Prefs().SetInt(prefkeys::kZoomStep, zoomStep);
+    return true;
+}
+
 void GameScene::UpdateBoxPosition(float scaleDelta) {
     GameObject* box = engine().Find("Box");
     if (!box) return;
     const Vec3 ls = box->LocalScale();
     box->SetLocalScale({ls.x + scaleDelta, ls.y + scaleDelta, ls.z});
-    const Rect view = CameraBounds();
+    const Rect view = PlayArea();
     placedFor = engine().Screen();
     const float bx = ls.x + scaleDelta, by = ls.y + scaleDelta;
     box->SetPosition({view.maxX - 0.8f * bx, view.minY + 0.48f * by, 0});
@@ -725,9 +849,9 @@ void GameScene::ButtonsCallback(const std::string& name) {
         if (rememberSettings) engine().Prefs().SetInt(prefkeys::kBacklight, backlightON ? 1 : 0);
         showToggles();
     } else if (name == "SizeMinus") {
-        ScaleBones(-0.1f);
+        PlayerZoom(-1);
     } else if (name == "SizePlus") {
-        ScaleBones(0.1f);
+        PlayerZoom(+1);
     } else if (name == "Sound") {
         EventManager::Sound("enable", 1.f);  // the sound player switches and stores the switch
         showToggles();

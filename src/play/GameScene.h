@@ -88,6 +88,9 @@ public:
     [[nodiscard]] bool NoMovesShown() const;
 
     // -- zoom and tray
+    // One zoom step of the player's (+1 in, -1 out), counted in `zoomStep` and stored; false when
+    // the limit refuses it.
+    bool PlayerZoom(int direction);
     // Changes the form root's x and y scale by `delta` within the limits 0.7..1.4.
     void ScaleBones(float delta);
     // Rescales the tray "Box" by `scaleDelta`, puts it in the bottom-right corner of the view and
@@ -95,6 +98,12 @@ public:
     void UpdateBoxPosition(float scaleDelta);
     // The area the main camera shows, in world units.
     [[nodiscard]] Rect CameraBounds() const;
+    // The part of it the board and the tray may use: the view less the button bar (down the left
+    // side of a wide screen, along the bottom of a tall one).
+    [[nodiscard]] Rect PlayArea() const;
+    // The zoom at which the form fits the play area clear of the timer and the tray (at most 1):
+    // the first zoom step; the steps and limits of the zoom are shares of it.
+    float zoomBase = 1;
 
     // The time's record keys: the form's name, or empty without a form.
     [[nodiscard]] std::string FormName() const;
@@ -114,6 +123,15 @@ public:
 private:
     void initBonesSettings();
     void setupBones();
+    void fitBoard(GameObject* root);
+    struct Fit {
+        float scale;  // of the form at the first zoom step
+        Vec2 shift;   // of the view from its place in the scene, in world units
+    };
+    // The fit of a board (its rectangle around the form root at scale 1) to the current screen.
+    Fit fitFor(const Rect& board);
+    // Fits the board again after the window changed shape.
+    void refit();
     GameObject* loadForm();
     void onBacklight();
     void onCheckFinish();
@@ -129,7 +147,7 @@ private:
     void handleKeys(const Input& in);
     void moveCursor(Vec2 direction);
     void showCursor();
-    void zoomAbout(Vec2 pixel, float delta);
+    void zoomAbout(Vec2 pixel, int direction);
     void clampView();
     [[nodiscard]] bool boardLargerThanView() const;
     // -- what the screen shows beside the board
@@ -162,6 +180,8 @@ private:
     [[nodiscard]] TileRecord recordOf(GameObject* tile) const;
 
     ScreenSize placedFor{};  // the screen the tray was last placed for
+    Rect boardAtOne{};       // the dealt board around the form root at the form's own scale
+    Vec3 cameraHome{};       // the view's place in the scene, before any fitting
     std::vector<ObjectRef> tileRefs;  // every playable tile of the deal, by id; undo re-makes some
     std::vector<UndoStep> history;
     bool movesCheckDue = false;  // a landing, shuffle or undo happened: look for a free pair
@@ -173,7 +193,7 @@ private:
     bool progress = false;               // a pair taken or a shuffle made: worth keeping
     bool wasHidden = false;
     ObjectRef cursorTile;                // the keyboard cursor's tile
-    Vec3 cameraHome{};                   // the scene's camera place; the pan moves away from it
+    Vec3 viewHome{};                     // the camera's place as the board was fitted; the pan moves away from it
     bool pressing = false, panning = false;
     Vec2 pressPixel{};
     Vec3 pressCamera{};

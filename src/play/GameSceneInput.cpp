@@ -270,8 +270,8 @@ void GameScene::clampView() {
         if (lo > hi) std::swap(lo, hi);
         return std::clamp(c, std::min(lo, home), std::max(hi, home));
     };
-    cam.x = clampAxis(cam.x, b.minX + halfW, b.maxX - halfW, cameraHome.x);
-    cam.y = clampAxis(cam.y, b.minY + halfH, b.maxY - halfH, cameraHome.y);
+    cam.x = clampAxis(cam.x, b.minX + halfW, b.maxX - halfW, viewHome.x);
+    cam.y = clampAxis(cam.y, b.minY + halfH, b.maxY - halfH, viewHome.y);
 }
 
 void GameScene::Pan(Vec2 world) {
@@ -282,13 +282,13 @@ void GameScene::Pan(Vec2 world) {
     UpdateBoxPosition(0);
 }
 
-void GameScene::zoomAbout(Vec2 pixel, float delta) {
+void GameScene::zoomAbout(Vec2 pixel, int direction) {
     GameObject* form = Form.Get();
     if (!form) return;
     const Vec2 under = engine().ScreenToWorld(pixel);
     const Vec3 origin = form->Position();
     const float before = form->LocalScale().x;
-    ScaleBones(delta);
+    PlayerZoom(direction);
     const float after = form->LocalScale().x;
     if (after == before || before == 0) return;
     // The board point under the pointer moved away from the form root with the scale: the view
@@ -302,7 +302,7 @@ void GameScene::handlePointer(const Input& in) {
         wheelRest += in.wheel;
         for (int k = 0; k < kMostWheelSteps && std::abs(wheelRest) >= 1; ++k) {
             const float d = wheelRest > 0 ? 1.f : -1.f;
-            zoomAbout(in.pointerPosition, 0.1f * d);
+            zoomAbout(in.pointerPosition, d > 0 ? 1 : -1);
             wheelRest -= d;
         }
         if (std::abs(wheelRest) >= 1) wheelRest = 0;  // a flood of wheel: the rest is dropped

@@ -12,6 +12,7 @@
 #include "play/SavedGame.h"
 #include "screens/PrefKeys.h"
 #include "screens/ScreenElements.h"
+#include "screens/Theme.h"
 
 namespace ts {
 
@@ -63,6 +64,18 @@ void CollectTiles(const nlohmann::ordered_json& o, Vec3 at, Vec3 scale, std::vec
         for (const auto& child : *c) CollectTiles(child, here, sc, out, depth + 1);
 }
 
+// How far the title waits above its resting place (0.92 h, so at 1.5 h) and the back button
+// below its own (0.07 h, so at -0.5 h), in screen heights.
+constexpr float kTitleOut = 0.58f, kBackOut = 0.57f;
+
+// Where the layout puts an element.
+Vec3 Home(const ObjectRef& ref) {
+    GameObject* o = ref.Get();
+    if (!o) return {};
+    if (auto* rt = o->GetComponent<RectTransform>()) return rt->LaidOutPosition();
+    return o->Position();
+}
+
 // Button layout inside a panel, in canvas units.
 constexpr float kButtonWidth = 160, kButtonHeight = 176, kGap = 28, kSideMargin = 40;
 
@@ -89,17 +102,20 @@ std::vector<int> FormScene::FormNumbers(Engine& engine, const std::string& size)
 
 void FormScene::Start() {
     Engine& e = engine();
+    Theme::Ensure(e);
     EventManager::Sound("shuh", 1);
     const float w = screens::Width(e), h = screens::Height(e);
     panel1 = Element(e, "FormScene", "Panel1");
     panel2 = Element(e, "FormScene", "Panel2");
     buildButtons();
-    if (GameObject* p = panel1.Get()) p->SetPosition({-0.5f * w, 0.63f * h, 0});
-    if (GameObject* p = panel2.Get()) p->SetPosition({1.5f * w, 0.37f * h, 0});
+    // Each panel waits one screen width beside its resting place (the middle at 0.63 h and
+    // 0.37 h), the title above the screen and the back button below it.
+    if (GameObject* p = panel1.Get()) p->SetPosition({Home(panel1).x - w, Home(panel1).y, 0});
+    if (GameObject* p = panel2.Get()) p->SetPosition({Home(panel2).x + w, Home(panel2).y, 0});
     title = Element(e, "FormScene", "Title");
     backButton = Element(e, "FormScene", "ButtonBack");
-    screens::PlaceY(title, 1.5f * h);
-    screens::PlaceY(backButton, -0.5f * h);
+    screens::PlaceFromHome(title, kTitleOut * h);
+    screens::PlaceFromHome(backButton, -kBackOut * h);
 }
 
 void FormScene::buildButtons() {
@@ -118,6 +134,21 @@ void FormScene::buildButtons() {
     for (int p = 0; p < 2; ++p) {
         size_t from = p == 0 ? 0 : upper, to = p == 0 ? upper : numbers.size();
         if (from >= to) continue;
+        if (auto* grid = panels[p]->GetComponent<GridLayout>()) {
+            // The panel arranges its buttons itself, in a row or, on a narrow screen, a grid,
+            // and again whenever the window changes shape.
+            for (size_t i = from; i < to; ++i) {
+                const std::string name = std::to_string(numbers[i]);
+                GameObject* b = e.InstantiateJson({{"prefab", "Prefabs/UI/FormButton"}, {"name", name}}, panels[p], "FormScene");
+                if (GameObject* label = b ? b->FindChild("Label") : nullptr)
+                    if (auto* t = label->GetComponent<Text>()) t->text = name;
+                if (b && showLayouts) dressButton(b, size, numbers[i]);
+            }
+            grid->Arrange();
+            for (GameObject* b : panels[p]->Children())
+                if (auto* rt = b->GetComponent<RectTransform>()) rt->Layout();
+            continue;
+        }
         const float n = static_cast<float>(to - from);
         float panelWidth = 1280;
         if (auto* rt = panels[p]->GetComponent<RectTransform>()) panelWidth = rt->Size().x;
@@ -164,8 +195,7 @@ void FormScene::dressButton(GameObject* button, const std::string& size, int num
     // the upper layers lighter, drawn lower layers first.
     GameObject* shape = button->FindChild("Shape");
     auto* sketch = shape ? shape->GetComponent<Sketch>() : nullptr;
-    auto* rt = shape ? shape->GetComponent<RectTransform>() : nullptr;
-    if (!sketch || !rt) return;
+    if (!sketch) return;
     std::vector<LayoutTile> tiles;
     CollectTiles(*form, {0, 0, 0}, {1, 1, 1}, tiles, 0);
     if (tiles.empty()) return;
@@ -173,26 +203,15 @@ void FormScene::dressButton(GameObject* button, const std::string& size, int num
         return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
     });
     constexpr float kW = 0.7f, kH = 0.88f;
-    Rect bounds{tiles[0].x, tiles[0].y, tiles[0].x, tiles[0].y};
     int top = 0;
-    for (const LayoutTile& t : tiles) {
-        bounds = {std::min(bounds.minX, t.x), std::min(bounds.minY, t.y), std::max(bounds.maxX, t.x),
-                  std::max(bounds.maxY, t.y)};
-        top = std::max(top, t.layer);
-    }
-    bounds = {bounds.minX - kW / 2, bounds.minY - kH / 2, bounds.maxX + kW / 2, bounds.maxY + kH / 2};
-    const Vec2 box = rt->Size();
-    if (box.x <= 0 || box.y <= 0) return;
-    const float k = std::min(box.x / bounds.Width(), box.y / bounds.Height());
-    const float ox = (box.x - bounds.Width() * k) * 0.5f, oy = (box.y - bounds.Height() * k) * 0.5f;
-    auto frac = [&](float x, float y) { return Vec2{(ox + (x - bounds.minX) * k) / box.x, (oy + (y - bounds.minY) * k) / box.y}; };
+    for (const LayoutTile& t : tiles) top = std::max(top, t.layer);
     sketch->pieces.clear();
     for (const LayoutTile& t : tiles) {
         const float light = 0.8f + 0.2f * static_cast<float>(t.layer + 1) / static_cast<float>(top + 1);
-        const Vec2 lo = frac(t.x - kW * 0.46f, t.y - kH * 0.46f), hi = frac(t.x + kW * 0.46f, t.y + kH * 0.46f);
-        const Vec2 ilo = frac(t.x - kW * 0.36f, t.y - kH * 0.38f), ihi = frac(t.x + kW * 0.36f, t.y + kH * 0.4f);
-        sketch->pieces.push_back({{lo.x, lo.y, hi.x, hi.y}, {0.42f * light, 0.28f * light, 0.14f * light, 1}});
-        sketch->pieces.push_back({{ilo.x, ilo.y, ihi.x, ihi.y}, {0.97f * light, 0.9f * light, 0.74f * light, 1}});
+        sketch->pieces.push_back({{t.x - kW * 0.46f, t.y - kH * 0.46f, t.x + kW * 0.46f, t.y + kH * 0.46f},
+                                  {0.42f * light, 0.28f * light, 0.14f * light, 1}});
+        sketch->pieces.push_back({{t.x - kW * 0.36f, t.y - kH * 0.38f, t.x + kW * 0.36f, t.y + kH * 0.4f},
+                                  {0.97f * light, 0.9f * light, 0.74f * light, 1}});
     }
 }
 
@@ -243,35 +262,37 @@ void FormScene::leaveFor(const std::string& name) {
     EventManager::Sound("shuh", 1);
     EventManager::Sound("touch", 1);
     command = name;
-    // Leaving ends the slide-in, so panels caught half-way leave from where they are.
+    // Leaving ends the slide-in, so panels caught half-way leave from where they are; the title
+    // and back button likewise turn round at once instead of holding each other still.
     moveIn = false;
     moveOut = true;
+    moveTitleDown = false;
     moveTitleUp = true;
 }
 
 void FormScene::slideIn(float d) {
-    const float mid = 0.5f * screens::Width(engine());
     GameObject* p1 = panel1.Get();
     GameObject* p2 = panel2.Get();
     if (!p1 || !p2) {
         moveIn = false;
         return;
     }
+    const float mid1 = Home(panel1).x, mid2 = Home(panel2).x;
     Vec3 a = p1->Position(), b = p2->Position();
-    a.x = a.x + d < mid ? a.x + d : mid;
-    b.x = b.x - d > mid ? b.x - d : mid;
+    a.x = a.x + d < mid1 ? a.x + d : mid1;
+    b.x = b.x - d > mid2 ? b.x - d : mid2;
     a.z = b.z = 0;
     p1->SetPosition(a);
     p2->SetPosition(b);
-    if (a.x == mid && b.x == mid) moveIn = false;
+    if (a.x == mid1 && b.x == mid2) moveIn = false;
 }
 
 bool FormScene::slideOut(float d) {
     const float w = screens::Width(engine());
-    const float left = -0.5f * w, right = 1.5f * w;
     GameObject* p1 = panel1.Get();
     GameObject* p2 = panel2.Get();
     if (!p1 || !p2) return true;
+    const float left = Home(panel1).x - w, right = Home(panel2).x + w;
     Vec3 a = p1->Position(), b = p2->Position();
     a.x = a.x - d > left ? a.x - d : left;
     b.x = b.x + d < right ? b.x + d : right;
@@ -304,27 +325,28 @@ void FormScene::Update() {
     }
     GameObject* t = title.Get();
     GameObject* b = backButton.Get();
+    const float titleHome = screens::HomeY(title), backHome = screens::HomeY(backButton);
     if (moveTitleDown) {
-        if (t && t->Position().y > 0.92f * h) {
+        if (t && t->Position().y > titleHome) {
             const float step = kTitleSpeed * dt;
             Vec3 tp = t->Position();
             t->SetPosition({tp.x, tp.y - step, 0});
-            if (b && b->Position().y < 0.07f * h) {
+            if (b && b->Position().y < backHome) {
                 Vec3 bp = b->Position();
                 b->SetPosition({bp.x, bp.y + step, 0});
             }
         } else {
             moveTitleDown = false;
-            screens::PlaceY(title, 0.92f * h);
-            screens::PlaceY(backButton, 0.07f * h);
+            screens::PlaceY(title, titleHome);
+            screens::PlaceY(backButton, backHome);
         }
     }
     if (moveTitleUp) {
-        if (t && t->Position().y < 1.5f * h) {
+        if (t && t->Position().y < titleHome + kTitleOut * h) {
             const float step = kTitleSpeed * dt;
             Vec3 tp = t->Position();
             t->SetPosition({tp.x, tp.y + step, 0});
-            if (b && b->Position().y > -0.5f * h) {
+            if (b && b->Position().y > backHome - kBackOut * h) {
                 Vec3 bp = b->Position();
                 b->SetPosition({bp.x, bp.y - step, 0});
             }

@@ -108,7 +108,7 @@ TEST(Pointer, TheWheelZoomsAboutThePointerWithinTheZoomLimits) {
     EXPECT_EQ(w.GS()->zoomStep, 3);
 }
 
-// A row wider than the view (about 14 units at 1280x800): it can be dragged.
+// A row wider than the view (about 14 units at 1280x800): fitted to it, then zoomed in and dragged.
 std::vector<FixtureTile> WideRow() {
     std::vector<FixtureTile> t;
     for (int i = 0; i < 26; ++i) t.push_back({-9.1f + 0.7f * static_cast<float>(i), 0, 0, 1 + i / 2});
@@ -118,6 +118,9 @@ std::vector<FixtureTile> WideRow() {
 TEST(Pointer, ALargeBoardIsDraggedWithinBoundsAndATapWithoutMovementStaysATap) {
     PlayWorld w(WideRow());
     w.Settle();
+    EXPECT_FALSE(w.GS()->BoardBounds().Width() > w.GS()->CameraBounds().Width()) << "the board is fitted to the view";
+    for (int k = 0; k < 4; ++k) w.PressNow("SizePlus");
+    ASSERT_GT(w.GS()->BoardBounds().Width(), w.GS()->CameraBounds().Width()) << "zoomed in, it is larger";
     const Vec3 home = w->MainCamera().position;
     const float unitsPerPixel = 2 * w->MainCamera().orthographicSize / 800.f;
     // A drag that starts on a tile moves the view and takes no tile.
@@ -160,7 +163,9 @@ TEST(Pointer, ATapOnTheEmptyTableTakesTheSelectionBack) {
         w.TapWorld({-4, -3});
         w.Step();
         EXPECT_EQ(w.GS()->firstBone.Get() == nullptr, on);
-        if (on) EXPECT_EQ(w.ColourOf(0), kNormalColour);
+        if (on) {
+            EXPECT_EQ(w.ColourOf(0), kNormalColour);
+        }
     }
 }
 

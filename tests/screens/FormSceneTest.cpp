@@ -73,6 +73,10 @@ TEST(FormScene, AFormPressStoresTheSizeAndFormThenOpensTheGame) {
         EXPECT_EQ(s.w->Prefs().GetInt("form"), 3);
         s.w.Step();
         EXPECT_EQ(s.w->SceneName(), "GameScene") << size;
+        s.w.Step();
+        GameObject* shown = s.w->FindWithTag("Form");
+        ASSERT_NE(shown, nullptr) << size;
+        EXPECT_EQ(shown->name, std::string(size) + "3") << "the game deals the chosen form";
     }
 }
 
@@ -145,16 +149,21 @@ TEST(FormScene, APressWhileThePanelsComeInEndsTheSlideIn) {
     }
 }
 
-TEST(FormScene, APressWhileTheTitleComesDownHoldsIt) {
+TEST(FormScene, APressWhileTheTitleComesDownSendsItBackUp) {
+    // A name that is no number keeps the screen: the title must not freeze half-way down.
     ScreenWorld s;
     s.Open("MediumScene");
     s.w.Step(38);  // the panels rest, the title is still coming
     ASSERT_FALSE(Form(s)->moveIn);
     ASSERT_TRUE(Form(s)->moveTitleDown);
-    s.PressNow("1");
+    Form(s)->ButtonsCallback("one");  // no button carries it
     const float y = s.Y("Title");
     s.w.Step(3);
-    EXPECT_FLOAT_EQ(s.Y("Title"), y);
+    EXPECT_GT(s.Y("Title"), y);
+    ASSERT_TRUE(s.w.StepUntil([&] { return !Form(s)->moveTitleUp; }, 300));
+    EXPECT_GE(s.Y("Title"), 1.5f * s.H() - 1);
+    EXPECT_LE(s.Y("ButtonBack"), -0.5f * s.H() + 1);
+    EXPECT_EQ(s.w->SceneName(), "MediumScene");
 }
 
 TEST(FormScene, ANameThatIsNoNumberStoresOnlyTheSize) {
@@ -205,15 +214,22 @@ TEST(FormScene, EachButtonShowsItsLayoutItsBestTimeAndItsMarks) {
     ASSERT_NE(form, nullptr);
     size_t tiles = 0;
     for (const auto& layer : (*form)["children"]) tiles += layer["children"].size();
-    const auto& pieces = child("1", "Shape")->GetComponent<Sketch>()->pieces;
-    EXPECT_EQ(pieces.size(), 2 * tiles);
-    for (const auto& p : pieces) {
-        EXPECT_GE(p.rect.minX, 0.f);
-        EXPECT_LE(p.rect.maxX, 1.f);
-        EXPECT_GE(p.rect.minY, 0.f);
-        EXPECT_LE(p.rect.maxY, 1.f);
+    const Sketch* sketch = child("1", "Shape")->GetComponent<Sketch>();
+    EXPECT_EQ(sketch->pieces.size(), 2 * tiles);
+    const Rect box = child("1", "Shape")->GetComponent<RectTransform>()->LocalRect();
+    float left = box.maxX, right = box.minX;
+    for (size_t i = 0; i < sketch->pieces.size(); ++i) {
+        const Rect r = sketch->Placed(i);
+        EXPECT_GE(r.minX, box.minX - 1e-3f);
+        EXPECT_LE(r.maxX, box.maxX + 1e-3f);
+        EXPECT_GE(r.minY, box.minY - 1e-3f);
+        EXPECT_LE(r.maxY, box.maxY + 1e-3f);
+        left = std::min(left, r.minX);
+        right = std::max(right, r.maxX);
     }
+    EXPECT_NEAR(left - box.minX, box.maxX - right, 1e-2f) << "centred";
     // Different layouts, different pictures.
+    const auto& pieces = sketch->pieces;
     const auto& other = child("8", "Shape")->GetComponent<Sketch>()->pieces;
     EXPECT_FALSE(other.size() == pieces.size() && other.front().rect.minX == pieces.front().rect.minX &&
                  other.back().rect.maxY == pieces.back().rect.maxY);

@@ -36,6 +36,9 @@ private:
     explicit WindowBackend(Log& l) : log(l) {}
     void Pace();
     void UpdateSizes();
+    void ToggleFullscreen();
+    // Reads the window's place and tells `placeChanged` when it differs from the last one told.
+    void NotePlace();
 
     Log& log;
     SDL_Window* window = nullptr;
@@ -56,6 +59,8 @@ private:
     Uint64 reportStart = 0;
     int reportFrames = 0;
     double drawSeconds = 0;
+    std::function<void(const WindowPlace&)> placeChanged;
+    WindowPlace place;  // as last told; its rect is the last windowed (not fullscreen) one
 };
 
 }  // namespace ts::sdl
