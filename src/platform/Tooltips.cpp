@@ -60,6 +60,14 @@ void Tooltips::Update() {
     b->SetActive(true);
     // Below and right of the pointer, kept on the screen.
     if (auto* rt = b->GetComponent<RectTransform>()) {
+        // As wide as its text, roughly: bold glyphs average about 0.62 of the font size.
+        if (Text* t = TextIn(b, textChild)) {
+            const float width = std::min(900.f, 28.f + static_cast<float>(tip.size()) * t->fontSize * 0.62f);
+            rt->offsetMax.x = rt->offsetMin.x + width;
+            rt->Layout();
+            if (GameObject* label = b->FindChild(textChild))
+                if (auto* lrt = label->GetComponent<RectTransform>()) lrt->Layout();
+        }
         float scale = 1;
         if (auto* c = gameObject().GetComponent<Canvas>()) scale = c->ScaleFactor();
         const Vec2 size = rt->Size();
