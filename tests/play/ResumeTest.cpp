@@ -254,6 +254,19 @@ TEST(Resume, ADamagedGameFileIsKeptAsideAndANewGameStarts) {
     EXPECT_EQ(w->Find("TilesLeft")->GetComponent<Text>()->text, "2 tiles left");
 }
 
+TEST(Resume, AHiddenWindowKeepsTheGameAtOnce) {
+    // The system may end a hidden program without a word: the game is kept when it hides.
+    TempFolder data;
+    ResumeWorld w(data.path);
+    w.Open();
+    w.Settle();
+    PlayPairs(w, 1);
+    ASSERT_FALSE(fs::exists(data.Game("Small1")));
+    w.backend.Schedule(w.backend.Frame() + 1, InputEvent{InputEvent::Type::Hidden});
+    w.Step();
+    EXPECT_TRUE(fs::exists(data.Game("Small1")));
+}
+
 TEST(Resume, SwitchedOffOrWithoutAFolderNothingIsKept) {
     TempFolder data;
     {
