@@ -11,6 +11,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
+#include "play/AdScheduler.h"
 #include "play/Bone.h"
 #include "play/EventManager.h"
 #include "play/FreeTileRules.h"
@@ -90,7 +91,7 @@ void GameScene::Start() {
     if (!undoEnabled)
         if (GameObject* u = engine().Find("Undo")) u->SetActive(false);
     Backlight(1, false);
-    // The game-start ad step belongs here once an ad scheduler object exists in the game.
+    if (AdScheduler* ads = AdScheduler::Current()) ads->Show();
 }
 
 void GameScene::reseed() {
