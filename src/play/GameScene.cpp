@@ -502,6 +502,7 @@ void GameScene::onCheckFinish() {
     const float record = prefs.GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
     const bool recordFell = record > 0.f && record > time;
     if (record == 0.f || record > time) {
+        best = time;  // beside the timer too
         prefs.SetFloat(prefkeys::kBestTimePrefix + name, time);
         prefs.SetInt(prefkeys::kBestUndosPrefix + name, undos);  // how the record was made
     }

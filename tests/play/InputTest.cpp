@@ -3,6 +3,8 @@
 // the preferences, and the finish's sparks and "New best time!".
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "PlayFixture.h"
 #include "platform/Tooltips.h"
 #include "screens/Menu.h"
@@ -233,6 +235,10 @@ TEST(Finish, SparksOverTheBoardThenTheDialogSaysWhenTheRecordFell) {
         EXPECT_FALSE(menu->moveDown) << "the dialog waits for them";
         ASSERT_TRUE(w.StepUntil([&] { return menu->moveDown; }, 200));
         EXPECT_EQ(w->Find("MenuTitle")->GetComponent<Text>()->text, c.title) << c.storedBest;
+        if (std::strcmp(c.title, "New best time!") == 0 || c.storedBest == 0) {
+            EXPECT_EQ(w->Find("BestTime")->GetComponent<Text>()->text, "best " + FormatTime(w.GS()->time))
+                << "the new record shows beside the timer";
+        }
         ASSERT_TRUE(w.StepUntil([&] { return w->Find("Celebration") == nullptr; }, 300)) << "the sparks go";
     }
 }
