@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Engine.h"
 #include "platform/Sketch.h"
 #include "platform/Ui.h"
