@@ -4,7 +4,9 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/Engine.h"
+#include <nlohmann/json.hpp>
+
+#include "platform//Engine.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 #include "play/Bone.h"
