@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform//Engine.h"
+#include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 #include "play/Bone.h"
