@@ -392,6 +392,7 @@ void Engine::DoLoadScene(const std::string& name, const json& scene) {
 void Engine::ReadInput() {
     input.backDown = false;
     input.pointerDown = false;
+    input.pointerUp = false;
     input.rightDown = false;
     input.wheel = 0;
     input.keys.clear();
@@ -410,7 +411,11 @@ void Engine::ReadInput() {
                 }
                 break;
             }
-            case InputEvent::Type::PointerUp: input.pointerHeld = false; input.pointerPosition = e.position; break;
+            case InputEvent::Type::PointerUp:
+                input.pointerUp = input.pointerHeld;
+                input.pointerHeld = false;
+                input.pointerPosition = e.position;
+                break;
             case InputEvent::Type::PointerMove: input.pointerPosition = e.position; break;
             case InputEvent::Type::RightDown: input.rightDown = true; input.pointerPosition = e.position; break;
             case InputEvent::Type::Wheel: input.wheel += e.delta; break;

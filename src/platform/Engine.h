@@ -52,6 +52,7 @@ struct Input {
     bool backDown = false;      // Escape / back key went down this frame
     bool pointerDown = false;   // primary pointer went down this frame (not on a UI element)
     bool pointerHeld = false;
+    bool pointerUp = false;     // primary pointer was released this frame (wherever it went down)
     Vec2 pointerPosition{};
     bool rightDown = false;
     float wheel = 0;            // scroll-wheel movement this frame
@@ -96,6 +97,10 @@ public:
     [[nodiscard]] const ComponentRegistry& Registry() const { return svc.registry; }
     void LogLine(const std::string& line) const { svc.log.Write(line); }
     bool OpenUrl(const std::string& url) const { return svc.opener.Open(url); }
+    // The player's data folder for what the game keeps of its own (the unfinished games); empty
+    // when nothing may be kept there (tests, headless runs without one).
+    [[nodiscard]] const std::string& DataFolder() const { return dataFolder; }
+    void SetDataFolder(std::string folder) { dataFolder = std::move(folder); }
     [[nodiscard]] Http& GetHttp() const { return *http; }
     [[nodiscard]] AdsNetwork& Ads() const { return *ads; }
     // Pixels made at run time, drawn as the sprite path returned, until RemoveImage.
@@ -236,6 +241,7 @@ private:
     DrawList presented;        // what the backend shows now
     bool hasPresented = false;
     uint64_t presentedFrames = 0;
+    std::string dataFolder;
 };
 
 }  // namespace ts

@@ -90,6 +90,12 @@ public:
     void FollowZoom(float rx, float ry);
     // Where the tile belongs on the board now: the end of its fly-in while that runs.
     [[nodiscard]] Vec3 BoardPosition() const;
+    // Where the tile comes to rest on the board: the end of a shuffle flight or fly-in, a
+    // wiggle's anchor, or where it stands.
+    [[nodiscard]] Vec3 RestingPosition() const;
+    // Lays the tile in the tray at once, out of play, in the slot of `side` (-1 left, +1 right),
+    // shrunk as a landed tile is (a game put back as it was left).
+    void RestInTray(float side);
 
     // The tray slot for this tile: left or right of the tray's centre by `signX`, slightly low.
     [[nodiscard]] Vec3 TraySlot() const;

@@ -63,6 +63,7 @@ void Menu::ShowFinish(const std::string& FormName) {
     if (undos > 0) finish += "\n" + std::to_string(undos) + (undos == 1 ? " undo" : " undos");
     SetText(engine(), "FinishText", finish);
     SetText(engine(), "BestTimeText", "Best Time - " + FormatTime(best));
+    if (newBestTime) SetText(engine(), "MenuTitle", "New best time!");
 }
 
 void Menu::ShowRate() {

@@ -21,6 +21,7 @@ public:
     // Store links. Only the rate link is opened ("yes"); the other is kept for a "more games" button.
     std::string STORE_RATE_URL = "market://details?id=org.twinstack.game";
     std::string STORE_MORE_URL = "market://search?q=pub:Twinstack";
+    bool newBestTime = false;  // the finish dialog's title says "New best time!"
 
     void Fields(FieldVisitor& v) override;
     void Awake() override;
