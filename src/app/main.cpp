@@ -11,6 +11,7 @@
 #include "editor/Editor.h"
 #include "platform/Engine.h"
 #include "platform/UserData.h"
+#include "platform/curl/CurlHttp.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/Desktop.h"
 #include "screens/PrefKeys.h"
@@ -241,9 +242,12 @@ int main(int argc, char** argv) {
     if (!audio) audio = std::make_unique<ts::NullAudio>();
     if (!opener) opener = std::make_unique<ts::RecordingUrlOpener>();
 
+    ts::CurlHttp http;
+    std::unique_ptr<ts::AdsNetwork> ads = ts::CreateAdsNetwork();
+
     int code = 0;
     {
-        ts::Engine engine({*backend, *prefs, device, log, *audio, *opener, registry}, roots);
+        ts::Engine engine({*backend, *prefs, device, log, *audio, *opener, registry, &http, ads.get()}, roots);
         std::string first = opt.editor ? "EditorScene" : opt.scene.empty() ? ts::FirstScene() : opt.scene;
         const bool loaded = engine.LoadSceneNow(first);
         if (auto* editor = engine.FindComponent<ts::Editor>(); loaded && editor) editor->openForm = opt.editForm;

@@ -24,7 +24,12 @@ bool ReadVec3(const json& j, Vec3& out) {
 }  // namespace
 
 Engine::Engine(EngineServices services, std::vector<std::string> assetRoots)
-    : svc(services), assets(std::move(assetRoots), services.log), routines(services.log) {
+    : svc(services),
+      noHttp("no network in this program"),
+      http(services.http ? services.http : &noHttp),
+      ads(services.ads ? services.ads : &noAds),
+      assets(std::move(assetRoots), services.log),
+      routines(services.log) {
     screen = svc.backend.Screen();
 }
 
@@ -238,6 +243,15 @@ std::vector<GameObject*> Engine::FindAllWithTag(const std::string& tag) const {
     return out;
 }
 
+std::string Engine::AddImage(const DecodedImage& image) {
+    // No asset path has a colon, so these never hide an asset.
+    std::string path = "runtime:" + std::to_string(++nextImage);
+    svc.backend.AddImage(path, image);
+    return path;
+}
+
+void Engine::RemoveImage(const std::string& path) { svc.backend.RemoveImage(path); }
+
 void Engine::OnObjectDeactivated(GameObject& o) { routines.StopHost(o.Slot()); }
 
 void Engine::RemoveNow(GameObject* o) {
@@ -356,6 +370,15 @@ void Engine::ReadInput() {
         screen = s;
         LayoutUi();
     }
+}
+
+void Engine::ConsumeInput() {
+    bool held = input.pointerHeld;
+    Vec2 at = input.pointerPosition;
+    input = Input{};
+    input.pointerHeld = held;
+    input.pointerPosition = at;
+    pressQueue.clear();
 }
 
 bool Engine::HitUi(Vec2 pixel, std::string& pressed) const {
@@ -478,6 +501,18 @@ void Engine::Step() {
     double dt = svc.backend.FrameTime();
     deltaTime = static_cast<float>(dt);
     ++frame;
+    http->Update();
+    ads->Update(*this);
+    if (ads->CoversGame()) {
+        // Paused under a full-screen ad: the game's clock, routines and updates stand still.
+        ConsumeInput();
+        svc.audio.Update();
+        Draw();
+        ProcessRemovals();
+        inFrame = false;
+        MaybeAutosave();
+        return;
+    }
     clock += dt;
     routines.BeginFrame(frame, clock);
     // A screen's Start sets up what its button handlers act on: presses come after it.

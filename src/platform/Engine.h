@@ -22,12 +22,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/AdsNetwork.h"
 #include "platform/Assets.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
+#include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/ObjectRef.h"
 #include "platform/Preferences.h"
@@ -69,6 +71,8 @@ struct EngineServices {
     Audio& audio;
     UrlOpener& opener;
     const ComponentRegistry& registry;
+    Http* http = nullptr;        // none: every request fails ("no network in this program")
+    AdsNetwork* ads = nullptr;   // none: a network without ads
 };
 
 class Engine {
@@ -88,6 +92,11 @@ public:
     [[nodiscard]] const ComponentRegistry& Registry() const { return svc.registry; }
     void LogLine(const std::string& line) const { svc.log.Write(line); }
     bool OpenUrl(const std::string& url) const { return svc.opener.Open(url); }
+    [[nodiscard]] Http& GetHttp() const { return *http; }
+    [[nodiscard]] AdsNetwork& Ads() const { return *ads; }
+    // Pixels made at run time, drawn as the sprite path returned, until RemoveImage.
+    [[nodiscard]] std::string AddImage(const DecodedImage& image);
+    void RemoveImage(const std::string& path);
 
     // -- time (seconds)
     [[nodiscard]] float DeltaTime() const { return deltaTime; }
@@ -97,6 +106,10 @@ public:
 
     // -- input, screen, camera
     [[nodiscard]] const Input& GetInput() const { return input; }
+    // This frame's raw input events, before UI presses were taken out of them.
+    [[nodiscard]] const std::vector<InputEvent>& FrameEvents() const { return events; }
+    // Nothing of this frame's input reaches the game (an overlay above it took it).
+    void ConsumeInput();
     [[nodiscard]] ScreenSize Screen() const { return screen; }
     [[nodiscard]] Camera& MainCamera() { return camera; }
     [[nodiscard]] const Camera& MainCamera() const { return camera; }
@@ -177,6 +190,11 @@ private:
     void MaybeAutosave();
 
     EngineServices svc;
+    NoHttp noHttp;
+    NoAdsNetwork noAds;
+    Http* http;
+    AdsNetwork* ads;
+    uint64_t nextImage = 0;
     Assets assets;
     ObjectTable table;
     RoutineScheduler routines;

@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
+#include "play/AdScheduler.h"
 #include "play/Bone.h"
 #include "play/EventManager.h"
 #include "play/FreeTileRules.h"
@@ -76,7 +77,7 @@ void GameScene::Start() {
     if (!undoEnabled)
         if (GameObject* u = engine().Find("Undo")) u->SetActive(false);
     Backlight(1, false);
-    // The game-start ad step belongs here once an ad scheduler object exists in the game.
+    if (AdScheduler* ads = AdScheduler::Current()) ads->Show();
 }
 
 void GameScene::reseed() {
