@@ -143,7 +143,13 @@ TEST(WindowShapes, TheLargestBoardsFitAtTheFirstZoomStepAndTheDialogFits) {
             if (form == 1) {
                 s.w->Find("Menu")->GetComponent<Menu>()->ShowFinish("Large1");
                 s.w.Step(120);
-                CheckScreen(s.w->DumpState(), where + ", finish dialog");
+                const json state = s.w->DumpState();
+                CheckScreen(state, where + ", finish dialog");
+                // The title sits on the middle of the panel's header band (15 % of its height down
+                // from the top in the art), not at the band's upper edge.
+                const Dump dump(state);
+                const Box panel = Dump::BoxOf(*dump.Find("Menu")), title = Dump::BoxOf(*dump.Find("MenuTitle"));
+                EXPECT_NEAR(title.y + title.h / 2, panel.y + panel.h * 0.85f, panel.h * 0.02f) << where;
             }
         }
     }
