@@ -174,5 +174,24 @@ TEST(WindowShapes, AGameFitsItsBoardAgainWhenTheWindowChangesShape) {
     }
 }
 
+TEST(WindowShapes, TheNoMovesBannerLeavesTheTimerUndoAndPauseInSight) {
+    // Undo is one way out of a board without moves, so the banner must not lie on it.
+    for (ScreenSize size : kShapes) {
+        ScreenWorld s(size);
+        s.w.prefs.SetString("size", "Small");
+        s.w.prefs.SetInt("form", 1);
+        s.Open("GameScene");
+        s.w.Step(120);
+        s.w->Find("NoMoves")->SetActive(true);
+        s.w.Step();
+        const json state = s.w->DumpState();
+        const Dump d(state);
+        const Box banner = Dump::BoxOf(*d.Find("NoMoves"));
+        EXPECT_TRUE(d.Inside(banner)) << Where("the banner", size);
+        for (const char* name : {"Undo", "Pause", "TimerPlate"})
+            EXPECT_FALSE(banner.Overlaps(Dump::BoxOf(*d.Find(name)))) << Where("the banner", size) << " covers " << name;
+    }
+}
+
 }  // namespace
 }  // namespace ts
