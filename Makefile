@@ -60,3 +60,33 @@ clean:
 editor: configure
 	cmake --build --preset $(PRESET) -j $(JOBS) --target twinstack-play
 	$(BUILD_DIR)/twinstack --editor $(FORM)
+
+# ---------------------------------------------------------------- the browser build
+# `make web` builds build/web/ (a static folder any web server can serve) with emscripten; the
+# art and sounds come from the native generator. `make web-test` plays it in headless Chromium.
+WEB_BUILD := build/web-build
+WEB_OUT := build/web
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+.PHONY: web web-test web-bench
+
+web:
+	@scripts/install-deps web
+	cmake --preset release >/dev/null
+	cmake --build --preset release --target twinstack-art -j $(JOBS)
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DTWINSTACK_GENERATED_DIR=$(CURDIR)/build/release/generated \
+		-DTWINSTACK_WEB_OUT=$(CURDIR)/$(WEB_OUT) >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	$(CXX) -std=c++20 -O1 -Isrc web/icons/WriteIcons.cpp src/platform/sdl/Icon.cpp \
+		$$(pkg-config --cflags --libs sdl2 SDL2_image) -o $(WEB_BUILD)/write-icons
+	$(WEB_BUILD)/write-icons $(WEB_OUT)
+
+web/test/node_modules: web/test/package.json web/test/package-lock.json
+	cd web/test && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts
+	@touch $@
+
+web-test: web web/test/node_modules
+	node web/test/play.mjs $(WEB_OUT)
+
+web-bench: web web/test/node_modules
+	node web/test/figures.mjs $(WEB_OUT)

@@ -575,6 +575,16 @@ json Engine::DumpState() const {
             e["colour"] = {img->colour.r, img->colour.g, img->colour.b, img->colour.a};
         }
         if (auto* t = o->GetComponent<Text>()) e["text"] = t->text;
+        // Where it is on screen, so that automation can tap it: [minX, minY, maxX, maxY] in pixels.
+        std::optional<Rect> onScreen;
+        if (auto* rt = o->GetComponent<RectTransform>()) {
+            onScreen = rt->ScreenRect();
+        } else if (auto* box = o->GetComponent<BoxCollider>()) {
+            const Rect w = box->WorldBounds();
+            const Vec2 a = WorldToScreen({w.minX, w.minY}), b = WorldToScreen({w.maxX, w.maxY});
+            onScreen = Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        }
+        if (onScreen) e["screenRect"] = {onScreen->minX, onScreen->minY, onScreen->maxX, onScreen->maxY};
         json comps = json::object();
         for (auto& c : o->components) {
             json f = json::object();

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -49,10 +49,14 @@ nlohmann::ordered_json Preferences::ToJson() const {
             j[k] = *i;
         } else if (auto* f = std::get_if<float>(&v)) {
             // Write the float's shortest decimal form, so 75.4 reads as 75.4 and not 75.40000152.
+            // (The fewest significant digits that read back as the same float; written with printf
+            // because not every standard library here has the floating-point to_chars.)
             char buf[32];
-            auto res = std::to_chars(buf, buf + sizeof buf, *f);
-            double d = std::strtod(std::string(buf, res.ptr).c_str(), nullptr);
-            j[k] = d;
+            for (int digits = 1; digits <= 9; ++digits) {
+                std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(*f));
+                if (std::strtof(buf, nullptr) == *f) break;
+            }
+            j[k] = std::strtod(buf, nullptr);
         } else {
             j[k] = std::get<std::string>(v);
         }

@@ -13,7 +13,7 @@
 // routine's end (a RoutineId), or a child Routine (started on the same host, then awaited).
 // When the host is removed or switched off, the routine is destroyed where it stands: code
 // after its current wait, completion actions included, never runs.
-#include <coroutine>
+#include "platform/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <string>

@@ -6,12 +6,13 @@
 // and calls every handler of that list, so handlers that (un)subscribe during a raise only change
 // later raises. A handler is identified by (object, operation): two handlers made from the same
 // object and member function are equal.
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/AtomicSharedPtr.h"
 
 namespace ts {
 
@@ -62,7 +63,7 @@ private:
             if (list.compare_exchange_weak(seen, replacement)) return;
         }
     }
-    std::atomic<std::shared_ptr<const List>> list;
+    AtomicSharedPtr<const List> list;
 };
 
 // Makes a handler from an object and one of its member functions.
