@@ -230,6 +230,12 @@ void Bone::FadeOut() {
     m.fadeout = true;
 }
 
+void Bone::Mark(Color c) {
+    m.fade = false;
+    m.fadeout = false;
+    SetColour(c);
+}
+
 void Bone::MoveToPosition(Vec3 pos) {
     sleepTimer = 0;
     m.toPosition = pos;

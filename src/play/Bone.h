@@ -74,6 +74,9 @@ public:
     void Shuffle(Vec3 firstPosition, Vec3 secondPosition);
     void FadeIn();   // towards full colour, 2 per second
     void FadeOut();  // towards grey 0.75, 2 per second
+    // Shows a colour of the game's own (selected, hinted, normal) and ends a fade in progress, which
+    // would otherwise brighten or dim the mark away within a few frames.
+    void Mark(Color c);
     // Straight move to `pos` at 9 units/s (the deal's fly-in).
     void MoveToPosition(Vec3 pos);
     // enabled: starts the wiggle towards `direction` (-1 or +1) about the tile's resting place. Disabled: back to the

@@ -35,7 +35,7 @@ constexpr int kFallbackForm = 1;
 Bone* BoneOf(GameObject* o) { return o ? o->GetComponent<Bone>() : nullptr; }
 
 void SetTileColour(Bone* b, Color c) {
-    if (b && b->Sprite()) b->Sprite()->colour = c;
+    if (b) b->Mark(c);
 }
 }  // namespace
 
