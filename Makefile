@@ -7,7 +7,12 @@ JOBS ?= $(shell scripts/build-jobs)
 PREFIX ?= /usr/local
 ASAN_PRESET ?= asan
 
-.PHONY: play test build configure deps asan bench install package clean editor promo-demo
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 3
+
+KILLS ?= 1000
+
+.PHONY: play test build configure deps asan bench install package fuzz kill-test clean editor promo-demo
 
 deps:
 	@scripts/install-deps
@@ -39,6 +44,17 @@ package: configure
 # The sanitizer build and its tests; CI runs this after `make test`.
 asan:
 	$(MAKE) test PRESET=$(ASAN_PRESET)
+
+# libFuzzer harnesses (clang), each run for FUZZ_SECONDS, FUZZ_JOBS at a time; report in build/fuzz.
+fuzz:
+	@scripts/install-deps fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# Kills headless games while they save, KILLS times with one game and with two at once.
+kill-test: build
+	$(BUILD_DIR)/bench/twinstack-kill-test --kills $(KILLS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done

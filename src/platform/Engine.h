@@ -24,6 +24,7 @@
 
 #include "platform/AdsNetwork.h"
 #include "platform/Assets.h"
+#include "platform/Atlas.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/ComponentRegistry.h"
@@ -51,6 +52,7 @@ struct Input {
     bool backDown = false;      // Escape / back key went down this frame
     bool pointerDown = false;   // primary pointer went down this frame (not on a UI element)
     bool pointerHeld = false;
+    bool pointerUp = false;     // primary pointer was released this frame (wherever it went down)
     Vec2 pointerPosition{};
     bool rightDown = false;
     float wheel = 0;            // scroll-wheel movement this frame
@@ -89,9 +91,16 @@ public:
     [[nodiscard]] Audio& GetAudio() const { return svc.audio; }
     [[nodiscard]] Backend& GetBackend() const { return svc.backend; }
     [[nodiscard]] Assets& GetAssets() { return assets; }
+    [[nodiscard]] const AtlasIndex& Atlases() const { return atlases; }
+    // Pixel size of a picture: its atlas region, or what the backend loads.
+    [[nodiscard]] std::optional<Vec2> ImageSize(const std::string& path) const;
     [[nodiscard]] const ComponentRegistry& Registry() const { return svc.registry; }
     void LogLine(const std::string& line) const { svc.log.Write(line); }
     bool OpenUrl(const std::string& url) const { return svc.opener.Open(url); }
+    // The player's data folder for what the game keeps of its own (the unfinished games); empty
+    // when nothing may be kept there (tests, headless runs without one).
+    [[nodiscard]] const std::string& DataFolder() const { return dataFolder; }
+    void SetDataFolder(std::string folder) { dataFolder = std::move(folder); }
     [[nodiscard]] Http& GetHttp() const { return *http; }
     [[nodiscard]] AdsNetwork& Ads() const { return *ads; }
     // Pixels made at run time, drawn as the sprite path returned, until RemoveImage.
@@ -161,6 +170,11 @@ public:
 
     // -- the frame
     void Step();
+    // Seconds of game time until the next frame has work: 0 when something moves or waits for a
+    // frame, infinity when only input can change anything. Step hands it to the backend.
+    [[nodiscard]] double IdleFor() const;
+    // How many frames were presented (a frame that would show what is already shown is not).
+    [[nodiscard]] uint64_t PresentedFrames() const { return presentedFrames; }
     // Presses the UI button named `name` now, as a tap on it would.
     bool PressButton(const std::string& name);
     // Lays out every canvas again (the screen size changed).
@@ -187,6 +201,9 @@ private:
     void DoLoadScene(const std::string& name, const nlohmann::ordered_json& scene);
     void Awaken(GameObject* root);
     GameObject* Build(const nlohmann::ordered_json& desc, GameObject* parent, const std::string& context, int depth);
+    void BeginLoad();
+    GameObject* BuildObject(const nlohmann::ordered_json& desc, GameObject* parent, const std::string& context,
+                            int templateDepth, int nesting);
     void ApplyOverrides(GameObject* o, const nlohmann::ordered_json& desc, const std::string& context);
     bool HitUi(Vec2 pixel, std::string& pressed) const;
     void MaybeAutosave();
@@ -198,6 +215,7 @@ private:
     AdsNetwork* ads;
     uint64_t nextImage = 0;
     Assets assets;
+    AtlasIndex atlases;
     ObjectTable table;
     RoutineScheduler routines;
     std::vector<std::unique_ptr<GameObject>> objects;
@@ -218,6 +236,12 @@ private:
     uint64_t frame = 0;
     uint64_t layoutGeneration = 0;
     double lastSave = 0;
+    size_t loadBudget = 0;  // objects the running load may still make
+    bool loadBudgetLogged = false;
+    DrawList presented;        // what the backend shows now
+    bool hasPresented = false;
+    uint64_t presentedFrames = 0;
+    std::string dataFolder;
 };
 
 }  // namespace ts

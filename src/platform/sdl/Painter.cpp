@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "platform/Damage.h"
 #include "platform/Log.h"
 
 namespace ts::sdl {
@@ -20,7 +22,8 @@ Painter::Painter(SDL_Renderer* r, std::vector<std::string> roots, Log& l)
     if (!ttfReady) log.Write(std::string("Text: the font library cannot start (") + TTF_GetError() + "); no text is drawn");
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    blitUpright = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    softwareRenderer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    blitUpright = softwareRenderer;
     vertices.reserve(4 * 256);
     indices.reserve(6 * 256);
 }
@@ -42,6 +45,9 @@ Painter::Stats Painter::GetStats() const {
     s.runs = runs.size();
     s.runRenders = runRenders;
     s.batches = batches;
+    s.fullPaint = lastFull;
+    s.damageRects = lastRects;
+    s.damagePixels = lastPixels;
     return s;
 }
 
@@ -53,6 +59,16 @@ const Painter::Texture* Painter::GetTexture(const std::string& path) {
     std::string file = IsSafeAssetPath(path) ? assets.Resolve(path, ".png") : std::string();
     if (file.empty()) {
         log.Write("Image \"" + path + "\": no such PNG in the asset folders; it is not drawn");
+        return nullptr;
+    }
+    int pw = 0, ph = 0;
+    if (!PngSize(file, pw, ph)) {
+        log.Write("Image \"" + path + "\": " + file + " is not a PNG file; it is not drawn");
+        return nullptr;
+    }
+    if (pw > kMaxImageSide || ph > kMaxImageSide) {
+        log.Write("Image \"" + path + "\": " + std::to_string(pw) + "x" + std::to_string(ph) + " is larger than " +
+                  std::to_string(kMaxImageSide) + " pixels on a side; it is not drawn");
         return nullptr;
     }
     SDL_Surface* s = IMG_Load(file.c_str());
@@ -73,12 +89,35 @@ const Painter::Texture* Painter::GetTexture(const std::string& path) {
     return &t;
 }
 
+bool Painter::PngSize(const std::string& file, int& width, int& height) {
+    // Signature, then the IHDR chunk: length, "IHDR", width and height as big-endian words.
+    unsigned char head[24];
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) return false;
+    size_t got = SDL_RWread(rw, head, 1, sizeof head);
+    SDL_RWclose(rw);
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got != sizeof head || std::memcmp(head, sig, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto word = [&](int at) {
+        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) | head[at + 3];
+    };
+    uint32_t w = word(16), h = word(20);
+    width = static_cast<int>(std::min<uint32_t>(w, INT32_MAX));
+    height = static_cast<int>(std::min<uint32_t>(h, INT32_MAX));
+    return true;
+}
+
 void Painter::AddImage(const std::string& path, const DecodedImage& image) {
     RemoveImage(path);
     Texture& t = textures[path];
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
         return;
+    if (image.width > kMaxImageSide || image.height > kMaxImageSide) {
+        log.Write("Image \"" + path + "\": " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                  " is larger than " + std::to_string(kMaxImageSide) + " pixels on a side; it is not drawn");
+        return;
+    }
     t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!t.texture) {
         log.Write("Image \"" + path + "\": no texture (" + SDL_GetError() + "); it is not drawn");
@@ -97,6 +136,7 @@ void Painter::RemoveImage(const std::string& path) {
     if (batchTexture && batchTexture == it->second.texture) Flush();
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     textures.erase(it);
+    hasLast = false;  // the picture may show it: the next frame is drawn whole
 }
 
 std::optional<Vec2> Painter::TextureSize(const std::string& path) {
@@ -146,6 +186,12 @@ const Painter::Run* Painter::GetRun(const DrawText& t, int px, int wrap) {
     TTF_SetFontWrappedAlign(f, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                              : TTF_WRAPPED_ALIGN_CENTER);
+    int tw = 0, th = 0;
+    if (TTF_SizeUTF8(f, t.text.c_str(), &tw, &th) != 0 || static_cast<long long>(tw) * th > kMaxRunPixels) {
+        log.Write("Text of " + std::to_string(t.text.size()) + " bytes at " + std::to_string(px) +
+                  " px is too large to draw (or not UTF-8); it is not drawn");
+        return nullptr;  // remembered as empty
+    }
     // Rendered in white; the run's colour is applied as a tint when it is drawn.
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{255, 255, 255, 255},
                                                     static_cast<Uint32>(wrap));
@@ -234,7 +280,25 @@ void Painter::Blit(SDL_Texture* tex, SDL_Rect src, const Vec2 q[4], Color tint, 
     ++batches;
 }
 
+bool Painter::Outsized(const Vec2 q[4], int outputHeight) {
+    // Reaching a few screens beyond the output is fine (a background with a margin); far beyond,
+    // the renderer would spend its time and memory on pixels nobody sees.
+    const float w = static_cast<float>(std::max(outputWidth, 1)), h = static_cast<float>(std::max(outputHeight, 1));
+    for (int i = 0; i < 4; ++i) {
+        if (std::isfinite(q[i].x) && std::isfinite(q[i].y) && q[i].x > -8 * w && q[i].x < 9 * w && q[i].y > -8 * h &&
+            q[i].y < 9 * h)
+            continue;
+        if (!outsizedLogged)
+            log.Write("Drawing: an item reaching far beyond the " + std::to_string(outputWidth) + "x" +
+                      std::to_string(outputHeight) + " screen is left out (and any later ones)");
+        outsizedLogged = true;
+        return true;
+    }
+    return false;
+}
+
 void Painter::DrawQuadItem(const DrawQuad& q, int outputHeight) {
+    if (Outsized(q.quad, outputHeight)) return;
     SDL_Texture* tex = nullptr;
     float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
     if (!q.texture.empty()) {
@@ -266,12 +330,13 @@ void Painter::DrawQuadItem(const DrawQuad& q, int outputHeight) {
     AppendQuad(vertices, indices, q.quad, static_cast<float>(outputHeight), ToColor(q.tint), u0, u1, vTop, vBottom);
 }
 
-void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
-    if (t.text.empty() || t.size <= 0.f || t.colour.a <= 0.f) return;
+const Painter::Run* Painter::LayoutText(const DrawText& t, Vec2 quad[4]) {
+    // A size past any screen is never laid out (Bounds and DrawTextItem log it).
+    if (t.text.empty() || !(t.size > 0.f) || !(t.size < kHugeText) || t.colour.a <= 0.f) return nullptr;
     int px = std::clamp(static_cast<int>(std::lround(t.size)), kMinFontPixels, kMaxFontPixels);
     float scale = t.size / static_cast<float>(px);
     const Run* run = GetRun(t, px, 0);
-    if (!run) return;
+    if (!run) return nullptr;
     float boxW = t.box.Width();
     if (boxW > 0 && static_cast<float>(run->w) * scale > boxW + 0.5f) {
         // Wider than its box: wrap at word boundaries to the box width.
@@ -287,7 +352,29 @@ void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
         x = std::round(x);
         y = std::round(y);
     }
-    const Vec2 quad[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    quad[0] = {x, y};
+    quad[1] = {x + w, y};
+    quad[2] = {x + w, y + h};
+    quad[3] = {x, y + h};
+    return run;
+}
+
+Rect Painter::Bounds(const DrawItem& item, int outputHeight) {
+    if (item.kind == DrawItem::Kind::Quad) return Rect::Around(item.quad.quad);
+    const DrawText& t = item.text;
+    if (!t.text.empty() && t.colour.a > 0.f && !(t.size < kHugeText)) {
+        const Vec2 huge[4] = {{0, 0}, {t.size, 0}, {t.size, t.size}, {0, t.size}};
+        Outsized(huge, outputHeight);  // logs
+        return kNoBounds;
+    }
+    Vec2 quad[4];
+    return LayoutText(item.text, quad) ? Rect::Around(quad) : kNoBounds;
+}
+
+void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
+    Vec2 quad[4];
+    const Run* run = LayoutText(t, quad);
+    if (!run || Outsized(quad, outputHeight)) return;
     if (blitUpright) {
         Blit(run->texture, {0, 0, run->w, run->h}, quad, t.colour, outputHeight);
         return;
@@ -302,16 +389,74 @@ void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
 void Painter::Paint(const DrawList& list, int outputHeight) {
     ++frame;
     batches = 0;
+    bounds.clear();
+    bounds.reserve(list.items.size());
+    outputWidth = list.width;
+    for (const auto& item : list.items) bounds.push_back(Bounds(item, outputHeight));
+
+    const bool sameFrame = hasLast && outputHeight == lastHeight && list.width == last.width &&
+                           list.height == last.height && list.clear == last.clear;
+    std::vector<Rect> damage;
+    bool full = !sameFrame || blitUpright;
+    if (!full) {
+        damage = FrameDamage(last.items, lastBounds, list.items, bounds);
+        // Two pixels around each change: linear filtering and rounding reach one pixel out.
+        MergeDamage(damage, list.width, outputHeight, 2.f, 4);
+        // Past half the screen, one clear and one pass cost less than clipped passes.
+        full = DamageArea(damage) > 0.5f * static_cast<float>(list.width) * static_cast<float>(outputHeight);
+    }
+
     SDL_Color c = ToColor(list.clear);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);  // the screen itself is opaque
-    SDL_RenderClear(renderer);
     batchTexture = nullptr;
-    for (const auto& item : list.items) {
-        if (item.kind == DrawItem::Kind::Quad) DrawQuadItem(item.quad, outputHeight);
-        else DrawTextItem(item.text, outputHeight);
+    if (full) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_RenderClear(renderer);
+        // Items wholly off screen (a dialog waiting outside it) cost a draw call each and show nothing.
+        const Rect screen{0, 0, static_cast<float>(list.width), static_cast<float>(outputHeight)};
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            if (bounds[i].Width() < 0 || !bounds[i].Overlaps(screen)) continue;
+            const DrawItem& item = list.items[i];
+            if (item.kind == DrawItem::Kind::Quad) DrawQuadItem(item.quad, outputHeight);
+            else DrawTextItem(item.text, outputHeight);
+        }
+        Flush();
+        lastPixels = static_cast<float>(list.width) * static_cast<float>(outputHeight);
+    } else {
+        for (const Rect& d : damage) {
+            const SDL_Rect clip{static_cast<int>(d.minX), outputHeight - static_cast<int>(d.maxY),
+                                static_cast<int>(d.Width()), static_cast<int>(d.Height())};
+            SDL_RenderSetClipRect(renderer, &clip);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(renderer, &clip);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            for (size_t i = 0; i < list.items.size(); ++i) {
+                if (!bounds[i].Overlaps(d) || bounds[i].Width() < 0) continue;
+                const DrawItem& item = list.items[i];
+                if (item.kind == DrawItem::Kind::Quad) DrawQuadItem(item.quad, outputHeight);
+                else DrawTextItem(item.text, outputHeight);
+            }
+            Flush();
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+        lastPixels = DamageArea(damage);
     }
-    Flush();
+    lastFull = full;
+    lastRects = full ? 0 : damage.size();
+    if (full) damage.assign(1, Rect{0, 0, static_cast<float>(list.width), static_cast<float>(outputHeight)});
+    lastDamage.swap(damage);
+    last = list;
+    lastBounds.swap(bounds);
+    lastHeight = outputHeight;
+    hasLast = true;
     Evict();
+}
+
+void Painter::Repaint(int outputHeight) {
+    if (!hasLast) return;
+    DrawList again = last;
+    hasLast = false;
+    Paint(again, outputHeight);
 }
 
 }  // namespace ts::sdl
