@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace ts {
 
@@ -44,6 +45,9 @@ public:
     void SetKeepRule(KeepRule rule) { keepRule = std::move(rule); }
 
 protected:
+    // Replaces the content with a store's JSON text; false (and no change) when it is not a JSON
+    // object. Values of no stored kind are left out, one line each in `refused`.
+    bool ReadText(const std::string& text, std::vector<std::string>& refused);
     void Set(const std::string& key, Value v) {
         values[key] = std::move(v);
         changed.insert(key);

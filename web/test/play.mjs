@@ -72,7 +72,9 @@ async function pinch(page, dump, dpr) {
   await spread(64, 40);   // and back out
   const after = await scale();
   await cdp.detach();
-  if (Math.abs(zoomed - before - 0.2) > 1e-3 || Math.abs(after - before) > 1e-3)
+  // The board starts at the first step (1.0), scaled down where it would not fit: two steps of 0.1
+  // in make it 1.2 times as large, whatever that fit.
+  if (Math.abs(zoomed / before - 1.2) > 1e-3 || Math.abs(after - before) > 1e-3)
     throw new Error(`a pinch zoomed ${before} to ${zoomed} and back to ${after}, not two steps in and out`);
 }
 
