@@ -89,9 +89,9 @@ async function playToTheFinish(page, dpr) {
     const tiles = tilesInPlay(dump);
     if (tiles.length === 0) return { taps, shuffles };
     // With the free-tile highlight on (the default) the game itself shows which tiles are free:
-    // they are drawn brighter than white. Both readings must agree.
+    // they are drawn at least as bright as white, the others dimmed. Both readings must agree.
     const lit = dump.objects.find((o) => o.components.GameScene)?.components.GameScene.backlightON;
-    const free = freeTiles(tiles).filter((t) => !lit || t.colour[0] > 1.1);
+    const free = freeTiles(tiles).filter((t) => !lit || t.colour[0] >= 1.0);
     let pair = null;
     for (let i = 0; i < free.length && !pair; ++i)
       for (let j = i + 1; j < free.length && !pair; ++j) if (matches(free[i], free[j])) pair = [free[i], free[j]];
