@@ -42,12 +42,13 @@ public:
     // the number of keys; values that JSON cannot hold (text that is not UTF-8) are mended.
     [[nodiscard]] std::string ToText() const { return ToText(values); }
     [[nodiscard]] static std::string ToText(const std::map<std::string, Value>& values);
+    // Reads text in that form. False, with the reason in `why`, when it is damaged (not JSON, not an
+    // object); a value that cannot be held is left out, with one line in `refused`.
+    [[nodiscard]] static bool ParseText(const std::string& text, std::map<std::string, Value>& values,
+                                        std::vector<std::string>& refused, std::string& why);
     void SetKeepRule(KeepRule rule) { keepRule = std::move(rule); }
 
 protected:
-    // Replaces the content with a store's JSON text; false (and no change) when it is not a JSON
-    // object. Values of no stored kind are left out, one line each in `refused`.
-    bool ReadText(const std::string& text, std::vector<std::string>& refused);
     void Set(const std::string& key, Value v) {
         values[key] = std::move(v);
         changed.insert(key);

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/Log.h"
 
 namespace {
@@ -49,10 +47,12 @@ BrowserPreferences::BrowserPreferences(Log& l, std::string k) : key(std::move(k)
     std::string text(raw);
     std::free(raw);
     std::vector<std::string> refused;
-    if (ReadText(text, refused)) {
-        for (const auto& line : refused) log.Write("Preferences: value refused, " + line);
+    std::string why;
+    if (ParseText(text, values, refused, why)) {
+        for (const std::string& r : refused) log.Write("Preferences: left out a stored value: " + r);
         return;
     }
+    values.clear();
     const std::string aside = key + ".unreadable-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     if (ts_storage_write(aside.c_str(), text.c_str()) == 0)
         log.Write("Preferences: the stored preferences cannot be read; kept aside as \"" + aside + "\", starting with defaults");
