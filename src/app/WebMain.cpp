@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "platform/sdl/OpenAlAudio.h"
 #include "platform/web/BrowserPreferences.h"
 #include "platform/web/BrowserUrlOpener.h"
+#include "platform/web/FetchHttp.h"
+#include "promo/PromoFeed.h"
 #include "platform/web/WebBackend.h"
 
 namespace {
@@ -29,6 +32,7 @@ struct WebGame {
     std::unique_ptr<ts::Audio> audio;
     std::unique_ptr<ts::UrlOpener> opener;
     std::unique_ptr<ts::AdsNetwork> ads;
+    ts::web::FetchHttp http;
     std::unique_ptr<ts::Engine> engine;
     bool menuShown = false;
     bool quitHandled = false;
@@ -103,6 +107,42 @@ EMSCRIPTEN_KEEPALIVE const char* twinstack_frame_stats() {
     return game->text.c_str();
 }
 
+// For the browser test of the feed: a GET through the game's own HTTP client (moved on by the
+// frame loop), with the request's size and time limits. Returns the request's id.
+EMSCRIPTEN_KEEPALIVE double twinstack_test_fetch(const char* url, double maxBytes, double totalTimeout) {
+    if (!game) return 0;
+    ts::HttpRequest r;
+    r.url = url;
+    r.maxBytes = static_cast<size_t>(maxBytes);
+    r.totalTimeout = static_cast<float>(totalTimeout);
+    return static_cast<double>(game->http.Get(r));
+}
+
+// "" while the request runs; then {"error", "status", "bytes", "feed": {the nine values...},
+// "log": [the feed reader's lines]}, the body read as the promotion feed. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* twinstack_test_fetch_take(double id) {
+    if (!game) return "";
+    std::optional<ts::HttpAnswer> a = game->http.Take(static_cast<ts::HttpRequestId>(id));
+    if (!a) return "";
+    nlohmann::json out = {{"error", a->error}, {"status", a->status}, {"bytes", a->body.size()}};
+    if (a->error.empty()) {
+        ts::PromoValues v;
+        nlohmann::json lines = nlohmann::json::array();
+        ts::ReadPromoFeed(a->body, v, [&](const std::string& line) { lines.push_back(line); });
+        out["feed"] = {{"clickURL", v.clickURL}, {"imageURL", v.imageURL}, {"iconURL", v.iconURL},
+                       {"title", v.title}, {"statsURL", v.statsURL}, {"description", v.description},
+                       {"animateImage", v.animateImage}, {"animateButton", v.animateButton},
+                       {"storeButton", v.storeButton}};
+        out["log"] = lines;
+    }
+    game->text = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return game->text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void twinstack_test_fetch_cancel(double id) {
+    if (game) game->http.Cancel(static_cast<ts::HttpRequestId>(id));
+}
+
 // Starts the frame figures afresh.
 EMSCRIPTEN_KEEPALIVE void twinstack_frame_stats_reset() {
     if (game) game->steps = 0;
@@ -132,10 +172,9 @@ int main() {
     game->opener = std::make_unique<ts::web::BrowserUrlOpener>(log);
 
     game->ads = ts::CreateAdsNetwork();
-    // No HTTP yet in the browser: every request fails at once, as in a program without a network.
     game->engine = std::make_unique<ts::Engine>(
         ts::EngineServices{*game->backend, *game->prefs, *game->device, log, *game->audio, *game->opener, game->registry,
-                           nullptr, game->ads.get()},
+                           &game->http, game->ads.get()},
         roots);
     if (!game->engine->LoadSceneNow(ts::FirstScene())) {
         log.Write("The first scene \"" + ts::FirstScene() + "\" cannot be loaded; stopping");
