@@ -52,13 +52,13 @@ void GameScene::Fields(FieldVisitor& v) {
 }
 
 void GameScene::OnEnable() {
-    EventManager::OnBacklightEvent().Subscribe(MakeHandler(this, &GameScene::onBacklight));
-    EventManager::OnCheckFinishEvent().Subscribe(MakeHandler(this, &GameScene::onCheckFinish));
+    backlightSubscription = EventManager::OnBacklightEvent().Listen(MakeHandler(this, &GameScene::onBacklight));
+    checkFinishSubscription = EventManager::OnCheckFinishEvent().Listen(MakeHandler(this, &GameScene::onCheckFinish));
 }
 
 void GameScene::OnDisable() {
-    EventManager::OnBacklightEvent().Unsubscribe(MakeHandler(this, &GameScene::onBacklight));
-    EventManager::OnCheckFinishEvent().Unsubscribe(MakeHandler(this, &GameScene::onCheckFinish));
+    backlightSubscription.Reset();
+    checkFinishSubscription.Reset();
 }
 
 // ---------------------------------------------------------------- the deal

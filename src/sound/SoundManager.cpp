@@ -44,11 +44,11 @@ ClipId SoundManager::Load(const std::string& path) {
     return id;
 }
 
-void SoundManager::OnEnable() { EventManager::OnSoundEvent().Subscribe(MakeHandler(this, &SoundManager::OnSound)); }
-
-void SoundManager::OnDisable() {
-    EventManager::OnSoundEvent().Unsubscribe(MakeHandler(this, &SoundManager::OnSound));
+void SoundManager::OnEnable() {
+    soundSubscription = EventManager::OnSoundEvent().Listen(MakeHandler(this, &SoundManager::OnSound));
 }
+
+void SoundManager::OnDisable() { soundSubscription.Reset(); }
 
 void SoundManager::OnDestroy() {
     if (instance == this) instance = nullptr;

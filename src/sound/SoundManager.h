@@ -10,6 +10,7 @@
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
+#include "play/EventManager.h"
 
 namespace ts {
 
@@ -53,6 +54,7 @@ private:
     ClipId shuhSound = 0;
     ClipId moveSound = 0;
     ClipId boxSound = 0;
+    Subscription soundSubscription;  // held while enabled
 };
 
 }  // namespace ts
