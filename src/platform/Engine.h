@@ -29,6 +29,7 @@
 #include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/ObjectClaims.h"
 #include "platform/ObjectRef.h"
 #include "platform/Preferences.h"
 #include "platform/RoutineScheduler.h"
@@ -145,6 +146,8 @@ public:
 
     // -- routines
     [[nodiscard]] RoutineScheduler& Routines() { return routines; }
+    // Which routine acts on an object last (the latest move of a menu element wins).
+    [[nodiscard]] ObjectClaims& Claims() { return claims; }
 
     // -- the frame
     void Step();
@@ -177,6 +180,7 @@ private:
     EngineServices svc;
     Assets assets;
     ObjectTable table;
+    ObjectClaims claims;  // before the routines: their frames give claims back as they go
     RoutineScheduler routines;
     std::vector<std::unique_ptr<GameObject>> objects;
     uint64_t nextOrder = 1;

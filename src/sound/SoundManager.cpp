@@ -39,7 +39,7 @@ void SoundManager::Awake() {
 
 ClipId SoundManager::Load(const std::string& path) {
     std::string file = engine().GetAssets().Resolve(path, ".wav");
-    ClipId id = file.empty() ? 0 : engine().GetAudio().LoadClip(file);
+    ClipId id = file.empty() ? ClipId{} : engine().GetAudio().LoadClip(file);
     if (!id) engine().LogLine("SoundManager: sound \"" + path + "\" is missing or not a WAV sound; it stays silent");
     return id;
 }

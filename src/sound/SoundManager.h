@@ -50,10 +50,10 @@ private:
     static inline SoundManager* instance = nullptr;
     AudioSource* audio = nullptr;
     AudioSource* audioMusic = nullptr;
-    ClipId touchSound = 0;
-    ClipId shuhSound = 0;
-    ClipId moveSound = 0;
-    ClipId boxSound = 0;
+    ClipId touchSound{};
+    ClipId shuhSound{};
+    ClipId moveSound{};
+    ClipId boxSound{};
     Subscription soundSubscription;  // held while enabled
 };
 

@@ -121,6 +121,7 @@ TEST(HelpersMoveTo, TheLatestMoveOfAnElementWins) {
         if (startAfterFrames < 30) {
             EXPECT_FALSE(entryDone) << startAfterFrames;
         }
+        EXPECT_EQ(m.w->Claims().Count(), 0u) << "every claim was given back";
     }
 }
 
@@ -152,6 +153,31 @@ TEST(HelpersMoveTo, EndsQuietlyWhenTheElementGoes) {
     m.w.Step(3);
     EXPECT_FALSE(m.w->Routines().IsRunning(id));
     EXPECT_FALSE(done);
+    EXPECT_EQ(m.w->Claims().Count(), 0u);
+}
+
+TEST(HelpersMoveTo, ClaimsGoWithTheHostAndANewObjectInAFreedSlotStartsUnclaimed) {
+    MoveWorld m;
+    m.Start(Helpers::MoveTo(m.el, {5, 6, 0}, 0.5f, 1.f));
+    m.w.Step();
+    ASSERT_EQ(m.w->Claims().Count(), 1u);
+    const uint32_t slot = m.el->Slot();
+    const ObjectRef old = m.el;
+    m.w->Destroy(m.host);  // its routines are destroyed where they stand, and give their claims back
+    m.w.Step();
+    EXPECT_EQ(m.w->Claims().Count(), 0u);
+
+    const uint64_t stale = m.w->Claims().Claim(old);  // a claim on the element that is gone ...
+    m.w->Destroy(m.el);
+    m.w.Step();
+    GameObject* next = m.w->CreateObject("next");
+    ASSERT_EQ(next->Slot(), slot) << "the freed slot is used again";
+    EXPECT_FALSE(m.w->Claims().Holds(next, stale)) << "... does not reach the object in its slot";
+    bool done = false;
+    m.w->Routines().Start(next, Helpers::MoveTo(next, {1, 2, 0}, 0.1f, 0.f, [&] { done = true; }));
+    EXPECT_TRUE(m.w.StepUntil([&] { return done; }, 30));
+    m.w->Claims().Release(old, stale);
+    EXPECT_EQ(m.w->Claims().Count(), 0u);
 }
 
 }  // namespace
