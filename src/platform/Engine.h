@@ -106,6 +106,7 @@ public:
     [[nodiscard]] Vec2 WorldToScreen(Vec2 world) const;
     // The enabled collider of an active object containing `worldPoint` that lies nearest the
     // viewer (smallest z); ties go to the higher sorting order, then the later object.
+    // Valid until its object is removed at a frame's end; keep an ObjectRef to hold on longer.
     [[nodiscard]] BoxCollider* Raycast(Vec2 worldPoint) const;
     // The same, among the colliders whose object `accept` takes (the others are seen through).
     [[nodiscard]] BoxCollider* Raycast(Vec2 worldPoint, const std::function<bool(const GameObject&)>& accept) const;
@@ -132,9 +133,14 @@ public:
     void Destroy(GameObject* o);
     // Keeps a root object (and its children) across scene loads.
     void KeepOnLoad(GameObject* o);
+    // The first object by that name or tag, in scene order. Valid until the object is removed at a
+    // frame's end (or the scene changes); keep an ObjectRef to hold on longer.
     [[nodiscard]] GameObject* Find(const std::string& name) const;
     [[nodiscard]] GameObject* FindWithTag(const std::string& tag) const;
+    // Every object with that tag, objects marked for removal included; the pointers stay valid
+    // for the rest of this frame only, so the list is fetched afresh, never stored.
     [[nodiscard]] std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+    // The first component of type T in scene order; valid until its object is removed.
     template <class T>
     [[nodiscard]] T* FindComponent() const {
         for (auto& o : objects)
