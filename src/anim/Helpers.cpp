@@ -5,6 +5,7 @@
 #include "anim/UIHelpers.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Ui.h"
 
 namespace ts {
 
@@ -37,15 +38,19 @@ Routine Move(ObjectRef ref, Vec3 endPosition, float duration, float delay, std::
     if (!element) co_return;
     Engine& e = element->engine();
     MoveClaim claim(*element);
+    // Both ends follow the UI's layout: a resized window moves them to the same places of the
+    // new layout, and the move goes on there.
+    LayoutPoint end(*element, endPosition);
     co_await WaitSeconds{delay};
     if (!claim.Current() || !ref) co_return;
     const double start = e.Clock();
-    const Vec3 startPosition = element->Position();
+    LayoutPoint from(*element, element->Position());
     for (;;) {
         GameObject* o = ref.Get();
         if (!o) co_return;
-        if (Vec3::Distance(o->Position(), endPosition) <= kArrived) break;
-        o->SetPosition(ExactLerp(startPosition, endPosition, Progress(e.Clock(), start, duration)));
+        const Vec3 target = end.World(*o);
+        if (Vec3::Distance(o->Position(), target) <= kArrived) break;
+        o->SetPosition(ExactLerp(from.World(*o), target, Progress(e.Clock(), start, duration)));
         co_await EndOfFrame{};
         if (!claim.Current()) co_return;
     }

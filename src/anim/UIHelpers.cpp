@@ -37,15 +37,18 @@ Routine MoveWorld(ObjectRef ref, std::optional<Vec3> from, Vec3 to, float durati
     if (!dialog) co_return;
     Engine& e = dialog->engine();
     const double start = e.Clock();
-    const Vec3 startPosition = from ? *from : dialog->Position();
+    // The ends follow the UI's layout across a resized window (see LayoutPoint).
+    LayoutPoint startPosition(*dialog, from ? *from : dialog->Position());
+    LayoutPoint end(*dialog, to);
     for (;;) {
         GameObject* o = ref.Get();
         if (!o) co_return;
-        if (Vec3::Distance(o->Position(), to) <= kArrived) {
-            o->SetPosition(to);
+        const Vec3 target = end.World(*o);
+        if (Vec3::Distance(o->Position(), target) <= kArrived) {
+            o->SetPosition(target);
             co_return;
         }
-        o->SetPosition(ExactLerp(startPosition, to, Progress(e.Clock(), start, duration)));
+        o->SetPosition(ExactLerp(startPosition.World(*o), target, Progress(e.Clock(), start, duration)));
         co_await EndOfFrame{};
     }
 }
@@ -89,8 +92,9 @@ Routine MoveLayout(RectTransform* rect, ObjectRef owner, Vec3 position, float du
     const Vec3 startPosition{a.x, a.y, 0};
     for (;;) {
         if (!owner) co_return;
+        // A layout position has no z: a target's z plays no part in arriving.
         Vec2 now = rect->AnchoredPosition();
-        if (Vec3::Distance({now.x, now.y, 0}, position) <= kArrived) {
+        if (Vec3::Distance({now.x, now.y, 0}, {position.x, position.y, 0}) <= kArrived) {
             rect->SetAnchoredPosition({position.x, position.y});
             co_return;
         }

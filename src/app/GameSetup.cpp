@@ -1,8 +1,14 @@
 #include "app/GameSetup.h"
 
+#include <cstring>
+
 #include "play/Bone.h"
 #include "play/DestroyParticles.h"
 #include "play/GameScene.h"
+#include "promo/ADSManager.h"
+#include "promo/CrossPromo.h"
+#include "promo/HouseAds.h"
+#include "promo/Settings.h"
 #include "screens/Fade.h"
 #include "screens/FormScene.h"
 #include "screens/MainScene.h"
@@ -29,10 +35,17 @@ void RegisterAllComponents(ComponentRegistry& registry) {
     registry.Register<FormScene>();
     registry.Register<TilesScene>();
     registry.Register<ThemesScene>();
+    registry.Register<ADSManager>();
+    registry.Register<CrossPromo>();
 }
 
 std::string FirstScene() { return "MainScene"; }
 
-std::string PackageIdentifier() { return "org.twinstack.game"; }
+std::string PackageIdentifier() { return Settings::PACKAGE_ID; }
+
+std::unique_ptr<AdsNetwork> CreateAdsNetwork() {
+    if (std::strcmp(build::kAdsNetwork, "none") == 0) return std::make_unique<NoAdsNetwork>();
+    return std::make_unique<HouseAds>();
+}
 
 }  // namespace ts

@@ -1,6 +1,9 @@
 #pragma once
 // What the program needs to know of the game: its components and the scene it opens on.
+#include <memory>
 #include <string>
+
+#include "platform/AdsNetwork.h"
 
 #include "platform/ComponentRegistry.h"
 
@@ -12,5 +15,7 @@ void RegisterAllComponents(ComponentRegistry& registry);
 [[nodiscard]] std::string FirstScene();
 // The package identifier of this build.
 [[nodiscard]] std::string PackageIdentifier();
+// The ads network of this build: our house ads, or none.
+[[nodiscard]] std::unique_ptr<AdsNetwork> CreateAdsNetwork();
 
 }  // namespace ts

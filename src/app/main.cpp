@@ -11,8 +11,10 @@
 #include "editor/Editor.h"
 #include "platform/Engine.h"
 #include "platform/UserData.h"
+#include "platform/curl/CurlHttp.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/Desktop.h"
+#include "screens/PrefKeys.h"
 
 namespace {
 
@@ -30,7 +32,8 @@ const char* kUsage =
     "                        (screen pixels, origin bottom-left; frames count from 1)\n"
     "  --dump-state FILE     headless: write the final state as JSON\n"
     "  --screenshot FILE.png headless: draw the last frame into a PNG\n"
-    "  --size WxH            screen (headless) or window size in pixels (default 1280x800)\n"
+    "  --size WxH            screen (headless, default 1280x800) or window size in pixels\n"
+    "                        (a window otherwise opens where it was left, or at 16:10 of the display)\n"
     "  --prefs FILE          preferences file (default: the user's store; headless: in memory)\n"
     "  --clock-ticks N       headless: fix the device clock (100 ns ticks), for repeatable deals\n"
     "  --log FILE            also append the diagnostic log to FILE\n"
@@ -48,6 +51,7 @@ struct Options {
     std::string dumpState;
     std::string screenshot;
     ts::ScreenSize size{1280, 800};
+    bool sizeGiven = false;  // a window then opens at this size instead of its own choice
     std::string prefs;
     std::optional<long long> clockTicks;
     std::string logFile;
@@ -117,6 +121,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                 auto v = value("WxH");
                 if (!v) return 2;
                 if (!ParseSize(*v, o.size)) throw std::invalid_argument("size");
+                o.sizeGiven = true;
             } else if (a == "--prefs") {
                 auto v = value("a file");
                 if (!v) return 2;
@@ -154,6 +159,28 @@ public:
 private:
     std::optional<long long> fixed;
 };
+
+namespace keys = ts::prefkeys;
+
+// The window's place from the last run, if one was stored.
+std::optional<ts::sdl::WindowPlace> RememberedWindow(ts::Preferences& prefs) {
+    if (!prefs.HasKey(keys::kWindowWidth) || !prefs.HasKey(keys::kWindowHeight)) return std::nullopt;
+    ts::sdl::WindowPlace p;
+    p.rect = {prefs.GetInt(keys::kWindowX, 0), prefs.GetInt(keys::kWindowY, 0), prefs.GetInt(keys::kWindowWidth, 0),
+              prefs.GetInt(keys::kWindowHeight, 0)};
+    p.fullscreen = prefs.GetInt(keys::kWindowFullscreen, 0) == 1;
+    p.maximised = prefs.GetInt(keys::kWindowMaximised, 0) == 1;
+    return p;
+}
+
+void RememberWindow(ts::Preferences& prefs, const ts::sdl::WindowPlace& p) {
+    prefs.SetInt(keys::kWindowX, p.rect.x);
+    prefs.SetInt(keys::kWindowY, p.rect.y);
+    prefs.SetInt(keys::kWindowWidth, p.rect.width);
+    prefs.SetInt(keys::kWindowHeight, p.rect.height);
+    prefs.SetInt(keys::kWindowFullscreen, p.fullscreen ? 1 : 0);
+    prefs.SetInt(keys::kWindowMaximised, p.maximised ? 1 : 0);
+}
 
 }  // namespace
 
@@ -200,7 +227,9 @@ int main(int argc, char** argv) {
         backend = std::move(hb);
     } else {
         ts::sdl::DesktopOptions d;
-        d.size = opt.size;
+        if (opt.sizeGiven) d.size = opt.size;
+        d.remembered = RememberedWindow(*prefs);
+        d.placeChanged = [&prefs = *prefs](const ts::sdl::WindowPlace& p) { RememberWindow(prefs, p); };
         d.assetRoots = roots;
         backend = ts::sdl::CreateWindowBackend(d, log);
         if (!backend) {
@@ -213,9 +242,12 @@ int main(int argc, char** argv) {
     if (!audio) audio = std::make_unique<ts::NullAudio>();
     if (!opener) opener = std::make_unique<ts::RecordingUrlOpener>();
 
+    ts::CurlHttp http;
+    std::unique_ptr<ts::AdsNetwork> ads = ts::CreateAdsNetwork();
+
     int code = 0;
     {
-        ts::Engine engine({*backend, *prefs, device, log, *audio, *opener, registry}, roots);
+        ts::Engine engine({*backend, *prefs, device, log, *audio, *opener, registry, &http, ads.get()}, roots);
         std::string first = opt.editor ? "EditorScene" : opt.scene.empty() ? ts::FirstScene() : opt.scene;
         const bool loaded = engine.LoadSceneNow(first);
         if (auto* editor = engine.FindComponent<ts::Editor>(); loaded && editor) editor->openForm = opt.editForm;

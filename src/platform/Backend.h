@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ImageDecode.h"
 #include "platform/Math.h"
 
 namespace ts {
@@ -82,6 +83,10 @@ public:
     virtual void Present(const DrawList& list) = 0;
     // Pixel size of a texture asset, if the backend can load it.
     [[nodiscard]] virtual std::optional<Vec2> TextureSize(const std::string& path) = 0;
+    // Pixels made at run time (a downloaded picture): drawn wherever a draw command names
+    // `path`, until removed. A backend that draws nothing may ignore them.
+    virtual void AddImage(const std::string& path, const DecodedImage& image) { (void)path; (void)image; }
+    virtual void RemoveImage(const std::string& path) { (void)path; }
 };
 
 }  // namespace ts

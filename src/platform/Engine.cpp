@@ -24,7 +24,12 @@ bool ReadVec3(const json& j, Vec3& out) {
 }  // namespace
 
 Engine::Engine(EngineServices services, std::vector<std::string> assetRoots)
-    : svc(services), assets(std::move(assetRoots), services.log), routines(services.log) {
+    : svc(services),
+      noHttp("no network in this program"),
+      http(services.http ? services.http : &noHttp),
+      ads(services.ads ? services.ads : &noAds),
+      assets(std::move(assetRoots), services.log),
+      routines(services.log) {
     screen = svc.backend.Screen();
 }
 
@@ -238,6 +243,15 @@ std::vector<GameObject*> Engine::FindAllWithTag(const std::string& tag) const {
     return out;
 }
 
+std::string Engine::AddImage(const DecodedImage& image) {
+    // No asset path has a colon, so these never hide an asset.
+    std::string path = "runtime:" + std::to_string(++nextImage);
+    svc.backend.AddImage(path, image);
+    return path;
+}
+
+void Engine::RemoveImage(const std::string& path) { svc.backend.RemoveImage(path); }
+
 void Engine::OnObjectDeactivated(GameObject& o) { routines.StopHost(o.Slot()); }
 
 void Engine::RemoveNow(GameObject* o) {
@@ -358,6 +372,15 @@ void Engine::ReadInput() {
     }
 }
 
+void Engine::ConsumeInput() {
+    bool held = input.pointerHeld;
+    Vec2 at = input.pointerPosition;
+    input = Input{};
+    input.pointerHeld = held;
+    input.pointerPosition = at;
+    pressQueue.clear();
+}
+
 bool Engine::HitUi(Vec2 pixel, std::string& pressed) const {
     // The topmost widget under the pointer: later canvases and later elements lie on top.
     struct Hit {
@@ -458,6 +481,7 @@ void Engine::Draw() {
 }
 
 void Engine::LayoutUi() {
+    ++layoutGeneration;
     for (auto& o : objects)
         if (!o->Parent())
             if (auto* c = o->GetComponent<Canvas>()) c->Layout();
@@ -477,10 +501,23 @@ void Engine::Step() {
     double dt = svc.backend.FrameTime();
     deltaTime = static_cast<float>(dt);
     ++frame;
+    http->Update();
+    ads->Update(*this);
+    if (ads->CoversGame()) {
+        // Paused under a full-screen ad: the game's clock, routines and updates stand still.
+        ConsumeInput();
+        svc.audio.Update();
+        Draw();
+        ProcessRemovals();
+        inFrame = false;
+        MaybeAutosave();
+        return;
+    }
     clock += dt;
     routines.BeginFrame(frame, clock);
-    DeliverPresses();
+    // A screen's Start sets up what its button handlers act on: presses come after it.
     RunStarts();
+    DeliverPresses();
     RunUpdates();
     routines.ResumeFrame();
     svc.audio.Update();
@@ -517,6 +554,16 @@ json Engine::DumpState() const {
         e["position"] = {p.x, p.y, p.z};
         e["scale"] = {s.x, s.y, s.z};
         e["rotation"] = o->Rotation();
+        // Where it shows: [x, y, width, height] in screen pixels, origin bottom-left.
+        auto rectJson = [](const Rect& r) { return json{r.minX, r.minY, r.Width(), r.Height()}; };
+        if (auto* rt = o->GetComponent<RectTransform>()) {
+            e["rect"] = rectJson(rt->ScreenRect());
+        } else if (auto* sr = o->GetComponent<SpriteRenderer>()) {
+            Vec2 c[4];
+            sr->WorldQuad(c);
+            for (Vec2& p : c) p = WorldToScreen(p);
+            e["rect"] = rectJson(Rect::Around(c));
+        }
         if (auto* sr = o->GetComponent<SpriteRenderer>()) {
             e["sprite"] = sr->sprite;
             e["colour"] = {sr->colour.r, sr->colour.g, sr->colour.b, sr->colour.a};

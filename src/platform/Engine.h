@@ -5,8 +5,8 @@
 // One frame (Step):
 //   1. input events are read; a pointer press on a UI button presses it and is not seen by the world
 //   2. frame time and game clock advance (the clock is constant for the rest of the frame)
-//   3. button presses are delivered
-//   4. Start runs for components that have not started yet
+//   3. Start runs for components that have not started yet
+//   4. button presses are delivered (so a screen has always started before its buttons act)
 //   5. Update runs for every active component, in scene object order
 //   6. routines waiting for the next frame or for seconds resume
 //   7. the frame is drawn (when the backend wants drawing)
@@ -22,12 +22,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/AdsNetwork.h"
 #include "platform/Assets.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
+#include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/ObjectClaims.h"
 #include "platform/ObjectRef.h"
@@ -70,6 +72,8 @@ struct EngineServices {
     Audio& audio;
     UrlOpener& opener;
     const ComponentRegistry& registry;
+    Http* http = nullptr;        // none: every request fails ("no network in this program")
+    AdsNetwork* ads = nullptr;   // none: a network without ads
 };
 
 class Engine {
@@ -89,6 +93,11 @@ public:
     [[nodiscard]] const ComponentRegistry& Registry() const { return svc.registry; }
     void LogLine(const std::string& line) const { svc.log.Write(line); }
     bool OpenUrl(const std::string& url) const { return svc.opener.Open(url); }
+    [[nodiscard]] Http& GetHttp() const { return *http; }
+    [[nodiscard]] AdsNetwork& Ads() const { return *ads; }
+    // Pixels made at run time, drawn as the sprite path returned, until RemoveImage.
+    [[nodiscard]] std::string AddImage(const DecodedImage& image);
+    void RemoveImage(const std::string& path);
 
     // -- time (seconds)
     [[nodiscard]] float DeltaTime() const { return deltaTime; }
@@ -98,6 +107,10 @@ public:
 
     // -- input, screen, camera
     [[nodiscard]] const Input& GetInput() const { return input; }
+    // This frame's raw input events, before UI presses were taken out of them.
+    [[nodiscard]] const std::vector<InputEvent>& FrameEvents() const { return events; }
+    // Nothing of this frame's input reaches the game (an overlay above it took it).
+    void ConsumeInput();
     [[nodiscard]] ScreenSize Screen() const { return screen; }
     [[nodiscard]] Camera& MainCamera() { return camera; }
     [[nodiscard]] const Camera& MainCamera() const { return camera; }
@@ -161,6 +174,8 @@ public:
     bool PressButton(const std::string& name);
     // Lays out every canvas again (the screen size changed).
     void LayoutUi();
+    // Counts the layout passes of LayoutUi: a changed value means the UI was laid out anew.
+    [[nodiscard]] uint64_t LayoutGeneration() const { return layoutGeneration; }
     // The scene's state for automation and bug reports.
     [[nodiscard]] nlohmann::ordered_json DumpState() const;
 
@@ -184,6 +199,11 @@ private:
     void MaybeAutosave();
 
     EngineServices svc;
+    NoHttp noHttp;
+    NoAdsNetwork noAds;
+    Http* http;
+    AdsNetwork* ads;
+    uint64_t nextImage = 0;
     Assets assets;
     ObjectTable table;
     ObjectClaims claims;  // before the routines: their frames give claims back as they go
@@ -204,6 +224,7 @@ private:
     double clock = 0;
     float deltaTime = 0;
     uint64_t frame = 0;
+    uint64_t layoutGeneration = 0;
     double lastSave = 0;
 };
 

@@ -11,6 +11,8 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     r.Register<BoxCollider>();
     r.Register<Canvas>();
     r.Register<RectTransform>();
+    r.Register<GridLayout>();
+    r.Register<PortraitRect>();
     r.Register<Image>();
     r.Register<Text>();
     r.Register<Button>();

@@ -8,16 +8,20 @@
 
 namespace ts {
 
-void SpriteRenderer::Render(RenderQueue& q) {
-    if (sprite.empty() || colour.a <= 0.f) return;
+void SpriteRenderer::WorldQuad(Vec2 (&corners)[4]) const {
     Vec2 s = size;
     if (s.x == 0.f || s.y == 0.f) {
         auto px = engine().GetBackend().TextureSize(sprite);
         s = px ? Vec2{px->x / pixelsPerUnit, px->y / pixelsPerUnit} : Vec2{1, 1};
     }
     Rect local{-pivot.x * s.x, -pivot.y * s.y, (1 - pivot.x) * s.x, (1 - pivot.y) * s.y};
-    Vec2 corners[4];
     gameObject().WorldCorners(local, corners);
+}
+
+void SpriteRenderer::Render(RenderQueue& q) {
+    if (sprite.empty() || colour.a <= 0.f) return;
+    Vec2 corners[4];
+    WorldQuad(corners);
     q.AddWorld(order, gameObject().Position().z, sprite, corners, colour);
 }
 

@@ -31,6 +31,8 @@ public:
         v.Field("pixelsPerUnit", pixelsPerUnit);
     }
     void Render(RenderQueue& q) override;
+    // The world corners of the drawn sprite: bottom-left, bottom-right, top-right, top-left.
+    void WorldQuad(Vec2 (&corners)[4]) const;
 };
 
 // A rectangle collider. Its world bounds are the axis-aligned box around the rotated, scaled outline.

@@ -1,6 +1,7 @@
 #include "platform/Ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Engine.h"
 #include "platform/Render.h"
@@ -42,6 +43,7 @@ void Canvas::Layout() {
         GameObject* g = stack.back();
         stack.pop_back();
         if (auto* rt = g->GetComponent<RectTransform>()) rt->Layout();
+        if (auto* grid = g->GetComponent<GridLayout>()) grid->Arrange();
         for (auto it = g->Children().rbegin(); it != g->Children().rend(); ++it) stack.push_back(*it);
     }
 }
@@ -64,14 +66,152 @@ Rect ParentRect(const GameObject& o) {
 }  // namespace
 
 void RectTransform::Layout() {
+    if (auto* portrait = gameObject().GetComponent<PortraitRect>()) portrait->Apply(*this);
     Rect p = ParentRect(gameObject());
     Vec2 amin{p.minX + p.Width() * anchorMin.x, p.minY + p.Height() * anchorMin.y};
     Vec2 amax{p.minX + p.Width() * anchorMax.x, p.minY + p.Height() * anchorMax.y};
     Vec2 rmin = amin + offsetMin;
     Vec2 rmax = amax + offsetMax;
     size = {std::max(0.f, rmax.x - rmin.x), std::max(0.f, rmax.y - rmin.y)};
-    Vec3 lp = gameObject().LocalPosition();
-    gameObject().SetLocalPosition({rmin.x + size.x * pivot.x, rmin.y + size.y * pivot.y, lp.z});
+    const Vec3 place{rmin.x + size.x * pivot.x, rmin.y + size.y * pivot.y, 0};
+    const Vec3 lp = gameObject().LocalPosition();
+    Vec2 shift{};
+    if (laidOut) {
+        shift = {lp.x - laidOutLocal.x, lp.y - laidOutLocal.y};
+        if (laidOutParent.x > 0) shift.x *= p.Width() / laidOutParent.x;
+        if (laidOutParent.y > 0) shift.y *= p.Height() / laidOutParent.y;
+    }
+    laidOut = true;
+    laidOutLocal = place;
+    laidOutParent = {p.Width(), p.Height()};
+    gameObject().SetLocalPosition({place.x + shift.x, place.y + shift.y, lp.z});
+    if (fitParent && size.x > 0 && size.y > 0) {
+        // Scaled about its pivot, the element must keep a margin of 2 % of the parent's width
+        // and height on every side.
+        const float mx = 0.02f * p.Width(), my = 0.02f * p.Height();
+        const float left = place.x - rmin.x, right = rmax.x - place.x, below = place.y - rmin.y, above = rmax.y - place.y;
+        float k = 1;
+        auto limit = [&k](float room, float extent) {
+            if (extent > 0) k = std::min(k, std::max(0.f, room) / extent);
+        };
+        limit(place.x - p.minX - mx, left);
+        limit(p.maxX - mx - place.x, right);
+        limit(place.y - p.minY - my, below);
+        limit(p.maxY - my - place.y, above);
+        gameObject().SetLocalScale({k, k, gameObject().LocalScale().z});
+    }
+}
+
+Vec3 RectTransform::LaidOutPosition() const {
+    const Vec3 local{laidOutLocal.x, laidOutLocal.y, gameObject().LocalPosition().z};
+    const GameObject* parent = gameObject().Parent();
+    return parent ? parent->TransformPoint(local) : local;
+}
+
+Vec2 RectTransform::ParentWorldSize() const {
+    const Rect p = ParentRect(gameObject());
+    Vec2 s{p.Width(), p.Height()};
+    if (const GameObject* parent = gameObject().Parent()) {
+        const Vec3 ws = parent->WorldScale();
+        s = {s.x * ws.x, s.y * ws.y};
+    }
+    return {s.x != 0 ? s.x : 1.f, s.y != 0 ? s.y : 1.f};
+}
+
+Vec3 RectTransform::PlacementOf(Vec3 world) const {
+    const Vec3 home = LaidOutPosition();
+    const Vec2 ps = ParentWorldSize();
+    return {(world.x - home.x) / ps.x, (world.y - home.y) / ps.y, world.z};
+}
+
+Vec3 RectTransform::WorldOf(Vec3 placement) const {
+    const Vec3 home = LaidOutPosition();
+    const Vec2 ps = ParentWorldSize();
+    return {home.x + placement.x * ps.x, home.y + placement.y * ps.y, placement.z};
+}
+
+// ---------------------------------------------------------------- PortraitRect
+
+void PortraitRect::Apply(RectTransform& rt) {
+    if (!saved) {
+        saved = true;
+        wideMin = rt.anchorMin;
+        wideMax = rt.anchorMax;
+        wideOffsetMin = rt.offsetMin;
+        wideOffsetMax = rt.offsetMax;
+    }
+    const ScreenSize s = engine().Screen();
+    const bool upright = s.height > s.width;
+    rt.anchorMin = upright ? anchorMin : wideMin;
+    rt.anchorMax = upright ? anchorMax : wideMax;
+    rt.offsetMin = upright ? offsetMin : wideOffsetMin;
+    rt.offsetMax = upright ? offsetMax : wideOffsetMax;
+}
+
+// ---------------------------------------------------------------- GridLayout
+
+void GridLayout::Arrange() {
+    auto* own = gameObject().GetComponent<RectTransform>();
+    if (!own || cell.x <= 0 || cell.y <= 0) return;
+    std::vector<RectTransform*> items;
+    for (GameObject* c : gameObject().Children())
+        if (c->ActiveSelf())
+            if (auto* rt = c->GetComponent<RectTransform>()) items.push_back(rt);
+    const int n = static_cast<int>(items.size());
+    if (n == 0) return;
+    const Vec2 area = own->Size();
+    float best = -1;
+    int bestColumns = n, bestEmpty = 0;
+    const int limit = maxColumns > 0 ? std::min(n, maxColumns) : n;
+    // The widest arrangement first, so a tie keeps the row a wide screen shows; among
+    // arrangements that show the cells as large, the one with the fewest empty cells (2 + 2
+    // rather than 3 + 1).
+    for (int c = limit; c >= 1; --c) {
+        const int rows = (n + c - 1) / c;
+        const int empty = rows * c - n;
+        const float w = static_cast<float>(c) * cell.x + static_cast<float>(c - 1) * spacing;
+        const float h = static_cast<float>(rows) * cell.y + static_cast<float>(rows - 1) * spacing;
+        const float s = std::min({maxScale, area.x / w, area.y / h});
+        const bool tie = std::abs(s - best) <= 0.005f * std::max(s, best);
+        if ((!tie && s > best) || (tie && empty < bestEmpty)) {
+            best = s;
+            bestColumns = c;
+            bestEmpty = empty;
+        }
+    }
+    columns = bestColumns;
+    const float s = std::max(0.f, best);
+    const int rows = (n + columns - 1) / columns;
+    for (int i = 0; i < n; ++i) {
+        const int row = i / columns, col = i % columns;
+        const int inRow = row == rows - 1 ? n - row * columns : columns;
+        const float x = (static_cast<float>(col) - static_cast<float>(inRow - 1) * 0.5f) * (cell.x + spacing) * s;
+        const float y = (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(row)) * (cell.y + spacing) * s;
+        RectTransform* rt = items[static_cast<size_t>(i)];
+        rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+        rt->pivot = {0.5f, 0.5f};
+        rt->offsetMin = {x - cell.x * 0.5f, y - cell.y * 0.5f};
+        rt->offsetMax = {x + cell.x * 0.5f, y + cell.y * 0.5f};
+        rt->gameObject().SetLocalScale({s, s, 1});
+    }
+}
+
+// ---------------------------------------------------------------- LayoutPoint
+
+LayoutPoint::LayoutPoint(const GameObject& element, Vec3 w)
+    : world(w), placement(w), generation(element.engine().LayoutGeneration()), laidOut(false) {
+    if (auto* rt = element.GetComponent<RectTransform>()) {
+        placement = rt->PlacementOf(w);
+        laidOut = true;
+    }
+}
+
+Vec3 LayoutPoint::World(const GameObject& element) {
+    const uint64_t now = element.engine().LayoutGeneration();
+    if (!laidOut || now == generation) return world;
+    if (auto* rt = element.GetComponent<RectTransform>()) world = rt->WorldOf(placement);
+    generation = now;
+    return world;
 }
 
 Rect RectTransform::LocalRect() const {

@@ -3,6 +3,7 @@
 // screen height / referenceHeight, so layouts made for one height fit any window. RectTransform
 // places an element in its parent's rectangle with anchors (fractions of the parent) and corner
 // offsets (canvas units); the element's object position is its pivot point.
+#include <cstdint>
 #include <string>
 
 #include "platform/Backend.h"
@@ -32,6 +33,9 @@ public:
     [[nodiscard]] Rect LocalRect() const;
 };
 
+// A layout pass keeps what screens and routines did to an element: an element moved away from
+// its laid-out place stays moved by the same share of its parent's rectangle, so a resized window
+// shows it at the same place of the new layout (a title parked above the screen stays above it).
 class RectTransform final : public Component {
     TS_COMPONENT(RectTransform)
 public:
@@ -40,6 +44,9 @@ public:
     Vec2 offsetMin{-50, -50};
     Vec2 offsetMax{50, 50};
     Vec2 pivot{0.5f, 0.5f};
+    // Shrinks the element about its pivot (its local scale, children and text included) when it
+    // would reach past its parent's rectangle less a small margin; never enlarges it.
+    bool fitParent = false;
 
     void Fields(FieldVisitor& v) override {
         v.Field("anchorMin", anchorMin);
@@ -47,10 +54,18 @@ public:
         v.Field("offsetMin", offsetMin);
         v.Field("offsetMax", offsetMax);
         v.Field("pivot", pivot);
+        v.Field("fitParent", fitParent);
     }
     void Awake() override { Layout(); }
-    // Places the object from its anchors and offsets in the parent's rectangle.
+    // Places the object from its anchors and offsets in the parent's rectangle, keeping the
+    // offset from its laid-out place that something else gave it since the last layout.
     void Layout();
+    // The world position the layout gives the element (without any offset given to it).
+    [[nodiscard]] Vec3 LaidOutPosition() const;
+    // A world position as an offset from the laid-out place in shares of the parent's rectangle
+    // (z kept as it is), and back: the same placement means the same place after a re-layout.
+    [[nodiscard]] Vec3 PlacementOf(Vec3 world) const;
+    [[nodiscard]] Vec3 WorldOf(Vec3 placement) const;
     // Size in canvas units, as the last layout found it.
     [[nodiscard]] Vec2 Size() const { return size; }
     // The rectangle in the element's own units, around its pivot.
@@ -63,7 +78,79 @@ public:
 
 private:
     [[nodiscard]] Vec2 AnchorReference() const;
+    [[nodiscard]] Vec2 ParentWorldSize() const;
     Vec2 size{100, 100};
+    bool laidOut = false;
+    Vec3 laidOutLocal{};  // the local position the last layout gave
+    Vec2 laidOutParent{};  // the parent's rectangle size then, in its own units
+};
+
+// Other anchors and offsets for the element while the screen is taller than wide (a phone held
+// upright): the button bar that runs down the side becomes a row along the bottom edge.
+class PortraitRect final : public Component {
+    TS_COMPONENT(PortraitRect)
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 offsetMin{-50, -50};
+    Vec2 offsetMax{50, 50};
+
+    void Fields(FieldVisitor& v) override {
+        v.Field("anchorMin", anchorMin);
+        v.Field("anchorMax", anchorMax);
+        v.Field("offsetMin", offsetMin);
+        v.Field("offsetMax", offsetMax);
+    }
+    // Puts the rectangle for the current screen shape into `rt` (called by its layout).
+    void Apply(RectTransform& rt);
+
+private:
+    bool saved = false;
+    Vec2 wideMin, wideMax, wideOffsetMin, wideOffsetMax;  // the element's own, for wide screens
+};
+
+// Arranges its children (design size `cell` each, in canvas units) in the grid of rows and
+// columns that shows them largest inside this element's rectangle: a row on a wide screen, a
+// column or a grid on a tall one. Children keep their order, reading left to right, top to
+// bottom; a short last row is centred. Each child is placed by its anchors and offsets and scaled
+// by its local scale (at most `maxScale`), so a screen animating its children's positions still
+// finds them on their cells.
+class GridLayout final : public Component {
+    TS_COMPONENT(GridLayout)
+public:
+    Vec2 cell{300, 333};
+    float spacing = 70;   // between cells, canvas units at scale 1
+    float maxScale = 1;
+    int maxColumns = 0;   // 0: no limit
+
+    void Fields(FieldVisitor& v) override {
+        v.Field("cell", cell);
+        v.Field("spacing", spacing);
+        v.Field("maxScale", maxScale);
+        v.Field("maxColumns", maxColumns);
+    }
+    // Called by the canvas before the children are laid out.
+    void Arrange();
+    [[nodiscard]] int Columns() const { return columns; }
+
+private:
+    int columns = 0;
+};
+
+// A world position of a UI element that follows re-layouts: while the screen keeps its layout it
+// is the position given, exactly; after a re-layout (a resized window) it is the same placement
+// in the new layout. Moves hold their ends in these, so a move in flight ends where the new
+// layout puts its target.
+class LayoutPoint {
+public:
+    LayoutPoint(const GameObject& element, Vec3 world);
+    [[nodiscard]] Vec3 World(const GameObject& element);
+
+private:
+    Vec3 world;
+    Vec3 placement;
+    uint64_t generation;
+    bool laidOut;
 };
 
 class Image final : public Component {

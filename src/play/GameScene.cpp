@@ -1,5 +1,7 @@
 #include "play/GameScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
+#include "play/AdScheduler.h"
 #include "play/Bone.h"
 #include "play/EventManager.h"
 #include "play/FreeTileRules.h"
@@ -44,6 +47,7 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("time", time);
     v.Field("timeLabel", timeLabel);
     v.Field("finished", finished);
+    v.Field("zoomBase", zoomBase);
     v.Field("solvableShuffle", solvableShuffle);
     v.Field("noMovesBanner", noMovesBanner);
     v.Field("undoEnabled", undoEnabled);
@@ -73,7 +77,7 @@ void GameScene::Start() {
     if (!undoEnabled)
         if (GameObject* u = engine().Find("Undo")) u->SetActive(false);
     Backlight(1, false);
-    // The game-start ad step belongs here once an ad scheduler object exists in the game.
+    if (AdScheduler* ads = AdScheduler::Current()) ads->Show();
 }
 
 void GameScene::reseed() {
@@ -121,6 +125,7 @@ GameObject* GameScene::loadForm() {
 void GameScene::setupBones() {
     GameObject* root = loadForm();
     Form = root;
+    fitBoard(root);
 
     std::vector<GameObject*> tiles = engine().FindAllWithTag("Bone");
     const size_t half = tiles.size() / 2;
@@ -178,6 +183,118 @@ Rect GameScene::CameraBounds() const {
     return {cam.position.x - halfW, cam.position.y - halfH, cam.position.x + halfW, cam.position.y + halfH};
 }
 
+Rect GameScene::PlayArea() const {
+    Rect area = CameraBounds();
+    GameObject* bar = engine().Find("ButtonBar");
+    auto* rt = bar && bar->ActiveInHierarchy() ? bar->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return area;
+    const Rect r = rt->ScreenRect();
+    const Vec2 hi = engine().ScreenToWorld({r.maxX, r.maxY});
+    if (r.Height() >= r.Width()) area.minX = std::max(area.minX, hi.x);  // down the left side
+    else area.minY = std::max(area.minY, hi.y);                          // along the bottom
+    return area;
+}
+
+namespace {
+Rect Union(const Rect& a, const Rect& b) {
+    return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
+}
+// Whether `inner` lies wholly inside `outer`.
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.minX >= outer.minX && inner.maxX <= outer.maxX && inner.minY >= outer.minY && inner.maxY <= outer.maxY;
+}
+}  // namespace
+
+void GameScene::fitBoard(GameObject* root) {
+    zoomBase = 1;
+    boardAtOne = {};
+    cameraHome = engine().MainCamera().position;
+    if (!root) return;
+    // The board as the form lays it out, around the form root, at the form's own scale.
+    std::optional<Rect> board;
+    const Vec3 p = root->Position();
+    for (GameObject* t : engine().FindAllWithTag("Bone"))
+        if (auto* sr = t->GetComponent<SpriteRenderer>()) {
+            Vec2 c[4];
+            sr->WorldQuad(c);
+            Rect r = Rect::Around(c);
+            r = {r.minX - p.x, r.minY - p.y, r.maxX - p.x, r.maxY - p.y};
+            board = board ? Union(*board, r) : r;
+        }
+    if (!board || board->Width() <= 0 || board->Height() <= 0) return;
+    boardAtOne = *board;
+    const Fit fit = fitFor(boardAtOne);
+    zoomBase = fit.scale;
+    const Vec3 ls = root->LocalScale();
+    root->SetLocalScale({ls.x * zoomBase, ls.y * zoomBase, ls.z});
+    engine().MainCamera().position = cameraHome + Vec3{fit.shift.x, fit.shift.y, 0};
+    UpdateBoxPosition(0);
+}
+
+GameScene::Fit GameScene::fitFor(const Rect& board) {
+    // The board keeps clear of the timer (top right) and the tray (bottom right): it either stays
+    // left of both or between them, whichever shows it larger.
+    engine().MainCamera().position = cameraHome;
+    UpdateBoxPosition(0);
+    const Rect area = PlayArea();
+    Rect timer{area.maxX, area.maxY, area.maxX, area.maxY}, tray = timer;
+    // The timer with the buttons beside it, where the scene groups them.
+    GameObject* status = engine().Find("StatusBar");
+    if (GameObject* t = status ? status : engine().Find("TimerPlate"))
+        if (auto* rt = t->GetComponent<RectTransform>(); rt && t->ActiveInHierarchy()) {
+            const Rect r = rt->ScreenRect();
+            const Vec2 lo = engine().ScreenToWorld({r.minX, r.minY}), hi = engine().ScreenToWorld({r.maxX, r.maxY});
+            timer = {lo.x, lo.y, hi.x, hi.y};
+        }
+    if (GameObject* b = engine().Find("Box"))
+        if (auto* sr = b->GetComponent<SpriteRenderer>()) {
+            Vec2 c[4];
+            sr->WorldQuad(c);
+            tray = Rect::Around(c);
+        }
+    constexpr float kMargin = 0.08f;  // world units between the board and what is around it
+    const Rect beside{area.minX + kMargin, area.minY + kMargin, std::min({area.maxX, timer.minX, tray.minX}) - kMargin,
+                      area.maxY - kMargin};
+    const Rect between{area.minX + kMargin, std::max(area.minY, tray.maxY) + kMargin, area.maxX - kMargin,
+                       std::min(area.maxY, timer.minY) - kMargin};
+    // A board that fits as it is keeps the form's own place and scale.
+    const Vec3 root = Form.Get() ? Form.Get()->Position() : Vec3{};
+    const Rect placed{root.x + board.minX, root.y + board.minY, root.x + board.maxX, root.y + board.maxY};
+    if (Inside(placed, beside) || Inside(placed, between)) return {1, {0, 0}};
+
+    float best = 0;
+    Rect target = beside;
+    for (const Rect& r : {beside, between}) {
+        if (r.Width() <= 0 || r.Height() <= 0) continue;
+        const float k = std::min(r.Width() / board.Width(), r.Height() / board.Height());
+        if (k > best) {
+            best = k;
+            target = r;
+        }
+    }
+    if (best <= 0) return {1, {0, 0}};
+    const float scale = std::min(1.f, best);
+    // The view moves so that the scaled board's centre shows at the target's centre; the zoom
+    // goes on scaling the board about the form root.
+    const Vec2 c = board.Center();
+    return {scale, {root.x + c.x * scale - target.Center().x, root.y + c.y * scale - target.Center().y}};
+}
+
+void GameScene::refit() {
+    GameObject* form = Form.Get();
+    if (!form || boardAtOne.Width() <= 0 || zoomBase <= 0) {
+        UpdateBoxPosition(0);
+        return;
+    }
+    const Fit fit = fitFor(boardAtOne);
+    engine().MainCamera().position = cameraHome + Vec3{fit.shift.x, fit.shift.y, 0};
+    const float s = form->LocalScale().x;
+    const float wanted = s * fit.scale / zoomBase;  // the player's zoom step is kept
+    zoomBase = fit.scale;
+    if (std::abs(wanted - s) > 1e-5f) ScaleBones(wanted - s);
+    else UpdateBoxPosition(0);
+}
+
 std::string GameScene::FormName() const {
     GameObject* f = Form.Get();
     return f ? f->name : std::string();
@@ -206,9 +323,10 @@ bool GameScene::IsOpenAbove(GameObject* tile) const {
 // ---------------------------------------------------------------- the frame: timer and taps
 
 void GameScene::Update() {
-    // A resized window shows more or less of the world: the tray follows the view's corner.
+    // A resized window shows more or less of the world: the board is fitted to it again (the
+    // player's zoom step kept) and the tray follows the corner of the play area.
     if (const ScreenSize now = engine().Screen(); now.width != placedFor.width || now.height != placedFor.height)
-        UpdateBoxPosition(0);
+        refit();
     const Input& in = engine().GetInput();
     if (in.backDown && !engine().Find("CrossPromo"))
         engine().LoadScene(FormListScene(engine()));
@@ -578,8 +696,8 @@ void GameScene::ScaleBones(float delta) {
     GameObject* form = Form.Get();
     if (!form) return;
     const float s = form->LocalScale().x;
-    if (delta < 0 && s < kZoomMin) return;
-    if (delta > 0 && s > kZoomMax) return;
+    if (delta < 0 && s < kZoomMin * zoomBase) return;
+    if (delta > 0 && s > kZoomMax * zoomBase) return;
 
     firstBone.Reset();
     secondBone.Reset();
@@ -602,7 +720,7 @@ void GameScene::UpdateBoxPosition(float scaleDelta) {
     if (!box) return;
     const Vec3 ls = box->LocalScale();
     box->SetLocalScale({ls.x + scaleDelta, ls.y + scaleDelta, ls.z});
-    const Rect view = CameraBounds();
+    const Rect view = PlayArea();
     placedFor = engine().Screen();
     const float bx = ls.x + scaleDelta, by = ls.y + scaleDelta;
     box->SetPosition({view.maxX - 0.8f * bx, view.minY + 0.48f * by, 0});
@@ -625,9 +743,9 @@ void GameScene::ButtonsCallback(const std::string& name) {
         backlightON = !backlightON;
         Backlight(0, !backlightON);
     } else if (name == "SizeMinus") {
-        ScaleBones(-0.1f);
+        ScaleBones(-0.1f * zoomBase);
     } else if (name == "SizePlus") {
-        ScaleBones(0.1f);
+        ScaleBones(0.1f * zoomBase);
     } else if (name == "Sound") {
         EventManager::Sound("enable", 1.f);
     } else if (name == "Undo") {

@@ -86,6 +86,12 @@ public:
     void UpdateBoxPosition(float scaleDelta);
     // The area the main camera shows, in world units.
     [[nodiscard]] Rect CameraBounds() const;
+    // The part of it the board and the tray may use: the view less the button bar (down the left
+    // side of a wide screen, along the bottom of a tall one).
+    [[nodiscard]] Rect PlayArea() const;
+    // The zoom at which the form fits the play area clear of the timer and the tray (at most 1):
+    // the first zoom step; the steps and limits of the zoom are shares of it.
+    float zoomBase = 1;
 
     // The time's record keys: the form's name, or empty without a form.
     [[nodiscard]] std::string FormName() const;
@@ -93,6 +99,15 @@ public:
 private:
     void initBonesSettings();
     void setupBones();
+    void fitBoard(GameObject* root);
+    struct Fit {
+        float scale;  // of the form at the first zoom step
+        Vec2 shift;   // of the view from its place in the scene, in world units
+    };
+    // The fit of a board (its rectangle around the form root at scale 1) to the current screen.
+    Fit fitFor(const Rect& board);
+    // Fits the board again after the window changed shape.
+    void refit();
     GameObject* loadForm();
     void onBacklight();
     void onCheckFinish();
@@ -123,6 +138,8 @@ private:
     [[nodiscard]] TileRecord recordOf(GameObject* tile) const;
 
     ScreenSize placedFor{};  // the screen the tray was last placed for
+    Rect boardAtOne{};       // the dealt board around the form root at the form's own scale
+    Vec3 cameraHome{};       // the view's place in the scene, before any fitting
     std::vector<ObjectRef> tileRefs;  // every playable tile of the deal, by id; undo re-makes some
     std::vector<UndoStep> history;
     bool movesCheckDue = false;  // a landing, shuffle or undo happened: look for a free pair

@@ -8,6 +8,7 @@
 #include "play/EventManager.h"
 #include "screens/PrefKeys.h"
 #include "screens/ScreenElements.h"
+#include "screens/Theme.h"
 
 namespace ts {
 
@@ -21,6 +22,18 @@ std::optional<int> ParseNumber(const std::string& s) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
     return v;
+}
+
+// How far the title waits above its resting place (0.92 h, so at 1.5 h) and the back button
+// below its own (0.07 h, so at -0.5 h), in screen heights.
+constexpr float kTitleOut = 0.58f, kBackOut = 0.57f;
+
+// Where the layout puts an element.
+Vec3 Home(const ObjectRef& ref) {
+    GameObject* o = ref.Get();
+    if (!o) return {};
+    if (auto* rt = o->GetComponent<RectTransform>()) return rt->LaidOutPosition();
+    return o->Position();
 }
 
 // Button layout inside a panel, in canvas units.
@@ -49,17 +62,20 @@ std::vector<int> FormScene::FormNumbers(Engine& engine, const std::string& size)
 
 void FormScene::Start() {
     Engine& e = engine();
+    Theme::Ensure(e);
     EventManager::Sound("shuh", 1);
     const float w = screens::Width(e), h = screens::Height(e);
     panel1 = Element(e, "FormScene", "Panel1");
     panel2 = Element(e, "FormScene", "Panel2");
     buildButtons();
-    if (GameObject* p = panel1.Get()) p->SetPosition({-0.5f * w, 0.63f * h, 0});
-    if (GameObject* p = panel2.Get()) p->SetPosition({1.5f * w, 0.37f * h, 0});
+    // Each panel waits one screen width beside its resting place (the middle at 0.63 h and
+    // 0.37 h), the title above the screen and the back button below it.
+    if (GameObject* p = panel1.Get()) p->SetPosition({Home(panel1).x - w, Home(panel1).y, 0});
+    if (GameObject* p = panel2.Get()) p->SetPosition({Home(panel2).x + w, Home(panel2).y, 0});
     title = Element(e, "FormScene", "Title");
     backButton = Element(e, "FormScene", "ButtonBack");
-    screens::PlaceY(title, 1.5f * h);
-    screens::PlaceY(backButton, -0.5f * h);
+    screens::PlaceFromHome(title, kTitleOut * h);
+    screens::PlaceFromHome(backButton, -kBackOut * h);
 }
 
 void FormScene::buildButtons() {
@@ -78,6 +94,20 @@ void FormScene::buildButtons() {
     for (int p = 0; p < 2; ++p) {
         size_t from = p == 0 ? 0 : upper, to = p == 0 ? upper : numbers.size();
         if (from >= to) continue;
+        if (auto* grid = panels[p]->GetComponent<GridLayout>()) {
+            // The panel arranges its buttons itself, in a row or, on a narrow screen, a grid,
+            // and again whenever the window changes shape.
+            for (size_t i = from; i < to; ++i) {
+                const std::string name = std::to_string(numbers[i]);
+                GameObject* b = e.InstantiateJson({{"prefab", "Prefabs/UI/FormButton"}, {"name", name}}, panels[p], "FormScene");
+                if (GameObject* label = b ? b->FindChild("Label") : nullptr)
+                    if (auto* t = label->GetComponent<Text>()) t->text = name;
+            }
+            grid->Arrange();
+            for (GameObject* b : panels[p]->Children())
+                if (auto* rt = b->GetComponent<RectTransform>()) rt->Layout();
+            continue;
+        }
         const float n = static_cast<float>(to - from);
         float panelWidth = 1280;
         if (auto* rt = panels[p]->GetComponent<RectTransform>()) panelWidth = rt->Size().x;
@@ -111,35 +141,37 @@ void FormScene::ButtonsCallback(const std::string& name) {
     EventManager::Sound("shuh", 1);
     EventManager::Sound("touch", 1);
     command = name;
-    // Leaving ends the slide-in, so panels caught half-way leave from where they are.
+    // Leaving ends the slide-in, so panels caught half-way leave from where they are; the title
+    // and back button likewise turn round at once instead of holding each other still.
     moveIn = false;
     moveOut = true;
+    moveTitleDown = false;
     moveTitleUp = true;
 }
 
 void FormScene::slideIn(float d) {
-    const float mid = 0.5f * screens::Width(engine());
     GameObject* p1 = panel1.Get();
     GameObject* p2 = panel2.Get();
     if (!p1 || !p2) {
         moveIn = false;
         return;
     }
+    const float mid1 = Home(panel1).x, mid2 = Home(panel2).x;
     Vec3 a = p1->Position(), b = p2->Position();
-    a.x = a.x + d < mid ? a.x + d : mid;
-    b.x = b.x - d > mid ? b.x - d : mid;
+    a.x = a.x + d < mid1 ? a.x + d : mid1;
+    b.x = b.x - d > mid2 ? b.x - d : mid2;
     a.z = b.z = 0;
     p1->SetPosition(a);
     p2->SetPosition(b);
-    if (a.x == mid && b.x == mid) moveIn = false;
+    if (a.x == mid1 && b.x == mid2) moveIn = false;
 }
 
 bool FormScene::slideOut(float d) {
     const float w = screens::Width(engine());
-    const float left = -0.5f * w, right = 1.5f * w;
     GameObject* p1 = panel1.Get();
     GameObject* p2 = panel2.Get();
     if (!p1 || !p2) return true;
+    const float left = Home(panel1).x - w, right = Home(panel2).x + w;
     Vec3 a = p1->Position(), b = p2->Position();
     a.x = a.x - d > left ? a.x - d : left;
     b.x = b.x + d < right ? b.x + d : right;
@@ -170,27 +202,28 @@ void FormScene::Update() {
     }
     GameObject* t = title.Get();
     GameObject* b = backButton.Get();
+    const float titleHome = screens::HomeY(title), backHome = screens::HomeY(backButton);
     if (moveTitleDown) {
-        if (t && t->Position().y > 0.92f * h) {
+        if (t && t->Position().y > titleHome) {
             const float step = kTitleSpeed * dt;
             Vec3 tp = t->Position();
             t->SetPosition({tp.x, tp.y - step, 0});
-            if (b && b->Position().y < 0.07f * h) {
+            if (b && b->Position().y < backHome) {
                 Vec3 bp = b->Position();
                 b->SetPosition({bp.x, bp.y + step, 0});
             }
         } else {
             moveTitleDown = false;
-            screens::PlaceY(title, 0.92f * h);
-            screens::PlaceY(backButton, 0.07f * h);
+            screens::PlaceY(title, titleHome);
+            screens::PlaceY(backButton, backHome);
         }
     }
     if (moveTitleUp) {
-        if (t && t->Position().y < 1.5f * h) {
+        if (t && t->Position().y < titleHome + kTitleOut * h) {
             const float step = kTitleSpeed * dt;
             Vec3 tp = t->Position();
             t->SetPosition({tp.x, tp.y + step, 0});
-            if (b && b->Position().y > -0.5f * h) {
+            if (b && b->Position().y > backHome - kBackOut * h) {
                 Vec3 bp = b->Position();
                 b->SetPosition({bp.x, bp.y - step, 0});
             }

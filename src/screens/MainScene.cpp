@@ -9,7 +9,6 @@
 namespace ts {
 
 using screens::Element;
-using screens::MoveY;
 using screens::PlaceY;
 
 namespace {
@@ -18,10 +17,8 @@ constexpr float kMove = 0.35f;
 
 void MainScene::Start() {
     Engine& e = engine();
-    if (!e.FindWithTag("Theme"))
-        Theme::Create(e, e.Prefs().GetInt(prefkeys::kTheme, prefkeys::kThemeDefault));
-    if (e.Screen().width > Theme::kWideScreen)
-        if (GameObject* bg = e.Find("Background")) bg->SetLocalScale({2, 2, 1});
+    Theme::Ensure(e);
+    Theme::FitBackground(e, e.Find("Background"));
     EventManager::Sound("shuh", 1);
 
     thumb1 = Element(e, "MainScene", "Thumb1");
@@ -31,7 +28,8 @@ void MainScene::Start() {
     const float h = screens::Height(e);
     // The title stays out of sight on this screen.
     PlaceY(title, 1.8f * h);
-    for (auto* t : {&thumb1, &thumb2, &thumb3}) PlaceY(*t, 1.8f * h);
+    // Above the screen by as much as a row's middle line lies below 1.8 h.
+    for (auto* t : {&thumb1, &thumb2, &thumb3}) screens::PlaceFromHome(*t, 1.3f * h);
     screens::EnterThumbnails(*this, thumb1, thumb2, thumb3);
 }
 
@@ -49,10 +47,10 @@ void MainScene::ButtonsCallback(const std::string& name) {
     // The thumbnails leave in a wave that starts at the pressed one.
     const int pressed = command == "Play" ? 0 : command == "Themes" ? 1 : command == "Tiles" ? 2 : -1;
     const auto d = screens::ExitWave(pressed);
-    const float top = 2.f * screens::Height(engine());
-    MoveY(*this, thumb1, top, kMove, d[0]);
-    MoveY(*this, thumb2, top, kMove, d[1]);
-    MoveY(*this, thumb3, top, kMove, d[2], [this] { openChosenScreen(); });
+    const float up = 1.5f * screens::Height(engine());  // from the middle line to 2 h
+    screens::MoveFromHome(*this, thumb1, up, kMove, d[0]);
+    screens::MoveFromHome(*this, thumb2, up, kMove, d[1]);
+    screens::MoveFromHome(*this, thumb3, up, kMove, d[2], [this] { openChosenScreen(); });
 }
 
 void MainScene::openChosenScreen() {

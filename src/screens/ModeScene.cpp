@@ -3,12 +3,13 @@
 #include "platform/Engine.h"
 #include "play/EventManager.h"
 #include "screens/ScreenElements.h"
+#include "screens/Theme.h"
 
 namespace ts {
 
 using screens::Element;
-using screens::MoveY;
-using screens::PlaceY;
+using screens::MoveFromHome;
+using screens::PlaceFromHome;
 
 namespace {
 constexpr float kMove = 0.35f;
@@ -16,20 +17,22 @@ constexpr float kMove = 0.35f;
 
 void ModeScene::Start() {
     Engine& e = engine();
+    Theme::Ensure(e);
     EventManager::Sound("shuh", 1);
     const float h = screens::Height(e);
     thumb1 = Element(e, "ModeScene", "Thumb1");
     thumb2 = Element(e, "ModeScene", "Thumb2");
     thumb3 = Element(e, "ModeScene", "Thumb3");
-    for (auto* t : {&thumb1, &thumb2, &thumb3}) PlaceY(*t, 1.8f * h);
+    for (auto* t : {&thumb1, &thumb2, &thumb3}) PlaceFromHome(*t, 1.3f * h);
     title = Element(e, "ModeScene", "Title");
     backButton = Element(e, "ModeScene", "ButtonBack");
-    PlaceY(title, 1.5f * h);
-    PlaceY(backButton, -0.5f * h);
+    // The title rests near the top edge (0.92 h) and the back button near the bottom (0.08 h).
+    PlaceFromHome(title, 0.58f * h);
+    PlaceFromHome(backButton, -0.58f * h);
 
     screens::EnterThumbnails(*this, thumb1, thumb2, thumb3);
-    MoveY(*this, title, 0.92f * h, kMove, 0.45f);
-    MoveY(*this, backButton, 0.08f * h, kMove, 0.45f);
+    MoveFromHome(*this, title, 0, kMove, 0.45f);
+    MoveFromHome(*this, backButton, 0, kMove, 0.45f);
 }
 
 void ModeScene::Update() {
@@ -47,12 +50,12 @@ void ModeScene::ButtonsCallback(const std::string& name) {
     const int pressed = command == "Small" ? 0 : command == "Medium" ? 1 : command == "Large" ? 2 : -1;
     const auto d = command == "Back" ? std::array<float, 3>{0.1f, 0.1f, 0.1f} : screens::ExitWave(pressed);
     const float h = screens::Height(engine());
-    MoveY(*this, thumb1, 2.f * h, kMove, d[0]);
-    MoveY(*this, thumb2, 2.f * h, kMove, d[1]);
-    MoveY(*this, thumb3, 2.f * h, kMove, d[2]);
+    MoveFromHome(*this, thumb1, 1.5f * h, kMove, d[0]);
+    MoveFromHome(*this, thumb2, 1.5f * h, kMove, d[1]);
+    MoveFromHome(*this, thumb3, 1.5f * h, kMove, d[2]);
     // The next screen comes when the title is out, 0.35 s after every press.
-    MoveY(*this, title, 2.f * h, kMove, 0, [this] { openChosenScreen(); });
-    MoveY(*this, backButton, -0.5f * h, kMove, 0);
+    MoveFromHome(*this, title, 1.08f * h, kMove, 0, [this] { openChosenScreen(); });
+    MoveFromHome(*this, backButton, -0.58f * h, kMove, 0);
 }
 
 void ModeScene::openChosenScreen() {

@@ -17,5 +17,13 @@ inline constexpr const char* kBestUndosPrefix = "bestUndos";  // integer, undos 
 inline constexpr const char* kRateRuns = "rateRuns";      // integer, written by the rate dialog
 inline constexpr const char* kAdsCounter = "AdsCounter";  // integer, game starts counted
 inline constexpr const char* kUid = "UID";                // text, the promotion feed's identifier
+// The desktop window as it was left (integers; the rectangle is the plain window's, in the
+// desktop's pixels, y down), restored at the next start when still on a connected display.
+inline constexpr const char* kWindowX = "windowX";
+inline constexpr const char* kWindowY = "windowY";
+inline constexpr const char* kWindowWidth = "windowWidth";
+inline constexpr const char* kWindowHeight = "windowHeight";
+inline constexpr const char* kWindowFullscreen = "windowFullscreen";  // 1: fullscreen
+inline constexpr const char* kWindowMaximised = "windowMaximised";    // 1: maximised
 
 }  // namespace ts::prefkeys

@@ -2,6 +2,7 @@
 
 #include "anim/Helpers.h"
 #include "platform/Engine.h"
+#include "platform/Ui.h"
 
 namespace ts::screens {
 
@@ -21,11 +22,22 @@ void MoveY(Component& host, const ObjectRef& element, float y, float duration, f
     }
 }
 
+float HomeY(const ObjectRef& ref) {
+    GameObject* o = ref.Get();
+    if (!o) return 0;
+    if (auto* rt = o->GetComponent<RectTransform>()) return rt->LaidOutPosition().y;
+    return o->Position().y;
+}
+
+void MoveFromHome(Component& host, const ObjectRef& element, float dy, float duration, float delay,
+                  std::function<void()> action) {
+    MoveY(host, element, HomeY(element) + dy, duration, delay, std::move(action));
+}
+
 void EnterThumbnails(Component& host, const ObjectRef& thumb1, const ObjectRef& thumb2, const ObjectRef& thumb3) {
-    const float middle = 0.5f * Height(host.engine());
-    MoveY(host, thumb1, middle, 0.35f, 0.2f);
-    MoveY(host, thumb2, middle, 0.35f, 0.35f);
-    MoveY(host, thumb3, middle, 0.35f, 0.5f);
+    MoveFromHome(host, thumb1, 0, 0.35f, 0.2f);
+    MoveFromHome(host, thumb2, 0, 0.35f, 0.35f);
+    MoveFromHome(host, thumb3, 0, 0.35f, 0.5f);
 }
 
 }  // namespace ts::screens

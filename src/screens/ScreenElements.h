@@ -24,6 +24,15 @@ inline void PlaceY(const ObjectRef& ref, float y) {
     if (GameObject* o = ref.Get()) o->SetPosition(AtY(*o, y));
 }
 
+// The element's resting height: where the scene's layout puts it for this screen shape (the
+// middle line for a row of thumbnails, a cell of the grid on a tall screen). The screens fly
+// their elements in to it and out from it by fixed shares of the screen height, so the motions
+// keep their directions and timings whatever the layout.
+[[nodiscard]] float HomeY(const ObjectRef& ref);
+
+// Puts the element `dy` pixels above its resting height.
+inline void PlaceFromHome(const ObjectRef& ref, float dy) { PlaceY(ref, HomeY(ref) + dy); }
+
 [[nodiscard]] inline float Width(const Engine& e) { return static_cast<float>(e.Screen().width); }
 [[nodiscard]] inline float Height(const Engine& e) { return static_cast<float>(e.Screen().height); }
 
@@ -41,8 +50,12 @@ inline void PlaceY(const ObjectRef& ref, float y) {
 void MoveY(Component& host, const ObjectRef& element, float y, float duration, float delay,
            std::function<void()> action = {});
 
-// The entry of three thumbnails: each drops in 0.35 s onto the middle line, one after the
-// other (after 0.2 s, 0.35 s and 0.5 s).
+// MoveY to `dy` pixels above the element's resting height.
+void MoveFromHome(Component& host, const ObjectRef& element, float dy, float duration, float delay,
+                  std::function<void()> action = {});
+
+// The entry of three thumbnails: each drops in 0.35 s onto its resting place (the middle line
+// of a row), one after the other (after 0.2 s, 0.35 s and 0.5 s).
 void EnterThumbnails(Component& host, const ObjectRef& thumb1, const ObjectRef& thumb2, const ObjectRef& thumb3);
 
 }  // namespace ts::screens

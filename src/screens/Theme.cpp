@@ -1,6 +1,8 @@
 #include "screens/Theme.h"
 
 #include "platform/Engine.h"
+#include "platform/Ui.h"
+#include "screens/PrefKeys.h"
 
 namespace ts {
 
@@ -22,6 +24,25 @@ GameObject* Theme::Create(Engine& engine, int number) {
     if (GameObject* o = engine.Instantiate(TemplatePath(number), {0, 0, 0})) return o;
     engine.LogLine("Theme " + std::to_string(number) + " cannot be made; showing theme 1");
     return number == 1 ? nullptr : engine.Instantiate(TemplatePath(1), {0, 0, 0});
+}
+
+GameObject* Theme::Ensure(Engine& engine) {
+    GameObject* shown = engine.FindWithTag("Theme");
+    if (!shown) {
+        shown = Create(engine, engine.Prefs().GetInt(prefkeys::kTheme, prefkeys::kThemeDefault));
+        if (shown)
+            for (GameObject* child : shown->Children())
+                if (child->name == "Background") FitBackground(engine, child);
+    }
+    return shown;
+}
+
+void Theme::FitBackground(Engine& engine, GameObject* background) {
+    if (!background || engine.Screen().width <= kWideScreen) return;
+    if (auto* rt = background->GetComponent<RectTransform>();
+        rt && rt->anchorMin == Vec2{0, 0} && rt->anchorMax == Vec2{1, 1})
+        return;  // stretched over the screen: doubling it would show only its middle
+    background->SetLocalScale({2, 2, 1});
 }
 
 }  // namespace ts

@@ -26,8 +26,13 @@ public:
     // Makes a theme object from template `number` at the origin; a template that cannot be
     // used is logged and theme 1 is made instead. nullptr only when neither exists.
     static GameObject* Create(Engine& engine, int number);
-    // Screens wider than this show the background at twice its scale.
+    // Makes the stored theme when no theme object exists (any screen may be the first one
+    // opened) and fits its background to the screen. Returns the theme object shown.
+    static GameObject* Ensure(Engine& engine);
+    // Screens wider than this show a background of fixed size at twice its scale. A background
+    // stretched over the whole screen already fits it and keeps its scale.
     static constexpr int kWideScreen = 1400;
+    static void FitBackground(Engine& engine, GameObject* background);
 
 private:
     static inline ObjectRef instance;

@@ -9,8 +9,8 @@
 namespace ts {
 
 using screens::Element;
-using screens::MoveY;
-using screens::PlaceY;
+using screens::MoveFromHome;
+using screens::PlaceFromHome;
 
 namespace {
 constexpr float kThumbMove = 0.2f;
@@ -21,20 +21,21 @@ constexpr float kExitDelays[5] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
 
 void ThemesScene::Start() {
     Engine& e = engine();
+    Theme::Ensure(e);
     EventManager::Sound("shuh", 1);
     const float h = screens::Height(e);
     for (int i = 0; i < 5; ++i) {
         thumbs[i] = Element(e, "ThemesScene", "Thumb" + std::to_string(i + 1));
-        PlaceY(thumbs[i], 1.5f * h);
+        PlaceFromHome(thumbs[i], 1.f * h);
     }
     title = Element(e, "ThemesScene", "Title");
     backButton = Element(e, "ThemesScene", "ButtonBack");
-    PlaceY(title, 1.5f * h);
-    PlaceY(backButton, -0.5f * h);
+    PlaceFromHome(title, 0.58f * h);
+    PlaceFromHome(backButton, -0.58f * h);
 
-    for (int i = 0; i < 5; ++i) MoveY(*this, thumbs[i], 0.5f * h, kThumbMove, kEntryDelays[i]);
-    MoveY(*this, title, 0.92f * h, kFrameMove, 0.45f);
-    MoveY(*this, backButton, 0.08f * h, kFrameMove, 0.45f);
+    for (int i = 0; i < 5; ++i) MoveFromHome(*this, thumbs[i], 0, kThumbMove, kEntryDelays[i]);
+    MoveFromHome(*this, title, 0, kFrameMove, 0.45f);
+    MoveFromHome(*this, backButton, 0, kFrameMove, 0.45f);
 }
 
 void ThemesScene::Update() {
@@ -43,6 +44,7 @@ void ThemesScene::Update() {
 
 void ThemesScene::ButtonsCallback(const std::string& name) {
     Engine& e = engine();
+    if (leaving && name == "Back") return;  // already on the way out
     EventManager::Sound("touch", 1);
     for (int i = 1; i <= 5; ++i)
         if (name == "Thumb" + std::to_string(i)) {
@@ -52,16 +54,17 @@ void ThemesScene::ButtonsCallback(const std::string& name) {
             return;
         }
     if (name != "Back") return;
+    leaving = true;
     EventManager::Sound("shuh", 1);
     command = name;
     const float h = screens::Height(e);
-    for (int i = 0; i < 4; ++i) MoveY(*this, thumbs[i], 2.f * h, kThumbMove, kExitDelays[i]);
-    MoveY(*this, thumbs[4], 2.f * h, kThumbMove, kExitDelays[4], [this] {
+    for (int i = 0; i < 4; ++i) MoveFromHome(*this, thumbs[i], 1.5f * h, kThumbMove, kExitDelays[i]);
+    MoveFromHome(*this, thumbs[4], 1.5f * h, kThumbMove, kExitDelays[4], [this] {
         engine().LogLine(command);
         engine().LoadScene("MainScene");
     });
-    MoveY(*this, title, 2.f * h, kFrameMove, 0);
-    MoveY(*this, backButton, -0.5f * h, kFrameMove, 0.2f);
+    MoveFromHome(*this, title, 1.08f * h, kFrameMove, 0);
+    MoveFromHome(*this, backButton, -0.58f * h, kFrameMove, 0.2f);
 }
 
 void ThemesScene::replaceTheme() {
@@ -70,9 +73,9 @@ void ThemesScene::replaceTheme() {
     for (GameObject* old : e.FindAllWithTag("Theme"))
         if (!old->PendingRemoval()) e.Destroy(old);
     GameObject* made = Theme::Create(e, e.Prefs().GetInt(prefkeys::kTheme, prefkeys::kThemeDefault));
-    if (made && e.Screen().width > Theme::kWideScreen)
+    if (made)
         for (GameObject* child : made->Children())
-            if (child->name == "Background") child->SetLocalScale({2, 2, 1});
+            if (child->name == "Background") Theme::FitBackground(e, child);
 }
 
 }  // namespace ts

@@ -22,6 +22,7 @@ public:
     void ButtonsCallback(const std::string& name) override;
 
 private:
+    bool leaving = false;  // "Back" has sent everything out: a second one changes nothing
     void replaceTheme();
 
     ObjectRef thumbs[5];

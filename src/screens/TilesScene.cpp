@@ -5,12 +5,13 @@
 #include "play/EventManager.h"
 #include "screens/PrefKeys.h"
 #include "screens/ScreenElements.h"
+#include "screens/Theme.h"
 
 namespace ts {
 
 using screens::Element;
-using screens::MoveY;
-using screens::PlaceY;
+using screens::MoveFromHome;
+using screens::PlaceFromHome;
 
 namespace {
 constexpr float kMove = 0.35f;
@@ -18,21 +19,22 @@ constexpr float kMove = 0.35f;
 
 void TilesScene::Start() {
     Engine& e = engine();
+    Theme::Ensure(e);
     EventManager::Sound("shuh", 1);
     const float h = screens::Height(e);
     thumb1 = Element(e, "TilesScene", "Thumb1");
     thumb2 = Element(e, "TilesScene", "Thumb2");
     thumb3 = Element(e, "TilesScene", "Thumb3");
-    for (auto* t : {&thumb1, &thumb2, &thumb3}) PlaceY(*t, 1.7f * h);
+    for (auto* t : {&thumb1, &thumb2, &thumb3}) PlaceFromHome(*t, 1.2f * h);
     title = Element(e, "TilesScene", "Title");
     backButton = Element(e, "TilesScene", "ButtonBack");
-    PlaceY(title, 1.5f * h);
-    PlaceY(backButton, -0.5f * h);
+    PlaceFromHome(title, 0.58f * h);
+    PlaceFromHome(backButton, -0.58f * h);
     tint(e.Prefs().GetInt(prefkeys::kTiles, prefkeys::kTilesDefault));
 
     screens::EnterThumbnails(*this, thumb1, thumb2, thumb3);
-    MoveY(*this, title, 0.92f * h, kMove, 0.45f);
-    MoveY(*this, backButton, 0.08f * h, kMove, 0.45f);
+    MoveFromHome(*this, title, 0, kMove, 0.45f);
+    MoveFromHome(*this, backButton, 0, kMove, 0.45f);
 }
 
 void TilesScene::Update() {
@@ -48,6 +50,7 @@ void TilesScene::tint(int chosen) {
 
 void TilesScene::ButtonsCallback(const std::string& name) {
     Engine& e = engine();
+    if (leaving && name == "Back") return;  // already on the way out
     EventManager::Sound("touch", 1);
     command = name;
     int set = name == "Thumb1" ? 1 : name == "Thumb2" ? 2 : name == "Thumb3" ? 3 : 0;
@@ -58,16 +61,17 @@ void TilesScene::ButtonsCallback(const std::string& name) {
         return;
     }
     if (name != "Back") return;
+    leaving = true;
     EventManager::Sound("shuh", 1);
     const float h = screens::Height(e);
-    MoveY(*this, thumb1, 2.f * h, kMove, 0);
-    MoveY(*this, thumb2, 2.f * h, kMove, 0.15f);
-    MoveY(*this, thumb3, 2.f * h, kMove, 0.3f, [this] {
+    MoveFromHome(*this, thumb1, 1.5f * h, kMove, 0);
+    MoveFromHome(*this, thumb2, 1.5f * h, kMove, 0.15f);
+    MoveFromHome(*this, thumb3, 1.5f * h, kMove, 0.3f, [this] {
         engine().LogLine(command);
         engine().LoadScene("MainScene");
     });
-    MoveY(*this, title, 2.f * h, kMove, 0);
-    MoveY(*this, backButton, -0.5f * h, kMove, 0.1f);
+    MoveFromHome(*this, title, 1.08f * h, kMove, 0);
+    MoveFromHome(*this, backButton, -0.58f * h, kMove, 0.1f);
 }
 
 }  // namespace ts

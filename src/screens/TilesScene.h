@@ -26,6 +26,7 @@ public:
     void ButtonsCallback(const std::string& name) override;
 
 private:
+    bool leaving = false;  // "Back" has sent everything out: a second one changes nothing
     // Dims every thumbnail and lights thumbnail `chosen` (1 to 3; other values light none).
     void tint(int chosen);
 

@@ -326,5 +326,42 @@ TEST(UIHelpers, OneShotRoutines) {
     EXPECT_EQ(a.w->SceneName(), "Next");
 }
 
+TEST(UIHelpers, ALayoutMoveEndsWhateverTheTargetsDepth) {
+    for (float z : {0.f, 3.f, -250.f}) {
+        AnimWorld a;
+        auto* rt = a.el->GetComponent<RectTransform>();
+        std::vector<float> seen =
+            a.Trace(UIHelpers::MoveTo(rt, Vec3{40, -20, z}, 0.2f), [&] { return rt->AnchoredPosition().x; }, 60);
+        EXPECT_EQ(seen.back(), 40.f) << z;
+        EXPECT_EQ(rt->AnchoredPosition().y, -20.f) << z;
+    }
+}
+
+TEST(UIHelpers, MovesInFlightEndWhereTheNewLayoutPutsTheirTargets) {
+    // The widget sits at the middle of a 1280x800 screen; each move heads for 0.25 h above it.
+    struct Case {
+        const char* name;
+        std::function<Routine(AnimWorld&, Vec3)> make;
+        bool snaps;
+    };
+    std::vector<Case> cases = {
+        {"Helpers.MoveTo", [](AnimWorld& a, Vec3 to) { return Helpers::MoveTo(a.el, to, 0.3f, 0); }, false},
+        {"UIHelpers.MoveTo", [](AnimWorld& a, Vec3 to) { return UIHelpers::MoveTo(a.el, to, 0.3f); }, true},
+        {"UIHelpers.MoveTo from", [](AnimWorld& a, Vec3 to) { return UIHelpers::MoveTo(a.el, a.el->Position(), to, 0.3f); }, true},
+    };
+    for (auto& c : cases) {
+        AnimWorld a;
+        const Vec3 at = a.el->Position();
+        RoutineId id = a.Start(c.make(a, {at.x, at.y + 200, 0}));
+        a.w.Step(8);
+        a.w.backend.SetScreen({600, 1000});
+        a.w.StepUntil([&] { return !a.w->Routines().IsRunning(id); }, 120);
+        EXPECT_FALSE(a.w->Routines().IsRunning(id)) << c.name;
+        // Now the middle is at (300, 500) and 0.25 h is 250 pixels.
+        EXPECT_NEAR(a.el->Position().x, 300.f, 0.02f) << c.name;
+        EXPECT_NEAR(a.el->Position().y, 750.f, 0.02f) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace ts

@@ -105,5 +105,53 @@ TEST_F(UiTest, ATapReachesTheTopmostWidgetAndNotTheWorld) {
     EXPECT_TRUE(w.log.Contains("No active button named \"Corner\""));
 }
 
+TEST_F(UiTest, ARelayoutKeepsAnOffsetGivenToAnElementAsAShareOfItsParent) {
+    Load();
+    GameObject* under = w->Find("Under");  // anchored at a quarter of the width, half the height
+    auto* rt = under->GetComponent<RectTransform>();
+    EXPECT_EQ(rt->LaidOutPosition(), (Vec3{400, 500, 0}));
+    under->SetPosition({400, 1500, 0});  // parked one screen height above its place
+    w.backend.SetScreen({1000, 1600});
+    w.Step();
+    EXPECT_EQ(rt->LaidOutPosition(), (Vec3{250, 800, 0}));
+    EXPECT_NEAR(under->Position().y, 800 + 1600, 0.01f) << "still one screen height above";
+    EXPECT_NEAR(under->Position().x, 250, 0.01f);
+    // An element at its place stays at its place.
+    EXPECT_EQ(w->Find("Corner")->Position(), (Vec3{840, 80, 0}));
+}
+
+TEST(GridLayout, ARowOnAWideScreenAColumnOrAnEvenGridOnATallOne) {
+    struct Case {
+        ScreenSize screen;
+        int items;
+        int columns;
+    };
+    // Cards of 300x333 canvas units with 70 between them, on a canvas 800 units high.
+    for (Case c : {Case{{1280, 800}, 3, 3}, Case{{1280, 800}, 5, 3}, Case{{2560, 800}, 5, 5}, Case{{390, 844}, 3, 1},
+                   Case{{390, 844}, 4, 2}, Case{{600, 800}, 3, 2}}) {
+        TestWorld w(c.screen);
+        json items = json::array();
+        for (int i = 0; i < c.items; ++i) items.push_back(Widget("Item" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, -166.5f}, {150, 166.5f}));
+        json grid = Widget("Grid", {0, 0}, {1, 1}, {0, 0}, {0, 0}, {{"GridLayout", {{"cell", {300, 333}}, {"spacing", 70}}}});
+        grid["children"] = items;
+        ASSERT_TRUE(w.Scene("Grid", {{"objects", json::array({{{"name", "Canvas"},
+                                                                 {"components", {{"Canvas", json::object()}}},
+                                                                 {"children", json::array({grid})}}})}}));
+        EXPECT_EQ(w->Find("Grid")->GetComponent<GridLayout>()->Columns(), c.columns) << c.screen.width << " " << c.items;
+        // Every cell inside the screen, none over another.
+        std::vector<Rect> cells;
+        for (int i = 0; i < c.items; ++i) cells.push_back(w->Find("Item" + std::to_string(i))->GetComponent<RectTransform>()->ScreenRect());
+        for (size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_GE(cells[i].minX, -0.01f);
+            EXPECT_LE(cells[i].maxX, static_cast<float>(c.screen.width) + 0.01f);
+            EXPECT_GE(cells[i].minY, -0.01f);
+            EXPECT_LE(cells[i].maxY, static_cast<float>(c.screen.height) + 0.01f);
+            for (size_t k = i + 1; k < cells.size(); ++k)
+                EXPECT_FALSE(cells[i].minX < cells[k].maxX - 0.5f && cells[k].minX < cells[i].maxX - 0.5f &&
+                             cells[i].minY < cells[k].maxY - 0.5f && cells[k].minY < cells[i].maxY - 0.5f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ts

@@ -275,9 +275,15 @@ TEST(HelpsScreen, TheTrayStaysInTheCornerOnAnotherAspect) {
     for (ScreenSize size : {ScreenSize{1024, 768}, ScreenSize{1920, 800}, ScreenSize{800, 1280}}) {
         PlayWorld w({{0, 0, 0, 1}}, size);
         GameObject* box = w->Find("Box");
-        const Rect v = w.GS()->CameraBounds();
+        const Rect v = w.GS()->PlayArea();
         EXPECT_NEAR(box->Position().x, v.maxX - 0.8f * box->LocalScale().x, 1e-4f) << size.width;
         EXPECT_NEAR(box->Position().y, v.minY + 0.48f * box->LocalScale().y, 1e-4f) << size.width;
+        // On a tall screen the button bar runs along the bottom and the tray sits above it.
+        const Rect bar = w->Find("ButtonBar")->GetComponent<RectTransform>()->ScreenRect();
+        const bool upright = size.height > size.width;
+        EXPECT_EQ(bar.Width() > bar.Height(), upright) << size.width;
+        EXPECT_EQ(v.minY > w.GS()->CameraBounds().minY, upright) << size.width;
+        EXPECT_EQ(v.minX > w.GS()->CameraBounds().minX, !upright) << size.width;
     }
     // A window resized during the game takes the tray along to its new corner.
     PlayWorld w({{0, 0, 0, 1}}, {1280, 800});

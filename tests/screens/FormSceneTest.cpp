@@ -72,6 +72,10 @@ TEST(FormScene, AFormPressStoresTheSizeAndFormThenOpensTheGame) {
         EXPECT_EQ(s.w->Prefs().GetInt("form"), 3);
         s.w.Step();
         EXPECT_EQ(s.w->SceneName(), "GameScene") << size;
+        s.w.Step();
+        GameObject* shown = s.w->FindWithTag("Form");
+        ASSERT_NE(shown, nullptr) << size;
+        EXPECT_EQ(shown->name, std::string(size) + "3") << "the game deals the chosen form";
     }
 }
 
@@ -144,16 +148,21 @@ TEST(FormScene, APressWhileThePanelsComeInEndsTheSlideIn) {
     }
 }
 
-TEST(FormScene, APressWhileTheTitleComesDownHoldsIt) {
+TEST(FormScene, APressWhileTheTitleComesDownSendsItBackUp) {
+    // A name that is no number keeps the screen: the title must not freeze half-way down.
     ScreenWorld s;
     s.Open("MediumScene");
     s.w.Step(38);  // the panels rest, the title is still coming
     ASSERT_FALSE(Form(s)->moveIn);
     ASSERT_TRUE(Form(s)->moveTitleDown);
-    s.PressNow("1");
+    Form(s)->ButtonsCallback("one");  // no button carries it
     const float y = s.Y("Title");
     s.w.Step(3);
-    EXPECT_FLOAT_EQ(s.Y("Title"), y);
+    EXPECT_GT(s.Y("Title"), y);
+    ASSERT_TRUE(s.w.StepUntil([&] { return !Form(s)->moveTitleUp; }, 300));
+    EXPECT_GE(s.Y("Title"), 1.5f * s.H() - 1);
+    EXPECT_LE(s.Y("ButtonBack"), -0.5f * s.H() + 1);
+    EXPECT_EQ(s.w->SceneName(), "MediumScene");
 }
 
 TEST(FormScene, ANameThatIsNoNumberStoresOnlyTheSize) {

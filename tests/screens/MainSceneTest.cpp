@@ -38,12 +38,30 @@ TEST(MainScene, MakesTheStoredThemeAndFliesTheThumbnailsIn) {
     EXPECT_TRUE(s.sounds.Take().empty());
 }
 
-TEST(MainScene, BackgroundDoublesOnlyAboveFourteenHundredPixels) {
-    for (int width : {1280, 1400, 1401, 1920}) {
-        ScreenWorld s({width, 800});
-        s.Open("MainScene");
-        Vec3 scale = s.w->Find("Background")->LocalScale();
-        EXPECT_EQ(scale, width > 1400 ? (Vec3{2, 2, 1}) : (Vec3{1, 1, 1})) << width;
+TEST(MainScene, OnlyAFixedSizeBackgroundDoublesAboveFourteenHundredPixels) {
+    for (bool stretched : {true, false}) {
+        for (int width : {1280, 1400, 1401, 1920}) {
+            ScreenWorld s({width, 1080});
+            if (!stretched) {
+                // A theme whose picture has a size of its own, centred on the screen.
+                s.w.WriteAsset("Prefabs/Themes/Theme1", nlohmann::ordered_json::parse(R"({
+                    "name": "Theme1", "tag": "Theme",
+                    "components": {"Theme": {}, "Canvas": {"order": -100}},
+                    "children": [{"name": "Background", "components": {
+                        "RectTransform": {"offsetMin": [-700, -400], "offsetMax": [700, 400]},
+                        "Image": {"sprite": "Images/Themes/background1"}}}]})"));
+            }
+            s.Open("MainScene");
+            GameObject* bg = s.w->Find("Background");
+            const Vec3 scale = bg->LocalScale();
+            EXPECT_EQ(scale, !stretched && width > 1400 ? (Vec3{2, 2, 1}) : (Vec3{1, 1, 1})) << width;
+            if (stretched) {
+                // It covers the screen exactly, not four times its area.
+                const Rect r = bg->GetComponent<RectTransform>()->ScreenRect();
+                EXPECT_NEAR(r.Width(), static_cast<float>(width), 0.5f);
+                EXPECT_NEAR(r.Height(), 1080.f, 0.5f);
+            }
+        }
     }
 }
 
@@ -145,6 +163,42 @@ TEST(MainScene, ComingBackMakesNoSecondTheme) {
     int music = 0;
     for (auto& p : s.w.audio.plays) music += p.oneShot ? 0 : 1;
     EXPECT_EQ(music, 1) << "the music started once and plays on";
+}
+
+TEST(MainScene, APressInTheFirstFrameFindsTheScreenStarted) {
+    ScreenWorld s;
+    ASSERT_TRUE(s.w->LoadSceneNow("MainScene"));
+    s.w.Press("Play");  // delivered in the scene's first frame
+    s.w.Step();
+    EXPECT_FALSE(s.w.log.Contains("has no element")) << "the press came before the screen looked up its thumbnails";
+    const float h = s.H();
+    s.w.Step(12);
+    // The thumbnails fly out from above the screen, never down onto it.
+    for (const char* t : {"Thumb1", "Thumb2", "Thumb3"}) EXPECT_GE(s.Y(t), 1.8f * h - 1) << t;
+    EXPECT_GT(s.Y("Thumb1"), 1.8f * h + 1) << "Thumb1 leaves at once";
+    const double seconds = s.SecondsUntilSceneChange();
+    EXPECT_EQ(s.w->SceneName(), "ModeScene");
+    EXPECT_NEAR(seconds + 13.0 / 60.0, 0.65, 0.05);
+}
+
+TEST(MainScene, AResizeKeepsWhatTheScreenPlacedAndMovesInFlightEndOnTheNewLayout) {
+    ScreenWorld s;
+    s.Open("MainScene");
+    s.w.Step(20);  // Thumb1 is on its way down, the others wait above the screen
+    s.w.backend.SetScreen({1280, 900});
+    s.w.Step();
+    EXPECT_EQ(s.Y("Title"), 1.8f * 900) << "the hidden title stays out of sight";
+    s.w.Step(60);
+    for (const char* t : {"Thumb1", "Thumb2", "Thumb3"}) EXPECT_NEAR(s.Y(t), 0.5f * 900, 0.01f) << t;
+
+    // Turned upright in the middle of the exit: everything still leaves and the next screen opens.
+    s.w.Press("Tiles");
+    s.w.Step(8);
+    s.w.backend.SetScreen({800, 1280});
+    s.w.Step();
+    EXPECT_GT(s.Y("Title"), 1280.f) << "the title stays hidden in the new shape";
+    EXPECT_GT(s.SecondsUntilSceneChange(), 0);
+    EXPECT_EQ(s.w->SceneName(), "TilesScene");
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST(ThemesScene, APressReplacesTheThemeAtOnce) {
             Vec3 scale{};
             for (auto& o : s.w->Objects())
                 if (o->tag == "Theme" && !o->PendingRemoval()) scale = o->FindChild("Background")->LocalScale();
-            EXPECT_EQ(scale, width > 1400 ? (Vec3{2, 2, 1}) : (Vec3{1, 1, 1})) << width;
+            EXPECT_EQ(scale, (Vec3{1, 1, 1})) << width << ": the shipped backgrounds stretch over the screen";
             s.w.Step();
         }
         EXPECT_EQ(s.w->FindComponent<ThemesScene>()->command, "") << "a thumbnail press sets no command";
@@ -203,6 +203,40 @@ TEST(Theme, ALaterThemeObjectStaysOrdinary) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->FindChild("Background")->GetComponent<Image>()->sprite, "Images/Themes/background1");
     EXPECT_TRUE(s.w.log.Contains("Theme 9"));
+}
+
+TEST(TilesAndThemes, ASecondBackWhileLeavingChangesNothing) {
+    struct Case {
+        const char* scene;
+        double seconds;
+    };
+    for (Case c : {Case{"TilesScene", 0.65}, Case{"ThemesScene", 0.7}}) {
+        ScreenWorld s;
+        s.Open(c.scene);
+        s.w.Step(90);
+        const double t0 = s.w->Clock() + s.w->DeltaTime();
+        s.PressNow("Back");
+        s.sounds.Take();
+        s.w.Step(10);
+        s.BackNow();
+        s.PressNow("Back");
+        EXPECT_TRUE(s.sounds.Take().empty()) << c.scene;
+        s.SecondsUntilSceneChange();
+        EXPECT_EQ(s.w->SceneName(), "MainScene");
+        EXPECT_NEAR(s.w->Clock() - t0, c.seconds, 0.05) << c.scene << ": the first exit decides";
+    }
+}
+
+TEST(MenuScreens, EachMakesTheThemeWhenOpenedFirst) {
+    for (const char* scene : {"ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene"}) {
+        ScreenWorld s({1920, 1080});
+        s.w.prefs.SetInt("theme", 2);
+        s.Open(scene);
+        ASSERT_EQ(s.ThemeObjects(), 1) << scene;
+        GameObject* bg = s.w->FindWithTag("Theme")->FindChild("Background");
+        EXPECT_EQ(bg->GetComponent<Image>()->sprite, "Images/Themes/background2") << scene;
+        EXPECT_EQ(bg->LocalScale(), (Vec3{1, 1, 1})) << scene;
+    }
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ Canvas makeBackground(int theme, int w = kBackgroundW, int h = kBackgroundH);
 
 // Writes every screen-art image into dir (Images/UI).
 bool writeUi(const std::string& dir);
+// The house ads network's full-screen cards (Images/HouseAds) and the promotion panel's art
+// (Images/Promo).
+bool writeHouseAds(const std::string& dir);
+bool writePromoUi(const std::string& dir);
+// The pictures of the demonstration promotion feed (icon.png, image.png).
+bool writePromoFeedPictures(const std::string& dir);
 // Writes the sound effects and the music loop into dir (Sounds).
 bool writeSounds(const std::string& dir);
 

@@ -1,6 +1,7 @@
 // twinstack-artgen OUTDIR            writes every generated image and sound under OUTDIR
 // twinstack-artgen --contact-sheet OUTDIR   writes review sheets (tile sets, themes, UI)
 // twinstack-artgen --board FORM.json SET THEME OUT.png   a form as seen on a 1280x800 window
+// twinstack-artgen --promo-feed DIR  writes the demonstration promotion feed's pictures into DIR
 #include "Art.h"
 
 #include <SDL.h>
@@ -139,6 +140,9 @@ int main(int argc, char** argv) {
         if (a1 == "--board") { // --board FORM.json SET THEME OUT.png
             if (argc < 6) return 2;
             ok &= renderBoard(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+        } else if (a1 == "--promo-feed") {
+            if (argc < 3) return 2;
+            ok &= writePromoFeedPictures(argv[2]);
         } else if (a1 == "--contact-sheet") {
             if (argc < 3) return 2;
             fs::path out = argv[2];
@@ -169,6 +173,8 @@ int main(int argc, char** argv) {
             ok &= writeTiles(root);
             ok &= writeBackgrounds(root);
             ok &= writeUi((root / "Images/UI").string());
+            ok &= writeHouseAds((root / "Images/HouseAds").string());
+            ok &= writePromoUi((root / "Images/Promo").string());
             ok &= writeSounds((root / "Sounds").string());
         }
         quitText();

@@ -23,6 +23,8 @@ public:
     virtual ~OffscreenPainter() = default;
     virtual void Paint(const DrawList& list) = 0;
     [[nodiscard]] virtual std::optional<Vec2> TextureSize(const std::string& path) = 0;
+    virtual void AddImage(const std::string& path, const DecodedImage& image) { (void)path; (void)image; }
+    virtual void RemoveImage(const std::string& path) { (void)path; }
     virtual bool SavePng(const std::string& file) = 0;
 };
 
@@ -57,6 +59,12 @@ public:
     }
     [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path) override {
         return painter ? painter->TextureSize(path) : std::nullopt;
+    }
+    void AddImage(const std::string& path, const DecodedImage& image) override {
+        if (painter) painter->AddImage(path, image);
+    }
+    void RemoveImage(const std::string& path) override {
+        if (painter) painter->RemoveImage(path);
     }
 
 private:

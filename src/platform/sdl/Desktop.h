@@ -1,7 +1,9 @@
 #pragma once
 // The desktop backend: an SDL2 window with SDL's renderer, SDL2_ttf text, OpenAL sound and the
 // system's address opener; and an SDL software painter for headless screenshots.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/Backend.h"
 #include "platform/UrlOpener.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/sdl/WindowPlace.h"
 
 namespace ts {
 class Log;
@@ -18,7 +21,10 @@ namespace ts::sdl {
 
 struct DesktopOptions {
     std::string title = "Twinstack";
-    ScreenSize size{1280, 800};
+    std::optional<ScreenSize> size;          // asked for on the command line: wins, opens centred
+    std::optional<WindowPlace> remembered;   // the last run's place, restored when still on a display
+    // Told the window's place whenever it has been moved, resized or switched to or from fullscreen.
+    std::function<void(const WindowPlace&)> placeChanged;
     std::vector<std::string> assetRoots;
 };
 

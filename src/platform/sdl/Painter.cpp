@@ -73,6 +73,32 @@ const Painter::Texture* Painter::GetTexture(const std::string& path) {
     return &t;
 }
 
+void Painter::AddImage(const std::string& path, const DecodedImage& image) {
+    RemoveImage(path);
+    Texture& t = textures[path];
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
+        return;
+    t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!t.texture) {
+        log.Write("Image \"" + path + "\": no texture (" + SDL_GetError() + "); it is not drawn");
+        return;
+    }
+    SDL_UpdateTexture(t.texture, nullptr, image.rgba.data(), image.width * 4);
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    t.w = image.width;
+    t.h = image.height;
+}
+
+void Painter::RemoveImage(const std::string& path) {
+    auto it = textures.find(path);
+    if (it == textures.end()) return;
+    if (batchTexture && batchTexture == it->second.texture) Flush();
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    textures.erase(it);
+}
+
 std::optional<Vec2> Painter::TextureSize(const std::string& path) {
     const Texture* t = GetTexture(path);
     if (!t) return std::nullopt;

@@ -35,6 +35,9 @@ public:
     void Paint(const DrawList& list, int outputHeight);
     // Pixel size of an image asset, loading it when needed; nullopt when it cannot be loaded.
     [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path);
+    // A texture from pixels made at run time, drawn under `path` until removed.
+    void AddImage(const std::string& path, const DecodedImage& image);
+    void RemoveImage(const std::string& path);
 
     struct Stats {
         size_t textures = 0;     // loaded images

@@ -23,6 +23,8 @@ public:
 
     void Paint(const DrawList& list) override;
     [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path) override;
+    void AddImage(const std::string& path, const DecodedImage& image) override { painter->AddImage(path, image); }
+    void RemoveImage(const std::string& path) override { painter->RemoveImage(path); }
     bool SavePng(const std::string& file) override;
 
     // The pixel at (x, y), origin bottom-left like the draw list; transparent outside the image.

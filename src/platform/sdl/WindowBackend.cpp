@@ -16,14 +16,28 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const DesktopOptions& o, Lo
     }
     std::unique_ptr<WindowBackend> b(new WindowBackend(log));
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    b->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.size.width,
-                                 o.size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    std::vector<PixelRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    std::optional<PixelRect> requested;
+    if (o.size) requested = PixelRect{0, 0, o.size->width, o.size->height};
+    const WindowPlace opening = OpeningPlace(displays, o.remembered, requested);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opening.maximised) flags |= SDL_WINDOW_MAXIMIZED;
+    b->window = SDL_CreateWindow(o.title.c_str(), opening.rect.x, opening.rect.y, opening.rect.width,
+                                 opening.rect.height, flags);
     if (!b->window) {
         log.Write(std::string("Window: cannot be opened (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(b->window, 320, 240);
+    SDL_SetWindowMinimumSize(b->window, kMinWindowWidth, kMinWindowHeight);
+    b->place = opening;
+    b->place.fullscreen = false;
+    if (opening.fullscreen) SDL_SetWindowFullscreen(b->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    b->placeChanged = o.placeChanged;
     if (SDL_Surface* icon = MakeIcon(64)) {
         SDL_SetWindowIcon(b->window, icon);
         SDL_FreeSurface(icon);
@@ -69,6 +83,46 @@ void WindowBackend::UpdateSizes() {
     screen = {pw, ph};
 }
 
+void WindowBackend::NotePlace() {
+    const Uint32 f = SDL_GetWindowFlags(window);
+    WindowPlace now = place;
+    now.fullscreen = (f & SDL_WINDOW_FULLSCREEN) != 0;
+    now.maximised = (f & SDL_WINDOW_MAXIMIZED) != 0;
+    // The rectangle to come back to is the plain window's: not the fullscreen or maximised one.
+    if (!now.fullscreen && !now.maximised && !(f & SDL_WINDOW_MINIMIZED)) {
+        SDL_GetWindowPosition(window, &now.rect.x, &now.rect.y);
+        SDL_GetWindowSize(window, &now.rect.width, &now.rect.height);
+    }
+    if (now == place) return;
+    place = now;
+    if (placeChanged) placeChanged(place);
+}
+
+void WindowBackend::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    NotePlace();  // the plain window's place, to come back to
+    const PixelRect windowed = place.rect;
+    if (!full) {
+        // Without a window manager nobody honours the fullscreen request, yet SDL then reports the
+        // display's size: the window itself is first made to cover the display, so the picture
+        // and the window agree either way.
+        SDL_Rect d{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &d) == 0) {
+            SDL_SetWindowPosition(window, d.x, d.y);
+            SDL_SetWindowSize(window, d.w, d.h);
+        }
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, windowed.width, windowed.height);
+        SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    }
+    // The drawable changes size with the switch; read it now rather than at the next resize.
+    UpdateSizes();
+    place.rect = windowed;
+    NotePlace();
+}
+
 void WindowBackend::Pace() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     if (!visible) {
@@ -112,12 +166,19 @@ void WindowBackend::PollEvents(std::vector<InputEvent>& out) {
                 case SDL_WINDOWEVENT_EXPOSED: visible = !(SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)); break;
                 default: break;
             }
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) &&
+                (e.window.data1 < kMinWindowWidth || e.window.data2 < kMinWindowHeight)) {
+                // The minimum is a hint to the window manager; without one it is kept here.
+                SDL_SetWindowSize(window, std::max(e.window.data1, kMinWindowWidth), std::max(e.window.data2, kMinWindowHeight));
+            }
+            if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                UpdateSizes();
+                NotePlace();
+            }
             continue;
         }
-        if (ConvertEvent(e, space, touch, out) == WindowRequest::ToggleFullscreen) {
-            bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        }
+        if (ConvertEvent(e, space, touch, out) == WindowRequest::ToggleFullscreen) ToggleFullscreen();
     }
     // The game's clock stops while the window can't be seen; focus alone changes nothing.
     if (visible != wasVisible) out.push_back(InputEvent{visible ? InputEvent::Type::Shown : InputEvent::Type::Hidden});

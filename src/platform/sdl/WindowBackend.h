@@ -27,6 +27,8 @@ public:
     [[nodiscard]] bool WantsDrawing() const override { return visible && screen.width > 0 && screen.height > 0; }
     void Present(const DrawList& list) override;
     [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path) override { return painter->TextureSize(path); }
+    void AddImage(const std::string& path, const DecodedImage& image) override { painter->AddImage(path, image); }
+    void RemoveImage(const std::string& path) override { painter->RemoveImage(path); }
 
     // The longest frame time handed to the engine: a stall (a dragged window, a breakpoint)
     // must not make every animation jump.
@@ -36,6 +38,9 @@ private:
     explicit WindowBackend(Log& l) : log(l) {}
     void Pace();
     void UpdateSizes();
+    void ToggleFullscreen();
+    // Reads the window's place and tells `placeChanged` when it differs from the last one told.
+    void NotePlace();
 
     Log& log;
     SDL_Window* window = nullptr;
@@ -56,6 +61,8 @@ private:
     Uint64 reportStart = 0;
     int reportFrames = 0;
     double drawSeconds = 0;
+    std::function<void(const WindowPlace&)> placeChanged;
+    WindowPlace place;  // as last told; its rect is the last windowed (not fullscreen) one
 };
 
 }  // namespace ts::sdl

@@ -1,0 +1,172 @@
+// Every screen at every window shape, checked over the state dump's rectangles: what the player
+// should see lies inside the window, buttons do not overlap, text is large enough to read, the
+// board's tiles keep clear of the button bar, the timer and the tray, and the hidden main-menu
+// title stays hidden.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "play/GameScene.h"
+#include "screens/Menu.h"
+#include "screens/ScreenWorld.h"
+
+namespace ts {
+namespace {
+
+using json = nlohmann::ordered_json;
+using test::ScreenWorld;
+
+const ScreenSize kShapes[] = {{400, 300},   {800, 600},   {1024, 768}, {1280, 800}, {1920, 1080},
+                              {2560, 1440}, {800, 1280},  {1080, 1920}, {390, 844}, {844, 390}};
+
+struct Box {
+    std::string name;
+    float x, y, w, h;
+    [[nodiscard]] bool Overlaps(const Box& o) const {
+        constexpr float e = 0.5f;  // touching edges are not an overlap
+        return x < o.x + o.w - e && o.x < x + w - e && y < o.y + o.h - e && o.y < y + h - e;
+    }
+};
+
+class Dump {
+public:
+    explicit Dump(const json& d) : state(d) {
+        W = d["screen"][0].get<float>();
+        H = d["screen"][1].get<float>();
+        for (const auto& o : d["objects"]) byName.emplace(o["name"].get<std::string>(), &o);
+    }
+    float W = 0, H = 0;
+
+    // The objects that are meant to be seen: active, with a rectangle, not in a dialog waiting
+    // above the screen.
+    [[nodiscard]] std::vector<const json*> Shown() const {
+        std::vector<const json*> out;
+        for (const auto& o : state["objects"])
+            if (o["active"].get<bool>() && o.contains("rect") && !Parked(o)) out.push_back(&o);
+        return out;
+    }
+    [[nodiscard]] static Box BoxOf(const json& o) {
+        const auto& r = o["rect"];
+        return {o["name"].get<std::string>(), r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+    }
+    [[nodiscard]] bool Inside(const Box& b) const {
+        constexpr float e = 0.5f;
+        return b.x >= -e && b.y >= -e && b.x + b.w <= W + e && b.y + b.h <= H + e;
+    }
+    [[nodiscard]] const json* Find(const std::string& name) const {
+        auto it = byName.find(name);
+        return it == byName.end() ? nullptr : it->second;
+    }
+
+private:
+    [[nodiscard]] bool Parked(const json& o) const {
+        for (const json* p = &o; p;) {
+            if ((*p)["components"].contains("Menu") && (*p)["position"][1].get<float>() >= H) return true;
+            p = (*p)["parent"].is_string() ? Find((*p)["parent"].get<std::string>()) : nullptr;
+        }
+        return false;
+    }
+    const json& state;
+    std::multimap<std::string, const json*> byName;
+};
+
+// The checks every screen must pass; `where` names the screen and shape in failures.
+void CheckScreen(const json& state, const std::string& where) {
+    Dump d(state);
+    std::vector<Box> buttons;
+    std::vector<Box> tiles;
+    const float minText = 14.f * std::min(d.W, d.H) / 400.f;
+    for (const json* o : d.Shown()) {
+        const Box b = Dump::BoxOf(*o);
+        const auto& comps = (*o)["components"];
+        const bool isButton = comps.contains("Button");
+        const bool isTile = (*o)["tag"] == "Bone";
+        const bool isThumb = b.name.rfind("Thumb", 0) == 0;
+        if (isButton || isTile || isThumb) {
+            EXPECT_TRUE(d.Inside(b)) << where << ": " << b.name << " at [" << b.x << ", " << b.y << ", " << b.w << ", "
+                                     << b.h << "] leaves the window";
+        }
+        if (isButton) buttons.push_back(b);
+        if (isTile) tiles.push_back(b);
+        if (comps.contains("Text") && !(*o)["text"].get<std::string>().empty() && d.Inside(b)) {
+            const float px = comps["Text"]["fontSize"].get<float>() * (*o)["scale"][1].get<float>();
+            EXPECT_GE(px, minText) << where << ": the text of " << b.name << " is " << px << " px high";
+        }
+    }
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t k = i + 1; k < buttons.size(); ++k)
+            EXPECT_FALSE(buttons[i].Overlaps(buttons[k])) << where << ": " << buttons[i].name << " overlaps " << buttons[k].name;
+    for (const char* blocker : {"ButtonBar", "TimerPlate", "Undo", "Pause", "Box"}) {
+        const json* o = d.Find(blocker);
+        if (!o || !o->contains("rect")) continue;
+        const Box b = Dump::BoxOf(*o);
+        const auto hit = std::find_if(tiles.begin(), tiles.end(), [&](const Box& t) { return t.Overlaps(b); });
+        EXPECT_TRUE(hit == tiles.end()) << where << ": a tile lies under " << blocker;
+    }
+}
+
+std::string Where(const std::string& screen, ScreenSize s) {
+    return screen + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
+}
+
+TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
+    for (ScreenSize size : kShapes) {
+        for (const char* scene :
+             {"MainScene", "ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene"}) {
+            ScreenWorld s(size);
+            s.Open(scene);
+            s.w.Step(180);  // every entry has ended
+            const json state = s.w->DumpState();
+            CheckScreen(state, Where(scene, size));
+            if (std::string(scene) == "MainScene") {
+                const Box title = Dump::BoxOf(*Dump(state).Find("Title"));
+                EXPECT_GE(title.y, static_cast<float>(size.height)) << Where(scene, size) << ": the title shows";
+            }
+        }
+    }
+}
+
+TEST(WindowShapes, TheLargestBoardsFitAtTheFirstZoomStepAndTheDialogFits) {
+    for (ScreenSize size : kShapes) {
+        for (int form = 1; form <= 8; ++form) {
+            ScreenWorld s(size);
+            s.w.prefs.SetString("size", "Large");
+            s.w.prefs.SetInt("form", form);
+            s.Open("GameScene");
+            s.w.Step(120);  // the deal has flown in
+            const std::string where = Where("Large" + std::to_string(form), size);
+            ASSERT_GT(s.w->FindAllWithTag("Bone").size(), 100u) << where;
+            CheckScreen(s.w->DumpState(), where);
+            if (form == 1) {
+                s.w->Find("Menu")->GetComponent<Menu>()->ShowFinish("Large1");
+                s.w.Step(120);
+                CheckScreen(s.w->DumpState(), where + ", finish dialog");
+            }
+        }
+    }
+}
+
+TEST(WindowShapes, AGameFitsItsBoardAgainWhenTheWindowChangesShape) {
+    ScreenWorld s({1280, 800});
+    s.w.prefs.SetString("size", "Large");
+    s.w.prefs.SetInt("form", 2);
+    s.Open("GameScene");
+    s.w.Step(120);
+    auto* game = s.w->FindComponent<GameScene>();
+    GameObject* form = game->Form.Get();
+    ASSERT_NE(form, nullptr);
+    s.PressNow("SizeMinus");  // one step below the fitted zoom
+    const float step = form->LocalScale().x / game->zoomBase;
+    for (ScreenSize size : {ScreenSize{390, 844}, ScreenSize{2560, 1440}, ScreenSize{800, 600}}) {
+        s.w.backend.SetScreen(size);
+        s.w.Step(90);
+        CheckScreen(s.w->DumpState(), Where("Large2 after a resize", size));
+        EXPECT_NEAR(form->LocalScale().x / game->zoomBase, step, 1e-4f) << "the player's zoom step is kept";
+    }
+}
+
+}  // namespace
+}  // namespace ts
