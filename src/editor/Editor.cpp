@@ -60,8 +60,8 @@ std::string JoinIds(const std::vector<int>& ids) {
 
 // "Small3" -> ("Small", 3); nothing for anything else.
 std::optional<std::pair<std::string, int>> ParseFormName(const std::string& name) {
-    for (const char* size : {"Small", "Medium", "Large"}) {
-        const std::string s = size;
+    for (const BoardSize& size : kBoardSizes) {
+        const std::string s = size.name;
         if (name.rfind(s, 0) != 0 || name.size() == s.size()) continue;
         int n = 0;
         const char* first = name.data() + s.size();
@@ -283,7 +283,7 @@ std::vector<DesignTile> Editor::Design() const {
     for (GameObject* layer : form->Children())
         for (GameObject* t : layer->Children()) {
             Bone* b = BoneOf(t);
-            if (!b || t->PendingRemoval() || t->tag != "Bone") continue;
+            if (!b || t->PendingRemoval() || t->tag != kTileTag) continue;
             SpriteRenderer* s = SpriteOf(t);
             out.push_back({b->layer, t->Position(), b->type, s ? s->order : 0, s ? s->sprite : std::string()});
         }
@@ -363,7 +363,7 @@ nlohmann::ordered_json Editor::designJson() const {
     if (form)
         for (GameObject* layer : form->Children())
             for (GameObject* t : layer->Children()) {
-                if (!BoneOf(t) || t->PendingRemoval() || t->tag != "Bone") continue;
+                if (!BoneOf(t) || t->PendingRemoval() || t->tag != kTileTag) continue;
                 if (t == sel) selected = index;
                 ++index;
             }
@@ -417,7 +417,7 @@ GameObject* Editor::hitTest(Vec2 pixel) const {
     for (const auto& o : e.Objects()) {
         auto* c = o->GetComponent<BoxCollider>();
         if (!c || !c->IsActiveAndEnabled() || o->PendingRemoval() || !c->WorldBounds().Contains(world)) continue;
-        Bone* b = o->tag == "Bone" ? BoneOf(o.get()) : nullptr;
+        Bone* b = o->tag == kTileTag ? BoneOf(o.get()) : nullptr;
         const int rank = b && b->layer == currentLayer ? 0 : o->tag == "Point" ? 1 : 2;
         const float z = o->Position().z;
         SpriteRenderer* s = SpriteOf(o.get());
@@ -456,7 +456,7 @@ void Editor::Update() {
         if (GameObject* hit = hitTest(in.pointerPosition)) {
             if (hit->tag == "Point") {
                 const Vec3 p = hit->Position();
-                for (GameObject* o : e.FindAllWithTag("Bone")) {
+                for (GameObject* o : e.FindAllWithTag(kTileTag)) {
                     const Vec3 q = o->Position();
                     if (!o->PendingRemoval() && q.x == p.x && q.y == p.y) return;  // occupied: this frame's input ends
                 }
@@ -465,7 +465,7 @@ void Editor::Update() {
                 currentTile += 1;
                 if (SpriteRenderer* s = SpriteOf(t)) s->order = currentTile + currentLayer * kLayerOrderStep;
             }
-            if (hit->tag == "Bone") {
+            if (hit->tag == kTileTag) {
                 selectedBone = hit;
                 GameObject* thumb = SelectedThumb();
                 if (Bone* b = BoneOf(hit); thumb && b && b->layer == currentLayer) paint(hit, thumb);
@@ -479,11 +479,11 @@ void Editor::Update() {
         }
 
     if (in.rightDown)
-        if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == "Bone")
+        if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == kTileTag)
             if (Bone* b = BoneOf(hit); b && b->layer == currentLayer) e.Destroy(hit);
 
     if (in.wheel != 0) {
-        if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == "Bone") selectedBone = hit;
+        if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == kTileTag) selectedBone = hit;
         if (in.wheel > 0) ZUp();
         else ZDown();
     }
@@ -513,7 +513,7 @@ void Editor::CreateLayer() {
     currentLayer += 1;
     if (Text* t = TextOf(e, "Layer")) t->text = "Layer: " + std::to_string(currentLayer);
     const float c = static_cast<float>(currentLayer) * 0.1f + 0.4f;
-    for (GameObject* o : e.FindAllWithTag("Bone"))
+    for (GameObject* o : e.FindAllWithTag(kTileTag))
         if (Bone* b = BoneOf(o); b && b->layer == currentLayer - 1)
             if (SpriteRenderer* s = SpriteOf(o)) s->colour = {c, c, c, 1};
     e.CreateObject("Layer" + std::to_string(currentLayer), Form.Get());
@@ -647,7 +647,7 @@ std::string Editor::tooltipFor(Vec2 pixel) const {
         const int face = b ? b->type : 0;
         return "Click: pick face " + std::to_string(face) + " (" + FaceImage(bonesImages, face) + ") to paint with";
     }
-    if (Bone* b = BoneOf(hit); b && hit->tag == "Bone") {
+    if (Bone* b = BoneOf(hit); b && hit->tag == kTileTag) {
         if (b->layer == currentLayer)
             return "Click: select" + std::string(SelectedThumb() ? " and paint" : "") +
                    "   Right click: delete   Wheel: draw order";

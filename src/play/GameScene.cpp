@@ -27,7 +27,7 @@ namespace {
 constexpr float kLaunchMargin = 3;        // tiles fly in from this far beyond the view's edge
 constexpr float kZoomMin = 0.7f, kZoomMax = 1.4f;
 constexpr int kFinishCheckMaxTiles = 10;  // more tile objects than this: the board is not done
-const char* const kFallbackSize = "Small";
+const char* const kFallbackSize = kBoardSizes[0].name;
 constexpr int kFallbackForm = 1;
 
 Bone* BoneOf(GameObject* o) { return o ? o->GetComponent<Bone>() : nullptr; }
@@ -127,7 +127,7 @@ void GameScene::setupBones() {
     Form = root;
     fitBoard(root);
 
-    std::vector<GameObject*> tiles = engine().FindAllWithTag("Bone");
+    std::vector<GameObject*> tiles = engine().FindAllWithTag(kTileTag);
     const size_t half = tiles.size() / 2;
     const Rect view = CameraBounds();
     const float top = view.maxY + kLaunchMargin;
@@ -213,7 +213,7 @@ void GameScene::fitBoard(GameObject* root) {
     // The board as the form lays it out, around the form root, at the form's own scale.
     std::optional<Rect> board;
     const Vec3 p = root->Position();
-    for (GameObject* t : engine().FindAllWithTag("Bone"))
+    for (GameObject* t : engine().FindAllWithTag(kTileTag))
         if (auto* sr = t->GetComponent<SpriteRenderer>()) {
             Vec2 c[4];
             sr->WorldQuad(c);
@@ -354,12 +354,12 @@ void GameScene::handleTap(Vec2 pixel) {
     // Tiles out of play (flying to the tray, lying in it, on a shuffle flight) are seen through:
     // the tap is meant for the tile in play beneath.
     BoxCollider* hit = engine().Raycast(engine().ScreenToWorld(pixel), [](const GameObject& o) {
-        const Bone* b = o.tag == "Bone" ? o.GetComponent<Bone>() : nullptr;
+        const Bone* b = o.tag == kTileTag ? o.GetComponent<Bone>() : nullptr;
         return !b || b->active;
     });
     if (!hit) return;
     GameObject* tapped = &hit->gameObject();
-    Bone* tb = tapped->tag == "Bone" ? tapped->GetComponent<Bone>() : nullptr;
+    Bone* tb = tapped->tag == kTileTag ? tapped->GetComponent<Bone>() : nullptr;
     if (!tb) return;
 
     TileSnapshot snap(engine());
@@ -432,7 +432,7 @@ void GameScene::onCheckFinish() {
     // Once finished, a later landing (two pairs flying together) must not show the dialog again:
     // that would turn round a dialog already leaving with the player's command.
     if (finished) return;
-    std::vector<GameObject*> tiles = engine().FindAllWithTag("Bone");
+    std::vector<GameObject*> tiles = engine().FindAllWithTag(kTileTag);
     if (tiles.size() > static_cast<size_t>(kFinishCheckMaxTiles)) return;
     for (GameObject* t : tiles)
         if (Bone* b = BoneOf(t); b && b->active) return;
@@ -502,7 +502,7 @@ void GameScene::RefreshHighlight(bool reset) {
         }
     }
     if (reset) {
-        for (GameObject* o : engine().FindAllWithTag("Bone"))
+        for (GameObject* o : engine().FindAllWithTag(kTileTag))
             if (Bone* b = BoneOf(o); b && b->active && o != selected) b->FadeIn();
     }
 }
@@ -516,7 +516,7 @@ Routine GameScene::backlightRoutine(float delay, bool reset) {
 }
 
 void GameScene::finishDeal() {
-    for (GameObject* o : engine().FindAllWithTag("Bone"))
+    for (GameObject* o : engine().FindAllWithTag(kTileTag))
         if (Bone* b = BoneOf(o)) b->FinishFlyIn();
 }
 
@@ -532,7 +532,7 @@ void GameScene::Shuffle() {
     std::vector<Bone*> inPlay;
     std::vector<Place> places;
     UndoStep step{true, {}};
-    for (GameObject* o : engine().FindAllWithTag("Bone")) {
+    for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
         Bone* b = BoneOf(o);
         if (!b || !b->active) continue;
         // A wiggling tile is read at its resting place, so every tile lands on the layout's grid.
@@ -679,7 +679,7 @@ void GameScene::showNoMoves(bool on) {
 void GameScene::checkMoves() {
     // Judged once the board stands still: no tile on a shuffle flight or flying back to its place.
     bool inPlay = false;
-    for (GameObject* o : engine().FindAllWithTag("Bone")) {
+    for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
         Bone* b = BoneOf(o);
         if (!b) continue;
         const BoneMotion& m = b->Motion();
@@ -702,14 +702,14 @@ void GameScene::ScaleBones(float delta) {
     firstBone.Reset();
     secondBone.Reset();
     finishDeal();  // a fly-in's target would not follow the zoom
-    for (GameObject* o : engine().FindAllWithTag("Bone"))
+    for (GameObject* o : engine().FindAllWithTag(kTileTag))
         if (Bone* b = BoneOf(o)) b->Selection(false, 0);
 
     const Vec3 ls = form->LocalScale();
     form->SetLocalScale({ls.x + delta, ls.y + delta, ls.z});
     // Shuffle flights aim at world places of the old zoom; they follow the board like the tiles do.
     if (ls.x != 0 && ls.y != 0)
-        for (GameObject* o : engine().FindAllWithTag("Bone"))
+        for (GameObject* o : engine().FindAllWithTag(kTileTag))
             if (Bone* b = BoneOf(o)) b->FollowZoom((ls.x + delta) / ls.x, (ls.y + delta) / ls.y);
     UpdateBoxPosition(delta);
     Backlight(0.1f, false);
@@ -726,7 +726,7 @@ void GameScene::UpdateBoxPosition(float scaleDelta) {
     box->SetPosition({view.maxX - 0.8f * bx, view.minY + 0.48f * by, 0});
     // Only what is in the tray follows it: a pair on its curve or a tile on a shuffle flight is
     // elsewhere on its own way.
-    for (GameObject* o : engine().FindAllWithTag("Bone"))
+    for (GameObject* o : engine().FindAllWithTag(kTileTag))
         if (Bone* b = BoneOf(o); b && !b->active && b->FollowsTray()) b->UpdatePositionInBox();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Ui.h"
+#include "play/BoardModel.h"
 #include "play/EventManager.h"
 #include "screens/PrefKeys.h"
 #include "screens/ScreenElements.h"
@@ -42,8 +43,8 @@ constexpr float kButtonWidth = 160, kButtonHeight = 176, kGap = 28, kSideMargin 
 }  // namespace
 
 std::string FormScene::SizeOfScene(const std::string& sceneName) {
-    for (const char* s : {"Small", "Medium", "Large"})
-        if (sceneName == std::string(s) + "Scene") return s;
+    for (const BoardSize& s : kBoardSizes)
+        if (sceneName == std::string(s.name) + "Scene") return s.name;
     return {};
 }
 

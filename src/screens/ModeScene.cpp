@@ -1,6 +1,7 @@
 #include "screens/ModeScene.h"
 
 #include "platform/Engine.h"
+#include "play/BoardModel.h"
 #include "play/EventManager.h"
 #include "screens/ScreenElements.h"
 
@@ -28,7 +29,9 @@ void ModeScene::ButtonsCallback(const std::string& name) {
     EventManager::Sound("touch", 1);
 
     // A size's thumbnails leave in a wave from the pressed one; "Back" lifts them together.
-    const int pressed = command == "Small" ? 0 : command == "Medium" ? 1 : command == "Large" ? 2 : -1;
+    int pressed = -1;
+    for (size_t i = 0; i < kBoardSizes.size(); ++i)
+        if (command == kBoardSizes[i].name) pressed = static_cast<int>(i);
     const auto d = command == "Back" ? std::array<float, 3>{0.1f, 0.1f, 0.1f} : screens::ExitWave(pressed);
     const float h = screens::Height(engine());
     MoveFromHome(*this, elements.thumb1, 1.5f * h, kMove, d[0]);
@@ -41,10 +44,12 @@ void ModeScene::ButtonsCallback(const std::string& name) {
 
 void ModeScene::openChosenScreen() {
     engine().LogLine(command);
-    if (command == "Back") engine().LoadScene("MainScene");
-    else if (command == "Small") engine().LoadScene("SmallScene");
-    else if (command == "Medium") engine().LoadScene("MediumScene");
-    else if (command == "Large") engine().LoadScene("LargeScene");
+    if (command == "Back") {
+        engine().LoadScene("MainScene");
+        return;
+    }
+    for (const BoardSize& size : kBoardSizes)
+        if (command == size.name) engine().LoadScene(command + "Scene");
 }
 
 }  // namespace ts

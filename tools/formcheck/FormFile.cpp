@@ -7,6 +7,7 @@
 #include "platform/Fields.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "play/BoardModel.h"
 
 #include <chrono>
 #include <cmath>
@@ -45,7 +46,7 @@ Form loadForm(const std::string& path, const std::string& assetRoot) {
         if (!root) throw std::runtime_error("the loader could not make the form: " +
                                             (log.Lines().empty() ? std::string("no root") : log.Lines().back()));
         f.name = root->name;
-        for (ts::GameObject* o : engine.FindAllWithTag("Bone")) {
+        for (ts::GameObject* o : engine.FindAllWithTag(ts::kTileTag)) {
             FormTile t;
             ts::Vec3 p = o->Position();
             t.tile.z = p.z;
