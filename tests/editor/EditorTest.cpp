@@ -470,7 +470,7 @@ TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
 
 TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
     const fs::path shipped = fs::path(TWINSTACK_ASSET_DIR) / "Prefabs/Forms/Large/Large1.json";
-    const formcheck::Form original = formcheck::loadForm(shipped.string(), TWINSTACK_ASSET_DIR);
+    const formcheck::Form original = formcheck::LoadForm(shipped.string(), TWINSTACK_ASSET_DIR);
     const std::string shippedText = ReadFile(shipped);
     Editor& ed = Open("Large1");
     const std::vector<DesignTile> design = ed.Design();
@@ -570,12 +570,12 @@ TEST(EditorCheck, ASetStopFlagEndsTheSolverAtOnceAsAGiveUp) {
     }
     const formcheck::Board board(tiles);
     std::atomic<bool> stop{true};
-    const formcheck::Solution s = formcheck::solve(board, 4'000'000, &stop);
+    const formcheck::Solution s = formcheck::Solve(board, 4'000'000, &stop);
     EXPECT_FALSE(s.solvable);
     EXPECT_TRUE(s.gaveUp);
     EXPECT_LE(s.states, 1u);
     stop = false;
-    EXPECT_FALSE(formcheck::solve(board, 4'000'000, &stop).gaveUp);
+    EXPECT_FALSE(formcheck::Solve(board, 4'000'000, &stop).gaveUp);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ using nlohmann::json;
 
 } // namespace
 
-Form loadForm(const std::string& path, const std::string& assetRoot) {
+Form LoadForm(const std::string& path, const std::string& assetRoot) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot open " + path);
     auto desc = nlohmann::ordered_json::parse(in, nullptr, false);
@@ -81,7 +81,7 @@ Form loadForm(const std::string& path, const std::string& assetRoot) {
     return f;
 }
 
-Report checkForm(const Form& form, const std::atomic<bool>* stop) {
+Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
     Report r;
     r.name = form.name;
     r.tiles = form.tiles.size();
@@ -148,16 +148,16 @@ Report checkForm(const Form& form, const std::atomic<bool>* stop) {
             }
     }
     Board board(tiles);
-    r.freeAtStart = board.freeTiles(board.none()).size();
+    r.freeAtStart = board.FreeTiles(board.None()).size();
     auto t0 = std::chrono::steady_clock::now();
-    r.solution = solve(board, 4'000'000, stop);
+    r.solution = Solve(board, 4'000'000, stop);
     r.solveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (!r.solution.solvable)
         fault(r.solution.gaveUp ? "solver gave up (state budget exhausted)" : "not solvable by equal face ids");
     return r;
 }
 
-std::string formatReport(const Report& r, bool withSolution) {
+std::string FormatReport(const Report& r, bool withSolution) {
     std::ostringstream s;
     s << r.name << ": " << r.tiles << " tiles, " << r.tilesPerLayer.size() << " layers (";
     for (size_t k = 0; k < r.tilesPerLayer.size(); k++) s << (k ? "/" : "") << r.tilesPerLayer[k];

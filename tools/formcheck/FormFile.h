@@ -24,7 +24,7 @@ struct Form {
 
 // Loads a form file; prefab paths ("Prefabs/Bone") resolve against assetRoot.
 // Throws std::runtime_error on unreadable files or a form the loader cannot make.
-Form loadForm(const std::string& path, const std::string& assetRoot);
+Form LoadForm(const std::string& path, const std::string& assetRoot);
 
 struct Report {
     std::string name;
@@ -39,9 +39,9 @@ struct Report {
 
 // Grid, ids, overlaps, support, draw order, even counts and solvability.
 // `stop`, when given and set, cuts the solver short (reported as a give-up).
-Report checkForm(const Form& form, const std::atomic<bool>* stop = nullptr);
+Report CheckForm(const Form& form, const std::atomic<bool>* stop = nullptr);
 
 // Human-readable report; `withSolution` lists the removal order.
-std::string formatReport(const Report& r, bool withSolution);
+std::string FormatReport(const Report& r, bool withSolution);
 
 } // namespace formcheck

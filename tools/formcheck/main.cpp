@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
                                              std::filesystem::exists(abs.substr(0, p) + "/Prefabs/Bone.json"))
             root = abs.substr(0, p);
         try {
-            auto rep = formcheck::checkForm(formcheck::loadForm(arg, root));
-            std::fputs(formcheck::formatReport(rep, !quiet).c_str(), stdout);
+            auto rep = formcheck::CheckForm(formcheck::LoadForm(arg, root));
+            std::fputs(formcheck::FormatReport(rep, !quiet).c_str(), stdout);
             if (!rep.faults.empty()) faults++;
         } catch (const std::exception& e) {
             std::fprintf(stdout, "%s: FAULT: %s\n", arg.c_str(), e.what());
