@@ -16,7 +16,7 @@ namespace {
 // every routine.
 class MoveClaim {
 public:
-    explicit MoveClaim(GameObject& e) : claims(e.engine().Claims()), element(&e), token(claims.Claim(element)) {}
+    explicit MoveClaim(GameObject& e) : claims(e.engine().GetObjectClaims()), element(&e), token(claims.Claim(element)) {}
     ~MoveClaim() { Release(); }
     MoveClaim(const MoveClaim&) = delete;
     MoveClaim& operator=(const MoveClaim&) = delete;

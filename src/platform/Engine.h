@@ -83,18 +83,22 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // Accessors: a part or service of the engine is Get + its type's name (GetPreferences,
+    // GetAudio, GetRoutines); a value of the running frame is its plain name (DeltaTime, Screen,
+    // SceneName).
+
     // -- services
-    [[nodiscard]] Preferences& Prefs() const { return svc.prefs; }
+    [[nodiscard]] Preferences& GetPreferences() const { return svc.prefs; }
     [[nodiscard]] Device& GetDevice() const { return svc.device; }
-    [[nodiscard]] Log& Logger() const { return svc.log; }
+    [[nodiscard]] Log& GetLog() const { return svc.log; }
     [[nodiscard]] Audio& GetAudio() const { return svc.audio; }
     [[nodiscard]] Backend& GetBackend() const { return svc.backend; }
     [[nodiscard]] Assets& GetAssets() { return assets; }
-    [[nodiscard]] const ComponentRegistry& Registry() const { return svc.registry; }
+    [[nodiscard]] const ComponentRegistry& GetRegistry() const { return svc.registry; }
     void LogLine(const std::string& line) const { svc.log.Write(line); }
     bool OpenUrl(const std::string& url) const { return svc.opener.Open(url); }
     [[nodiscard]] Http& GetHttp() const { return *http; }
-    [[nodiscard]] AdsNetwork& Ads() const { return *ads; }
+    [[nodiscard]] AdsNetwork& GetAdsNetwork() const { return *ads; }
     // Pixels made at run time, drawn as the sprite path returned, until RemoveImage.
     [[nodiscard]] std::string AddImage(const DecodedImage& image);
     void RemoveImage(const std::string& path);
@@ -112,8 +116,8 @@ public:
     // Nothing of this frame's input reaches the game (an overlay above it took it).
     void ConsumeInput();
     [[nodiscard]] ScreenSize Screen() const { return screen; }
-    [[nodiscard]] Camera& MainCamera() { return camera; }
-    [[nodiscard]] const Camera& MainCamera() const { return camera; }
+    [[nodiscard]] Camera& GetCamera() { return camera; }
+    [[nodiscard]] const Camera& GetCamera() const { return camera; }
     // World point under a screen pixel, on the camera's view plane.
     [[nodiscard]] Vec2 ScreenToWorld(Vec2 pixel) const;
     [[nodiscard]] Vec2 WorldToScreen(Vec2 world) const;
@@ -164,9 +168,9 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects; }
 
     // -- routines
-    [[nodiscard]] RoutineScheduler& Routines() { return routines; }
+    [[nodiscard]] RoutineScheduler& GetRoutines() { return routines; }
     // Which routine acts on an object last (the latest move of a menu element wins).
-    [[nodiscard]] ObjectClaims& Claims() { return claims; }
+    [[nodiscard]] ObjectClaims& GetObjectClaims() { return claims; }
 
     // -- the frame
     void Step();
@@ -180,7 +184,7 @@ public:
     [[nodiscard]] nlohmann::ordered_json DumpState() const;
 
     // Used by GameObject.
-    [[nodiscard]] ObjectTable& Table() { return table; }
+    [[nodiscard]] ObjectTable& GetObjectTable() { return table; }
     void OnObjectDeactivated(GameObject& o);
 
 private:

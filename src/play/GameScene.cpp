@@ -105,7 +105,7 @@ GameObject* GameScene::loadForm() {
         else engine().LogLine("Test play: the form cannot be made; the board stays empty");
         return root;
     }
-    Preferences& prefs = engine().Prefs();
+    Preferences& prefs = engine().GetPreferences();
     const std::string size = prefs.GetString(prefkeys::kSize, prefkeys::kSizeDefault);
     const int number = prefs.GetInt(prefkeys::kForm, prefkeys::kFormDefault);
     const std::string path = FormPath(size, number);
@@ -133,7 +133,7 @@ void GameScene::setupBones() {
     const float top = view.maxY + kLaunchMargin;
     const float bottom = view.minY - kLaunchMargin;
 
-    int tileSet = engine().Prefs().GetInt(prefkeys::kTiles, prefkeys::kTilesDefault);
+    int tileSet = engine().GetPreferences().GetInt(prefkeys::kTiles, prefkeys::kTilesDefault);
     if (tileSet < 1 || tileSet > 3) {
         engine().LogLine("Stored tile set " + std::to_string(tileSet) + " does not exist; showing tile set 1");
         tileSet = 1;
@@ -175,7 +175,7 @@ void GameScene::setupBones() {
 }
 
 Rect GameScene::CameraBounds() const {
-    const Camera& cam = engine().MainCamera();
+    const Camera& cam = engine().GetCamera();
     const ScreenSize s = engine().Screen();
     const float aspect = static_cast<float>(s.width) / static_cast<float>(std::max(1, s.height));
     const float halfH = cam.orthographicSize;
@@ -208,7 +208,7 @@ bool Inside(const Rect& inner, const Rect& outer) {
 void GameScene::fitBoard(GameObject* root) {
     zoomBase = 1;
     boardAtOne = {};
-    cameraHome = engine().MainCamera().position;
+    cameraHome = engine().GetCamera().position;
     if (!root) return;
     // The board as the form lays it out, around the form root, at the form's own scale.
     std::optional<Rect> board;
@@ -227,14 +227,14 @@ void GameScene::fitBoard(GameObject* root) {
     zoomBase = fit.scale;
     const Vec3 ls = root->LocalScale();
     root->SetLocalScale({ls.x * zoomBase, ls.y * zoomBase, ls.z});
-    engine().MainCamera().position = cameraHome + Vec3{fit.shift.x, fit.shift.y, 0};
+    engine().GetCamera().position = cameraHome + Vec3{fit.shift.x, fit.shift.y, 0};
     UpdateBoxPosition(0);
 }
 
 GameScene::Fit GameScene::fitFor(const Rect& board) {
     // The board keeps clear of the timer (top right) and the tray (bottom right): it either stays
     // left of both or between them, whichever shows it larger.
-    engine().MainCamera().position = cameraHome;
+    engine().GetCamera().position = cameraHome;
     UpdateBoxPosition(0);
     const Rect area = PlayArea();
     Rect timer{area.maxX, area.maxY, area.maxX, area.maxY}, tray = timer;
@@ -287,7 +287,7 @@ void GameScene::refit() {
         return;
     }
     const Fit fit = fitFor(boardAtOne);
-    engine().MainCamera().position = cameraHome + Vec3{fit.shift.x, fit.shift.y, 0};
+    engine().GetCamera().position = cameraHome + Vec3{fit.shift.x, fit.shift.y, 0};
     const float s = form->LocalScale().x;
     const float wanted = s * fit.scale / zoomBase;  // the player's zoom step is kept
     zoomBase = fit.scale;
@@ -439,7 +439,7 @@ void GameScene::onCheckFinish() {
 
     finished = true;
     const std::string name = FormName();
-    Preferences& prefs = engine().Prefs();
+    Preferences& prefs = engine().GetPreferences();
     prefs.SetFloat(prefkeys::kTimePrefix + name, time);
     prefs.SetInt(prefkeys::kUndosPrefix + name, undos);
     const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + name, 0.f);

@@ -237,13 +237,13 @@ void FormScene::Update() {
 void FormScene::openChosenScreen() {
     Engine& e = engine();
     const std::string size = SizeOfScene(e.SceneName());
-    if (!size.empty()) e.Prefs().SetString(prefkeys::kSize, size);
+    if (!size.empty()) e.GetPreferences().SetString(prefkeys::kSize, size);
     auto form = ParseNumber(command);
     if (!form) {
         e.LogLine("FormScene: \"" + command + "\" is not a form number");
         return;
     }
-    e.Prefs().SetInt(prefkeys::kForm, *form);
+    e.GetPreferences().SetInt(prefkeys::kForm, *form);
     e.LoadScene("GameScene");
 }
 

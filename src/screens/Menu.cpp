@@ -54,7 +54,7 @@ void Menu::ShowFinish(const std::string& FormName) {
     Dim();
     moveDown = true;
     moveUp = false;  // a show that comes while leaving turns the panel round
-    Preferences& prefs = engine().Prefs();
+    Preferences& prefs = engine().GetPreferences();
     const float played = prefs.GetFloat(prefkeys::kTimePrefix + FormName, 0.f);
     const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + FormName, 0.f);
     // A game played with undos says how many; one without keeps the plain two lines.
@@ -115,7 +115,7 @@ void Menu::Update() {
 
 void Menu::RunCommand() {
     Engine& e = engine();
-    Preferences& prefs = e.Prefs();
+    Preferences& prefs = e.GetPreferences();
     if (cmd == "next") {
         e.LoadScene(FormListScene(e));
     } else if (cmd == "no") {

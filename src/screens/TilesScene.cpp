@@ -16,7 +16,7 @@ constexpr float kMove = 0.35f;
 
 void TilesScene::Start() {
     elements = screens::EnterThumbnailScreen(*this, "TilesScene");
-    tint(engine().Prefs().GetInt(prefkeys::kTiles, prefkeys::kTilesDefault));
+    tint(engine().GetPreferences().GetInt(prefkeys::kTiles, prefkeys::kTilesDefault));
 }
 
 void TilesScene::Update() {
@@ -37,8 +37,8 @@ void TilesScene::ButtonsCallback(const std::string& name) {
     command = name;
     int set = name == "Thumb1" ? 1 : name == "Thumb2" ? 2 : name == "Thumb3" ? 3 : 0;
     if (set) {
-        e.Prefs().SetInt(prefkeys::kTiles, set);
-        e.Prefs().Save();
+        e.GetPreferences().SetInt(prefkeys::kTiles, set);
+        e.GetPreferences().Save();
         tint(set);
         return;
     }
