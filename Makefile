@@ -1,26 +1,44 @@
-# The two commands of the README: `make play` and `make test`.
+# The commands of the README: `make play`, `make test`, `make install`, `make package`.
 PRESET ?= release
 BUILD_DIR := build/$(PRESET)
-JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# One compile job a core, as far as the available memory allows; `make test JOBS=3` to choose.
+JOBS ?= $(shell scripts/build-jobs)
+# `make install PREFIX=$$HOME/.local`, or `DESTDIR=... make install` to stage a package.
+PREFIX ?= /usr/local
+ASAN_PRESET ?= asan
 
-.PHONY: play test build deps asan bench clean editor promo-demo
+.PHONY: play test build configure deps asan bench install package clean editor promo-demo
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	cmake --preset $(PRESET) >/dev/null
+
+# Everything: the game, its tools, the tests and the benchmarks.
+build: configure
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
-play: build
+# Only the game and the assets it reads, then the game.
+play: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target twinstack-play
 	$(BUILD_DIR)/twinstack
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
+install: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target twinstack-dist
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# build/<preset>/twinstack_<version>_<arch>.deb, for `sudo apt install ./build/release/twinstack_*.deb`.
+package: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target twinstack-dist
+	cd $(BUILD_DIR) && cpack -G DEB
+
 # The sanitizer build and its tests; CI runs this after `make test`.
 asan:
-	$(MAKE) test PRESET=asan
+	$(MAKE) test PRESET=$(ASAN_PRESET)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
@@ -39,5 +57,6 @@ clean:
 	rm -rf build
 
 # The layout editor in a window (`make editor FORM=Small3` opens a form for editing).
-editor: build
+editor: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target twinstack-play
 	$(BUILD_DIR)/twinstack --editor $(FORM)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AssetRoots.h"
 #include "app/GameSetup.h"
 #include "editor/Editor.h"
 #include "platform/Engine.h"
@@ -192,10 +193,7 @@ int main(int argc, char** argv) {
     if (!opt.logFile.empty() && !log.OpenFile(opt.logFile))
         std::fprintf(stderr, "twinstack: cannot open log file %s\n", opt.logFile.c_str());
 
-    std::vector<std::string> roots;
-    if (!opt.assets.empty()) roots.push_back(opt.assets);
-    roots.push_back(TWINSTACK_ASSET_DIR);
-    roots.push_back(TWINSTACK_GENERATED_DIR);
+    std::vector<std::string> roots = ts::AssetRoots(opt.assets, ts::ExecutableDir(argc > 0 ? argv[0] : nullptr), log);
     // The player's own forms (made with the editor) come after everything the game ships.
     if (std::string user = ts::UserDataDir(); !user.empty()) roots.push_back(user);
 
@@ -231,6 +229,7 @@ int main(int argc, char** argv) {
         d.remembered = RememberedWindow(*prefs);
         d.placeChanged = [&prefs = *prefs](const ts::sdl::WindowPlace& p) { RememberWindow(prefs, p); };
         d.assetRoots = roots;
+        d.appId = TWINSTACK_APP_ID;  // the name of the installed desktop entry and icon
         backend = ts::sdl::CreateWindowBackend(d, log);
         if (!backend) {
             std::fprintf(stderr, "twinstack: no window could be opened; try --headless\n");
@@ -261,7 +260,7 @@ int main(int argc, char** argv) {
         }
         if (headless && !opt.dumpState.empty()) {
             std::ofstream out(opt.dumpState);
-            out << engine.DumpState().dump(2) << "\n";
+            out << engine.DumpStateText() << "\n";
             if (!out) {
                 log.Write("Cannot write the state dump to " + opt.dumpState);
                 code = 1;

@@ -5,9 +5,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Log.h"
 
 namespace ts {
+
+Assets::Assets(std::vector<std::string> roots, Log& log) : roots(std::move(roots)), log(log) {}
+Assets::~Assets() = default;
+
+void Assets::Forget(const std::string& path) { cache.erase(path); }
 
 namespace fs = std::filesystem;
 

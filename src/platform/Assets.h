@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace ts {
 
@@ -14,7 +14,9 @@ class Log;
 
 class Assets {
 public:
-    Assets(std::vector<std::string> roots, Log& log) : roots(std::move(roots)), log(log) {}
+    // Out of line: the cached documents are a complete type only in Assets.cpp.
+    Assets(std::vector<std::string> roots, Log& log);
+    ~Assets();
 
     // Full file path of `path` + `ext` in the first root that has it, or empty.
     [[nodiscard]] std::string Resolve(const std::string& path, const std::string& ext) const;
@@ -22,7 +24,7 @@ public:
     // malformed; either failure is logged once, naming the path and what is wrong.
     const nlohmann::ordered_json* Json(const std::string& path);
     // Drops what was read of `path`, so the next Json call reads the file again (it was rewritten).
-    void Forget(const std::string& path) { cache.erase(path); }
+    void Forget(const std::string& path);
     [[nodiscard]] const std::vector<std::string>& Roots() const { return roots; }
     // Asset paths (without extension) of the `.ext` files directly in folder `dir`, sorted.
     [[nodiscard]] std::vector<std::string> List(const std::string& dir, const std::string& ext) const;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Fields.h"
+#include "platform/JsonFields.h"
 #include "platform/Render.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
@@ -534,6 +534,8 @@ void Engine::Step() {
 }
 
 // ---------------------------------------------------------------- state dump
+
+std::string Engine::DumpStateText() const { return DumpState().dump(2); }
 
 json Engine::DumpState() const {
     json j;

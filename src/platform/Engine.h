@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/AdsNetwork.h"
 #include "platform/Assets.h"
@@ -182,6 +182,8 @@ public:
     [[nodiscard]] uint64_t LayoutGeneration() const { return layoutGeneration; }
     // The scene's state for automation and bug reports.
     [[nodiscard]] nlohmann::ordered_json DumpState() const;
+    // The same, as JSON text indented by two spaces (for callers that only write it out).
+    [[nodiscard]] std::string DumpStateText() const;
 
     // Used by GameObject.
     [[nodiscard]] ObjectTable& GetObjectTable() { return table; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"

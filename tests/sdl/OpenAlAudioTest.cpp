@@ -1,6 +1,7 @@
 // Sound through OpenAL Soft writing to a WAV file instead of a sound card: what the voices are
 // asked to do, and what actually comes out.
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -239,6 +240,27 @@ void OpenWithoutADevice() {
 TEST(OpenAlAudioDeathTest, NoDeviceIsOneLogLineAndNoAudio) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(OpenWithoutADevice(), ::testing::ExitedWithCode(0), "");
+}
+
+// Without a sound card, ALSA writes a dozen lines of its own to the terminal while OpenAL looks
+// for a device; the player sees only the game's log line. Also in a fresh process, with ALSA as
+// OpenAL's only output.
+void OpenThroughAlsaAndLog() {
+    unsetenv("ALSOFT_CONF");
+    unsetenv("ALSOFT_LOGLEVEL");
+    setenv("ALSOFT_DRIVERS", "alsa", 1);
+    Log log;  // echoes to stderr, as the game's log does
+    auto audio = OpenAlAudio::Create(log);
+    std::_Exit(0);
+}
+
+TEST(OpenAlAudioDeathTest, AlsaLinesStayOffTheTerminal) {
+    using ::testing::AllOf;
+    using ::testing::HasSubstr;
+    using ::testing::Not;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(OpenThroughAlsaAndLog(), ::testing::ExitedWithCode(0),
+                AllOf(HasSubstr("Sound: "), Not(HasSubstr("ALSA lib")), Not(HasSubstr("AL lib"))));
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ bool writePromoFeedPictures(const std::string& dir);
 // Writes the sound effects and the music loop into dir (Sounds).
 bool writeSounds(const std::string& dir);
 
+// The application icon, size x size pixels (16 to 512).
+Canvas makeIcon(int size);
+
 // A small stacked board of tiles drawn from a set, for previews and the contact sheet.
 Canvas makeMiniBoard(int set, float scale, int seed);
 

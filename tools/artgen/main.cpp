@@ -1,6 +1,9 @@
 // twinstack-artgen OUTDIR            writes every generated image and sound under OUTDIR
+// twinstack-artgen --only PART OUTDIR   one part of that: tiles, backgrounds, ui, promo or sounds (the
+//                                       build runs the parts side by side)
 // twinstack-artgen --contact-sheet OUTDIR   writes review sheets (tile sets, themes, UI)
 // twinstack-artgen --board FORM.json SET THEME OUT.png   a form as seen on a 1280x800 window
+// twinstack-artgen --icons OUTDIR ID        the application icon, OUTDIR/<N>x<N>/apps/ID.png
 // twinstack-artgen --promo-feed DIR  writes the demonstration promotion feed's pictures into DIR
 #include "Art.h"
 
@@ -125,6 +128,17 @@ bool renderBoard(const std::string& form, int set, int theme, const std::string&
     return c.savePng(out, false);
 }
 
+// The icon theme sizes desktops ask for.
+bool writeIcons(const fs::path& root, const std::string& id) {
+    bool ok = true;
+    for (int n : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        fs::path dir = root / (std::to_string(n) + "x" + std::to_string(n)) / "apps";
+        fs::create_directories(dir);
+        ok &= makeIcon(n).savePng((dir / (id + ".png")).string());
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +154,9 @@ int main(int argc, char** argv) {
         if (a1 == "--board") { // --board FORM.json SET THEME OUT.png
             if (argc < 6) return 2;
             ok &= renderBoard(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+        } else if (a1 == "--icons") { // --icons OUTDIR ID
+            if (argc < 4) return 2;
+            ok &= writeIcons(argv[2], argv[3]);
         } else if (a1 == "--promo-feed") {
             if (argc < 3) return 2;
             ok &= writePromoFeedPictures(argv[2]);
@@ -169,13 +186,31 @@ int main(int argc, char** argv) {
             }
             ok &= sheet.savePng((out / "sheet_ui.png").string(), false);
         } else {
+            std::string part;
+            if (a1 == "--only") {
+                if (argc < 4) return 2;
+                part = argv[2];
+                a1 = argv[3];
+            }
             fs::path root = a1;
-            ok &= writeTiles(root);
-            ok &= writeBackgrounds(root);
-            ok &= writeUi((root / "Images/UI").string());
-            ok &= writeHouseAds((root / "Images/HouseAds").string());
-            ok &= writePromoUi((root / "Images/Promo").string());
-            ok &= writeSounds((root / "Sounds").string());
+            bool known = false;
+            auto wants = [&](const char* p) {
+                bool w = part.empty() || part == p;
+                known |= w;
+                return w;
+            };
+            if (wants("tiles")) ok &= writeTiles(root);
+            if (wants("backgrounds")) ok &= writeBackgrounds(root);
+            if (wants("ui")) ok &= writeUi((root / "Images/UI").string());
+            if (wants("promo")) {
+                ok &= writeHouseAds((root / "Images/HouseAds").string());
+                ok &= writePromoUi((root / "Images/Promo").string());
+            }
+            if (wants("sounds")) ok &= writeSounds((root / "Sounds").string());
+            if (!known) {
+                std::fprintf(stderr, "twinstack-artgen: unknown part '%s' (tiles, backgrounds, ui, promo, sounds)\n", part.c_str());
+                return 2;
+            }
         }
         quitText();
         return ok ? 0 : 1;

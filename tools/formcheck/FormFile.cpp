@@ -4,7 +4,7 @@
 
 #include "app/GameSetup.h"
 #include "platform/Engine.h"
-#include "platform/Fields.h"
+#include "platform/JsonFields.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "play/BoardModel.h"

@@ -5,7 +5,23 @@
 #include <filesystem>
 #include <string>
 
+#include "app/AssetRoots.h"
+#include "platform/Log.h"
+
+namespace {
+
+// The program's own asset folder that holds the tile template the forms are made of.
+std::string DefaultRoot(const char* argv0) {
+    ts::Log log;
+    for (const auto& r : ts::AssetRoots({}, ts::ExecutableDir(argv0), log))
+        if (std::filesystem::exists(std::filesystem::path(r) / "Prefabs/Bone.json")) return r;
+    return {};
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const std::string builtIn = DefaultRoot(argc > 0 ? argv[0] : nullptr);
     bool quiet = false;
     int faults = 0, files = 0;
     for (int a = 1; a < argc; a++) {
@@ -16,8 +32,8 @@ int main(int argc, char** argv) {
         }
         files++;
         // The asset root is the folder above "Prefabs" in the file's path when it holds the tile
-        // template, else the built-in one (a form saved by the editor lies in the player's folder).
-        std::string root = TWINSTACK_ASSET_DIR;
+        // template, else the program's own (a form saved by the editor lies in the player's folder).
+        std::string root = builtIn;
         auto abs = std::filesystem::absolute(arg).string();
         if (auto p = abs.rfind("/Prefabs/"); p != std::string::npos &&
                                              std::filesystem::exists(abs.substr(0, p) + "/Prefabs/Bone.json"))

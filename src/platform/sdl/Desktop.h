@@ -21,6 +21,9 @@ namespace ts::sdl {
 
 struct DesktopOptions {
     std::string title = "Twinstack";
+    // The window's class (X11) and application id (Wayland), which desktops match with the
+    // desktop entry of the same name to show its icon and name; empty leaves SDL's default.
+    std::string appId;
     std::optional<ScreenSize> size;          // asked for on the command line: wins, opens centred
     std::optional<WindowPlace> remembered;   // the last run's place, restored when still on a display
     // Told the window's place whenever it has been moved, resized or switched to or from fullscreen.

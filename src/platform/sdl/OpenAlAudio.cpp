@@ -1,6 +1,7 @@
 #include "platform/sdl/OpenAlAudio.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,11 +10,21 @@
 
 namespace ts::sdl {
 
+namespace {
+// ALSA writes its own lines to the terminal while OpenAL looks for a device ("cannot find card",
+// "Unknown PCM"); without a sound card they only repeat what the game's log line says.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
 std::unique_ptr<OpenAlAudio> OpenAlAudio::Create(Log& log) {
     std::unique_ptr<OpenAlAudio> a(new OpenAlAudio(log));
     a->voices.reserve(kMaxVoices);
-    // OpenAL's own error lines repeat what the one line below says; keep them unless asked for.
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // OpenAL's and ALSA's own error lines repeat what the one line below says; both are kept
+    // when OpenAL's log level is asked for.
+    if (!std::getenv("ALSOFT_LOGLEVEL")) {
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        snd_lib_error_set_handler(QuietAlsa);
+    }
     a->device = alcOpenDevice(nullptr);
     if (!a->device) {
         log.Write("Sound: no audio device; the game runs silently");

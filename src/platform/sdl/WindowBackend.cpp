@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/Log.h"
 #include "platform/sdl/Icon.h"
@@ -10,6 +11,11 @@
 namespace ts::sdl {
 
 std::unique_ptr<WindowBackend> WindowBackend::Create(const DesktopOptions& o, Log& log) {
+    // SDL reads these from the environment when the video driver starts; a value the user set wins.
+    if (!o.appId.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", o.appId.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.appId.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log.Write(std::string("Window: no display (") + SDL_GetError() + ")");
         return nullptr;

@@ -1,4 +1,4 @@
-#include "platform/Fields.h"
+#include "platform/JsonFields.h"
 
 #include "platform/GameObject.h"
 
