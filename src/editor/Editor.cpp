@@ -329,7 +329,7 @@ bool Editor::openNamedForm(const std::string& name) {
     }
     formcheck::Form loaded;
     try {
-        loaded = formcheck::LoadForm(file, TemplateRoot(e));
+        loaded = formcheck::LoadForm(file, TemplateRoot(e), e.GetRegistry());
     } catch (const std::exception& ex) {
         e.LogLine("Editor: the form " + file + " cannot be read: " + ex.what());
         showMessage("The form " + name + " cannot be read: " + ex.what(), false);
@@ -572,7 +572,7 @@ void Editor::startCheck(const std::string& file, const std::string& saved) {
     // Read back through the game's own loader, here; the solver then runs beside the frame loop.
     formcheck::Form form;
     try {
-        form = formcheck::LoadForm(file, TemplateRoot(e));
+        form = formcheck::LoadForm(file, TemplateRoot(e), e.GetRegistry());
     } catch (const std::exception& ex) {
         showMessage(saved + "The check could not read it back: " + ex.what(), false);
         return;

@@ -13,13 +13,13 @@
 #include "play/AdScheduler.h"
 #include "play/Bone.h"
 #include "play/EventManager.h"
+#include "play/FinishDialog.h"
+#include "play/FormList.h"
 #include "play/FreeTileRules.h"
+#include "play/PrefKeys.h"
 #include "play/RandomOrder.h"
 #include "play/SolvableShuffle.h"
 #include "play/TestPlay.h"
-#include "screens/FormList.h"
-#include "screens/Menu.h"
-#include "screens/PrefKeys.h"
 
 namespace ts {
 
@@ -451,7 +451,7 @@ void GameScene::onCheckFinish() {
     SetPaused(false);
 
     if (GameObject* menu = engine().Find("Menu"))
-        if (auto* m = menu->GetComponent<Menu>()) m->ShowFinish(name);
+        if (FinishDialog* dialog = FinishDialog::Of(*menu)) dialog->ShowFinish(name);
 }
 
 // ---------------------------------------------------------------- helps

@@ -9,7 +9,7 @@
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/EventManager.h"
-#include "screens/PrefKeys.h"
+#include "play/PrefKeys.h"
 #include "screens/ScreenElements.h"
 #include "screens/Theme.h"
 

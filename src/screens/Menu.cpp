@@ -6,8 +6,8 @@
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/EventManager.h"
-#include "screens/FormList.h"
-#include "screens/PrefKeys.h"
+#include "play/FormList.h"
+#include "play/PrefKeys.h"
 
 namespace ts {
 

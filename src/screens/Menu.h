@@ -8,10 +8,11 @@
 
 #include "platform/Component.h"
 #include "platform/Fields.h"
+#include "play/FinishDialog.h"
 
 namespace ts {
 
-class Menu : public Component {
+class Menu : public Component, public FinishDialog {
     TS_COMPONENT(Menu)
 public:
     float speed = 2000;   // pixels per second
@@ -29,7 +30,7 @@ public:
     bool Command(const std::string& command) override;
 
     // Dims the board, slides in and shows the time and best time stored for `FormName`.
-    void ShowFinish(const std::string& FormName);
+    void ShowFinish(const std::string& FormName) override;
     // Dims the board and slides in.
     void ShowRate();
     void Next() { Leave("next"); }

@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Ui.h"
-#include "screens/PrefKeys.h"
+#include "play/PrefKeys.h"
 
 namespace ts {
 

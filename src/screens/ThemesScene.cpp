@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "play/EventManager.h"
-#include "screens/PrefKeys.h"
+#include "play/PrefKeys.h"
 #include "screens/ScreenElements.h"
 #include "screens/Theme.h"
 

@@ -3,7 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "play/EventManager.h"
-#include "screens/PrefKeys.h"
+#include "play/PrefKeys.h"
 #include "screens/ScreenElements.h"
 
 namespace ts {

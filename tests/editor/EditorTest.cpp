@@ -470,7 +470,7 @@ TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
 
 TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
     const fs::path shipped = fs::path(TWINSTACK_ASSET_DIR) / "Prefabs/Forms/Large/Large1.json";
-    const formcheck::Form original = formcheck::LoadForm(shipped.string(), TWINSTACK_ASSET_DIR);
+    const formcheck::Form original = formcheck::LoadForm(shipped.string(), TWINSTACK_ASSET_DIR, w->registry);
     const std::string shippedText = ReadFile(shipped);
     Editor& ed = Open("Large1");
     const std::vector<DesignTile> design = ed.Design();

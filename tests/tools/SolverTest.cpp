@@ -6,9 +6,21 @@
 
 #include <filesystem>
 
+#include "app/GameSetup.h"
+
 using namespace formcheck;
 
 namespace {
+// The game's components, as the checker program reads forms with them.
+const ts::ComponentRegistry& GameComponents() {
+    static const ts::ComponentRegistry registry = [] {
+        ts::ComponentRegistry r;
+        ts::RegisterAllComponents(r);
+        return r;
+    }();
+    return registry;
+}
+
 Tile at(float x, float y, int layer, int type) {
     Tile t;
     t.x = x - 0.05f * layer;
@@ -74,7 +86,7 @@ TEST(FormCheck, CoverOnEveryShippedFormIsWhatTheGridSays) {
         for (int n = 1; n <= 8; n++) {
             const fs::path p = fs::path(root) / "Prefabs/Forms" / size / (std::string(size) + std::to_string(n) + ".json");
             SCOPED_TRACE(p.string());
-            const Form f = LoadForm(p.string(), root);
+            const Form f = LoadForm(p.string(), root, GameComponents());
             std::vector<Tile> tiles;
             for (const auto& t : f.tiles) tiles.push_back(t.tile);
             const Board b(tiles);
@@ -129,7 +141,7 @@ TEST(FormCheck, EveryShippedFormIsGoodAndSolvable) {
             fs::path p = fs::path(root) / "Prefabs/Forms" / s.name / (std::string(s.name) + std::to_string(n) + ".json");
             if (!fs::exists(p)) break;
             count++;
-            auto rep = CheckForm(LoadForm(p.string(), root));
+            auto rep = CheckForm(LoadForm(p.string(), root, GameComponents()));
             SCOPED_TRACE(p.string());
             EXPECT_EQ(rep.name, std::string(s.name) + std::to_string(n));
             EXPECT_TRUE(rep.faults.empty()) << FormatReport(rep, false);

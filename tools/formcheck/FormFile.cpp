@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameSetup.h"
 #include "platform/Engine.h"
 #include "platform/JsonFields.h"
 #include "platform/SpriteRenderer.h"
@@ -22,7 +21,7 @@ using nlohmann::json;
 
 } // namespace
 
-Form LoadForm(const std::string& path, const std::string& assetRoot) {
+Form LoadForm(const std::string& path, const std::string& assetRoot, const ts::ComponentRegistry& registry) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot open " + path);
     auto desc = nlohmann::ordered_json::parse(in, nullptr, false);
@@ -37,8 +36,6 @@ Form LoadForm(const std::string& path, const std::string& assetRoot) {
     ts::FakeDevice device;
     ts::NullAudio audio;
     ts::RecordingUrlOpener opener;
-    ts::ComponentRegistry registry;
-    ts::RegisterAllComponents(registry);
     Form f;
     {
         ts::Engine engine({backend, prefs, device, log, audio, opener, registry}, {assetRoot});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "formcheck/Solver.h"
+#include "platform/ComponentRegistry.h"
 
 #include <map>
 #include <string>
@@ -22,9 +23,10 @@ struct Form {
     std::vector<std::string> loaderFaults;  // what the loader reported while making the form
 };
 
-// Loads a form file; prefab paths ("Prefabs/Bone") resolve against assetRoot.
+// Loads a form file; prefab paths ("Prefabs/Bone") resolve against assetRoot, and components are
+// made from `registry` (the game's components: the program's or a test's registry).
 // Throws std::runtime_error on unreadable files or a form the loader cannot make.
-Form LoadForm(const std::string& path, const std::string& assetRoot);
+Form LoadForm(const std::string& path, const std::string& assetRoot, const ts::ComponentRegistry& registry);
 
 struct Report {
     std::string name;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "play/PrefKeys.h"
 #include "play/TestPlay.h"
-#include "screens/PrefKeys.h"
 
 namespace ts {
 
