@@ -559,7 +559,7 @@ void GameScene::Shuffle() {
             geometry.push_back(snap.Find(&b->gameObject()));
             faces.push_back({b->type, b->group});
         }
-        placeOf = SolvableArrangement(FreeTileGraph(geometry, width), faces, dev);
+        placeOf = SolvableArrangement(FreeTileGraph(geometry, width), faces, dev, shuffleBudget);
         if (!placeOf) engine().LogLine("Shuffle: no winnable arrangement found; the tiles go in random order");
     }
     if (!placeOf) {

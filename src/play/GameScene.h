@@ -13,6 +13,7 @@
 #include "platform/ObjectRef.h"
 #include "play/BoardModel.h"
 #include "play/EventManager.h"
+#include "play/SolvableShuffle.h"
 
 namespace ts {
 
@@ -38,6 +39,7 @@ public:
 
     // -- helps beyond the basic rules; each can be switched off (the scene file can set them)
     bool solvableShuffle = true;  // off: the shuffle puts the tiles in plain random order
+    ArrangementBudget shuffleBudget{};  // how long the winnable search may try before the plain order
     bool noMovesBanner = true;    // "No more moves" with a Shuffle button when no free pair is left
     bool undoEnabled = true;      // Undo button and Ctrl+Z
     int undos = 0;                // undo steps taken in this game

@@ -74,6 +74,9 @@ TEST(SolvableShuffle, EveryShuffleOfTheFirstFormsLeavesAWinnableBoard) {
         w.prefs.SetInt("form", 1);
         w.Open();
         w.Settle();
+        // The wall-clock part of the budget is for players' machines; a loaded or sanitised test
+        // run must not fall back for want of time, so only the attempts bound the search here.
+        w.GS()->shuffleBudget.milliseconds = 1e9;
         for (int k = 0; k < 6; ++k) {
             SCOPED_TRACE(testing::Message() << size << "1, shuffle " << k);
             w.device.ticks += 7919 * (k + 1);  // each shuffle reseeds from the clock
