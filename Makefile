@@ -7,7 +7,12 @@ JOBS ?= $(shell scripts/build-jobs)
 PREFIX ?= /usr/local
 ASAN_PRESET ?= asan
 
-.PHONY: play test build configure deps asan bench install package clean editor promo-demo
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 3
+
+KILLS ?= 1000
+
+.PHONY: play test build configure deps asan bench install package fuzz kill-test clean editor promo-demo
 
 deps:
 	@scripts/install-deps
@@ -40,6 +45,17 @@ package: configure
 asan:
 	$(MAKE) test PRESET=$(ASAN_PRESET)
 
+# libFuzzer harnesses (clang), each run for FUZZ_SECONDS, FUZZ_JOBS at a time; report in build/fuzz.
+fuzz:
+	@scripts/install-deps fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# Kills headless games while they save, KILLS times with one game and with two at once.
+kill-test: build
+	$(BUILD_DIR)/bench/twinstack-kill-test --kills $(KILLS)
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
 
@@ -60,3 +76,33 @@ clean:
 editor: configure
 	cmake --build --preset $(PRESET) -j $(JOBS) --target twinstack-play
 	$(BUILD_DIR)/twinstack --editor $(FORM)
+
+# ---------------------------------------------------------------- the browser build
+# `make web` builds build/web/ (a static folder any web server can serve) with emscripten; the
+# art and sounds come from the native generator. `make web-test` plays it in headless Chromium.
+WEB_BUILD := build/web-build
+WEB_OUT := build/web
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+.PHONY: web web-test web-bench
+
+web:
+	@scripts/install-deps web
+	cmake --preset release >/dev/null
+	cmake --build --preset release --target twinstack-art -j $(JOBS)
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DTWINSTACK_GENERATED_DIR=$(CURDIR)/build/release/generated \
+		-DTWINSTACK_WEB_OUT=$(CURDIR)/$(WEB_OUT) >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	$(CXX) -std=c++20 -O1 -Isrc web/icons/WriteIcons.cpp src/platform/sdl/Icon.cpp \
+		$$(pkg-config --cflags --libs sdl2 SDL2_image) -o $(WEB_BUILD)/write-icons
+	$(WEB_BUILD)/write-icons $(WEB_OUT)
+
+web/test/node_modules: web/test/package.json web/test/package-lock.json
+	cd web/test && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts
+	@touch $@
+
+web-test: web web/test/node_modules
+	node web/test/play.mjs $(WEB_OUT)
+
+web-bench: web web/test/node_modules
+	node web/test/figures.mjs $(WEB_OUT)

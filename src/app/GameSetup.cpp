@@ -13,6 +13,7 @@
 #include "screens/FormScene.h"
 #include "screens/MainScene.h"
 #include "screens/Menu.h"
+#include "screens/PrefKeys.h"
 #include "screens/ModeScene.h"
 #include "screens/Theme.h"
 #include "screens/ThemesScene.h"
@@ -37,6 +38,16 @@ void RegisterAllComponents(ComponentRegistry& registry) {
     registry.Register<ThemesScene>();
     registry.Register<ADSManager>();
     registry.Register<CrossPromo>();
+}
+
+void InstallRecordRules(Preferences& prefs) {
+    prefs.SetKeepRule([](const std::string& key, const Preferences::Value& stored, const Preferences::Value& mine) {
+        if (!key.starts_with(prefkeys::kBestTimePrefix)) return false;
+        const float* old = std::get_if<float>(&stored);
+        const float* now = std::get_if<float>(&mine);
+        if (!old || *old <= 0.f) return false;  // 0 is no record: anything replaces it
+        return !now || *now <= 0.f || *now > *old;
+    });
 }
 
 std::string FirstScene() { return "MainScene"; }

@@ -6,11 +6,15 @@
 #include "platform/AdsNetwork.h"
 
 #include "platform/ComponentRegistry.h"
+#include "platform/Preferences.h"
 
 namespace ts {
 
 // Registers every component of the game (and the engine's own).
 void RegisterAllComponents(ComponentRegistry& registry);
+// Tells the store which values are records: when two running copies of the game save, a best
+// time on disk gives way only to a better one.
+void InstallRecordRules(Preferences& prefs);
 // The scene the program opens on.
 [[nodiscard]] std::string FirstScene();
 // The package identifier of this build.

@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
         prefs = std::make_unique<ts::MemoryPreferences>();
     else
         prefs = std::make_unique<ts::FilePreferences>(ts::FilePreferences::DefaultPath(), log);
+    ts::InstallRecordRules(*prefs);
 
     std::unique_ptr<ts::Backend> backend;
     std::unique_ptr<ts::Audio> audio;

@@ -48,7 +48,7 @@ const nlohmann::ordered_json* Assets::Json(const std::string& path) {
     ss << in.rdbuf();
     try {
         slot = std::make_unique<nlohmann::ordered_json>(nlohmann::ordered_json::parse(ss.str()));
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers past the double range
         log.Write("Asset \"" + path + "\": malformed JSON in " + file + ": " + e.what());
         return nullptr;
     }

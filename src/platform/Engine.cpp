@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/JsonFields.h"
+#include "platform/JsonRead.h"
 #include "platform/Render.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
@@ -13,14 +14,13 @@ using json = nlohmann::ordered_json;
 
 namespace {
 constexpr int kMaxTemplateDepth = 16;
+// Far deeper than any real layout; a file nested deeper is refused before the stack is at risk.
+constexpr int kMaxNesting = 200;
+// Far more than any scene or form needs (a large form is a few hundred objects); it stops a
+// template that includes copies of itself from growing without end.
+constexpr size_t kMaxObjectsPerLoad = 50000;
 
-bool ReadVec3(const json& j, Vec3& out) {
-    if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
-    for (auto& e : j)
-        if (!e.is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.f};
-    return true;
-}
+bool ReadVec3(const json& j, Vec3& out) { return jsonread::Vector3(j, out, true); }
 }  // namespace
 
 Engine::Engine(EngineServices services, std::vector<std::string> assetRoots)
@@ -92,22 +92,29 @@ GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
 }
 
 void Engine::ApplyOverrides(GameObject* o, const json& d, const std::string& context) {
-    if (auto it = d.find("name"); it != d.end() && it->is_string()) o->name = it->get<std::string>();
-    if (auto it = d.find("tag"); it != d.end() && it->is_string()) o->tag = it->get<std::string>();
-    if (auto it = d.find("active"); it != d.end() && it->is_boolean()) o->activeSelf = it->get<bool>();
+    auto bad = [&](const char* field, const char* want) {
+        LogLine(context + ": object \"" + o->name + "\": \"" + field + "\" is not " + want + "; ignored");
+    };
+    if (auto it = d.find("name"); it != d.end() && !jsonread::Text(*it, o->name)) bad("name", "a text");
+    if (auto it = d.find("tag"); it != d.end() && !jsonread::Text(*it, o->tag)) bad("tag", "a text");
+    if (auto it = d.find("active"); it != d.end() && !jsonread::Bool(*it, o->activeSelf)) bad("active", "true or false");
     Vec3 v;
     if (auto it = d.find("position"); it != d.end()) {
         if (ReadVec3(*it, v)) o->SetLocalPosition(v);
-        else LogLine(context + ": object \"" + o->name + "\": \"position\" is not [x, y, z]");
+        else bad("position", "[x, y, z]");
     }
     if (auto it = d.find("scale"); it != d.end()) {
         if (ReadVec3(*it, v)) o->SetLocalScale(v);
-        else LogLine(context + ": object \"" + o->name + "\": \"scale\" is not [x, y, z]");
+        else bad("scale", "[x, y, z]");
     }
-    if (auto it = d.find("rotation"); it != d.end() && it->is_number()) o->SetLocalRotation(it->get<float>());
+    float rotation = 0;
+    if (auto it = d.find("rotation"); it != d.end()) {
+        if (jsonread::Float(*it, rotation)) o->SetLocalRotation(rotation);
+        else bad("rotation", "a number");
+    }
     if (auto it = d.find("components"); it != d.end()) {
         if (!it->is_object()) {
-            LogLine(context + ": object \"" + o->name + "\": \"components\" is not an object");
+            bad("components", "an object");
         } else {
             for (auto c = it->begin(); c != it->end(); ++c) {
                 Component* comp = o->GetComponent(c.key());
@@ -119,40 +126,74 @@ void Engine::ApplyOverrides(GameObject* o, const json& d, const std::string& con
                     }
                     comp = o->Attach(std::move(made));
                 }
-                if (!c.value().is_object()) continue;
+                if (!c.value().is_object()) {
+                    LogLine(context + ": object \"" + o->name + "\": " + c.key() + ": its fields are not an object");
+                    continue;
+                }
                 std::string err;
                 JsonFieldReader reader(c.value(), err);
                 comp->Fields(reader);
                 if (!err.empty()) LogLine(context + ": object \"" + o->name + "\": " + c.key() + ": " + err);
                 // A component can start switched off ("enabled": false), as state dumps show it.
-                if (auto en = c.value().find("enabled"); en != c.value().end() && en->is_boolean())
-                    comp->SetEnabled(en->get<bool>());
+                bool enabled = true;
+                if (auto en = c.value().find("enabled"); en != c.value().end() && jsonread::Bool(*en, enabled))
+                    comp->SetEnabled(enabled);
             }
         }
     }
 }
 
 GameObject* Engine::Build(const json& d, GameObject* parent, const std::string& context, int depth) {
+    // One load, whatever its size, never takes the program down: a budget of objects (see
+    // BeginLoad), a nesting limit, and no exception of the JSON library leaves it.
+    try {
+        return BuildObject(d, parent, context, depth, 0);
+    } catch (const std::exception& e) {
+        LogLine(context + ": the description cannot be read (" + e.what() + "); what was made so far stays");
+        return nullptr;
+    }
+}
+
+void Engine::BeginLoad() {
+    loadBudget = kMaxObjectsPerLoad;
+    loadBudgetLogged = false;
+}
+
+GameObject* Engine::BuildObject(const json& d, GameObject* parent, const std::string& context, int templateDepth,
+                                int nesting) {
     if (!d.is_object()) {
         LogLine(context + ": an object entry is not a JSON object");
         return nullptr;
     }
-    if (depth > kMaxTemplateDepth) {
+    if (templateDepth > kMaxTemplateDepth) {
         LogLine(context + ": templates nest too deeply (a template that includes itself?)");
+        return nullptr;
+    }
+    if (nesting > kMaxNesting) {
+        LogLine(context + ": objects nest more than " + std::to_string(kMaxNesting) + " levels deep; the deeper ones are left out");
+        return nullptr;
+    }
+    if (loadBudget == 0) {
+        if (!loadBudgetLogged)
+            LogLine(context + ": one load may make at most " + std::to_string(kMaxObjectsPerLoad) +
+                    " objects; the rest are left out");
+        loadBudgetLogged = true;
         return nullptr;
     }
     GameObject* o = nullptr;
     if (auto it = d.find("prefab"); it != d.end()) {
-        std::string path = it->is_string() ? it->get<std::string>() : std::string();
+        std::string path;
+        jsonread::Text(*it, path);
         const json* base = assets.Json(path);
         if (!base) {
             LogLine(context + ": template \"" + path + "\" could not be used");
             return nullptr;
         }
-        o = Build(*base, parent, path, depth + 1);
+        o = BuildObject(*base, parent, path, templateDepth + 1, nesting);
         if (!o) return nullptr;
     } else {
-        auto obj = std::make_unique<GameObject>(*this, d.value("name", std::string("Object")));
+        --loadBudget;
+        auto obj = std::make_unique<GameObject>(*this, "Object");
         o = obj.get();
         o->order = nextOrder++;
         objects.push_back(std::move(obj));
@@ -163,7 +204,7 @@ GameObject* Engine::Build(const json& d, GameObject* parent, const std::string& 
         if (!it->is_array()) {
             LogLine(context + ": object \"" + o->name + "\": \"children\" is not a list");
         } else {
-            for (auto& c : *it) Build(c, o, context, depth);
+            for (auto& c : *it) BuildObject(c, o, context, templateDepth, nesting + 1);
         }
     }
     return o;
@@ -191,6 +232,7 @@ void Engine::Awaken(GameObject* root) {
 }
 
 GameObject* Engine::InstantiateJson(const json& desc, GameObject* parent, const std::string& context) {
+    BeginLoad();
     GameObject* root = Build(desc, parent, context, 0);
     if (root) Awaken(root);
     return root;
@@ -199,6 +241,7 @@ GameObject* Engine::InstantiateJson(const json& desc, GameObject* parent, const 
 GameObject* Engine::Instantiate(const std::string& templatePath, Vec3 position) {
     const json* t = assets.Json(templatePath);
     if (!t) return nullptr;
+    BeginLoad();
     GameObject* root = Build(*t, nullptr, templatePath, 0);
     if (!root) return nullptr;
     root->SetPosition(position);
@@ -316,13 +359,18 @@ void Engine::DoLoadScene(const std::string& name, const json& scene) {
     if (auto it = scene.find("camera"); it != scene.end() && it->is_object()) {
         Vec3 p;
         if (auto pi = it->find("position"); pi != it->end() && ReadVec3(*pi, p)) camera.position = p;
-        if (auto si = it->find("orthographicSize"); si != it->end() && si->is_number())
-            camera.orthographicSize = std::max(0.01f, si->get<float>());
-        if (auto bi = it->find("background"); bi != it->end() && bi->is_array() && bi->size() == 4)
-            camera.background = {(*bi)[0].get<float>(), (*bi)[1].get<float>(), (*bi)[2].get<float>(),
-                                 (*bi)[3].get<float>()};
+        else if (pi != it->end())
+            LogLine("scenes/" + name + ": camera \"position\" is not [x, y, z]; ignored");
+        float size = 0;
+        if (auto si = it->find("orthographicSize"); si != it->end()) {
+            if (jsonread::Float(*si, size) && size > 0) camera.orthographicSize = std::max(0.01f, size);
+            else LogLine("scenes/" + name + ": camera \"orthographicSize\" is not a positive number; ignored");
+        }
+        if (auto bi = it->find("background"); bi != it->end() && !jsonread::Colour(*bi, camera.background))
+            LogLine("scenes/" + name + ": camera \"background\" is not [r, g, b, a]; ignored");
     }
     std::vector<GameObject*> roots;
+    BeginLoad();
     if (auto it = scene.find("objects"); it != scene.end() && it->is_array()) {
         for (auto& d : *it)
             if (GameObject* r = Build(d, nullptr, "scenes/" + name, 0)) roots.push_back(r);
@@ -535,7 +583,10 @@ void Engine::Step() {
 
 // ---------------------------------------------------------------- state dump
 
-std::string Engine::DumpStateText() const { return DumpState().dump(2); }
+// Log lines may hold any bytes (a script line, a file's own text): the dump is always UTF-8.
+std::string Engine::DumpStateText() const {
+    return DumpState().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
 
 json Engine::DumpState() const {
     json j;
@@ -575,6 +626,16 @@ json Engine::DumpState() const {
             e["colour"] = {img->colour.r, img->colour.g, img->colour.b, img->colour.a};
         }
         if (auto* t = o->GetComponent<Text>()) e["text"] = t->text;
+        // Where it is on screen, so that automation can tap it: [minX, minY, maxX, maxY] in pixels.
+        std::optional<Rect> onScreen;
+        if (auto* rt = o->GetComponent<RectTransform>()) {
+            onScreen = rt->ScreenRect();
+        } else if (auto* box = o->GetComponent<BoxCollider>()) {
+            const Rect w = box->WorldBounds();
+            const Vec2 a = WorldToScreen({w.minX, w.minY}), b = WorldToScreen({w.maxX, w.maxY});
+            onScreen = Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        }
+        if (onScreen) e["screenRect"] = {onScreen->minX, onScreen->minY, onScreen->maxX, onScreen->maxY};
         json comps = json::object();
         for (auto& c : o->components) {
             json f = json::object();

@@ -200,6 +200,9 @@ private:
     void DoLoadScene(const std::string& name, const nlohmann::ordered_json& scene);
     void Awaken(GameObject* root);
     GameObject* Build(const nlohmann::ordered_json& desc, GameObject* parent, const std::string& context, int depth);
+    void BeginLoad();
+    GameObject* BuildObject(const nlohmann::ordered_json& desc, GameObject* parent, const std::string& context,
+                            int templateDepth, int nesting);
     void ApplyOverrides(GameObject* o, const nlohmann::ordered_json& desc, const std::string& context);
     bool HitUi(Vec2 pixel, std::string& pressed) const;
     void MaybeAutosave();
@@ -232,6 +235,8 @@ private:
     uint64_t frame = 0;
     uint64_t layoutGeneration = 0;
     double lastSave = 0;
+    size_t loadBudget = 0;  // objects the running load may still make
+    bool loadBudgetLogged = false;
 };
 
 }  // namespace ts

@@ -7,6 +7,10 @@ Log::~Log() {
 }
 
 void Log::Write(std::string_view line) {
+    if (lines.size() >= kKeptLines) {
+        lines.pop_front();
+        ++dropped;
+    }
     lines.emplace_back(line);
     if (echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     if (file) {

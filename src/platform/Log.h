@@ -1,9 +1,11 @@
 #pragma once
-// The diagnostic log: plain lines to stderr, optionally to a file, and kept in memory for state dumps.
+// The diagnostic log: plain lines to stderr, optionally to a file, and the latest ones kept in memory
+// for state dumps (a bounded ring, so a run that logs without end stays flat).
+#include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ts {
 
@@ -18,11 +20,16 @@ public:
     // Also append every later line to this file; false when it cannot be opened.
     bool OpenFile(const std::string& path);
     void SetEcho(bool toStderr) { echo = toStderr; }
-    [[nodiscard]] const std::vector<std::string>& Lines() const { return lines; }
+    static constexpr size_t kKeptLines = 4000;
+    // The latest kKeptLines lines, oldest first.
+    [[nodiscard]] const std::deque<std::string>& Lines() const { return lines; }
+    // Lines that fell out of the ring.
+    [[nodiscard]] size_t Dropped() const { return dropped; }
     [[nodiscard]] bool Contains(std::string_view fragment) const;
 
 private:
-    std::vector<std::string> lines;
+    std::deque<std::string> lines;
+    size_t dropped = 0;
     std::FILE* file = nullptr;
     bool echo = true;
 };

@@ -1,17 +1,19 @@
 #include "platform/Preferences.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -42,43 +44,204 @@ std::string Preferences::GetString(const std::string& key, const std::string& de
     return def;
 }
 
-nlohmann::ordered_json Preferences::ToJson() const {
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (const auto& [k, v] : values) {
-        if (auto* i = std::get_if<int32_t>(&v)) {
-            j[k] = *i;
-        } else if (auto* f = std::get_if<float>(&v)) {
-            // Write the float's shortest decimal form, so 75.4 reads as 75.4 and not 75.40000152.
-            char buf[32];
-            auto res = std::to_chars(buf, buf + sizeof buf, *f);
-            double d = std::strtod(std::string(buf, res.ptr).c_str(), nullptr);
-            j[k] = d;
-        } else {
-            j[k] = std::get<std::string>(v);
-        }
-    }
-    return j;
+void Preferences::SetFloat(const std::string& key, float v) {
+    if (std::isfinite(v)) Set(key, v);
 }
 
-bool Preferences::FromJson(const nlohmann::json& j) {
-    if (!j.is_object()) return false;
-    std::map<std::string, Value> parsed;
+namespace {
+
+void AppendQuoted(std::string& out, const std::string& s) {
+    // The library's escaping, with bytes that are not UTF-8 replaced instead of thrown on.
+    out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void AppendFloat(std::string& out, float f) {
+    // The float's shortest decimal form, so 75.4 reads back as 75.4 and not 75.40000152; a
+    // whole number keeps its ".0" so that it reads back as a float.
+    // (The fewest significant digits that read back as the same float, written with printf because
+    // not every standard library the game is built with has the floating-point to_chars.)
+    char buf[48];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+        if (std::strtof(buf, nullptr) == f) break;
+    }
+    std::string_view s(buf);
+    out += s;
+    if (s.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+// What a read of the file on disk found.
+enum class Found { Missing, Store, Damaged, Unreadable };
+
+struct ReadResult {
+    Found found = Found::Missing;
+    std::string why;                       // for Damaged and Unreadable
+    std::map<std::string, Preferences::Value> values;
+    std::vector<std::string> refused;      // values that were dropped, one line each
+};
+
+// Reads only a regular file, and at most `limit` bytes of it, without ever blocking on a FIFO.
+ReadResult ReadStore(const std::string& path, long long limit) {
+    ReadResult r;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return r;
+        r.found = Found::Unreadable;
+        r.why = std::strerror(errno);
+        return r;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        r.found = Found::Unreadable;
+        r.why = std::strerror(errno);
+        ::close(fd);
+        return r;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        r.found = Found::Damaged;
+        r.why = "it is not a regular file";
+        return r;
+    }
+    if (st.st_size > limit) {
+        ::close(fd);
+        r.found = Found::Damaged;
+        r.why = "it is larger than " + std::to_string(limit) + " bytes";
+        return r;
+    }
+    std::string text;
+    text.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t got = 0;
+    for (;;) {
+        if (got == text.size()) {
+            if (static_cast<long long>(text.size()) > limit) break;
+            text.resize(std::min<size_t>(text.size() * 2, static_cast<size_t>(limit) + 1));
+        }
+        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r.found = Found::Unreadable;
+            r.why = std::strerror(errno);
+            ::close(fd);
+            return r;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (static_cast<long long>(got) > limit) {
+        r.found = Found::Damaged;
+        r.why = "it is larger than " + std::to_string(limit) + " bytes";
+        return r;
+    }
+    text.resize(got);
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        r.found = Found::Damaged;
+        r.why = j.is_discarded() ? "it is not valid JSON" : "it does not hold a JSON object";
+        return r;
+    }
+    r.found = Found::Store;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const auto& v = it.value();
-        if (v.is_number_integer()) {
-            auto n = v.get<int64_t>();
-            if (n < INT32_MIN || n > INT32_MAX) return false;
-            parsed[it.key()] = static_cast<int32_t>(n);
+        const std::string& key = it.key();
+        if (v.is_number_unsigned() || v.is_number_integer()) {
+            bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                                               : (v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
+            if (fits) r.values[key] = static_cast<int32_t>(v.get<int64_t>());
+            else r.refused.push_back("\"" + key + "\": " + v.dump() + " is not a 32-bit integer");
         } else if (v.is_number_float()) {
-            parsed[it.key()] = static_cast<float>(v.get<double>());
+            double d = v.get<double>();
+            if (std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max())
+                r.values[key] = static_cast<float>(d);
+            else
+                r.refused.push_back("\"" + key + "\": " + v.dump() + " is out of a float's range");
         } else if (v.is_string()) {
-            parsed[it.key()] = v.get<std::string>();
+            r.values[key] = v.get<std::string>();
         } else {
-            return false;
+            r.refused.push_back("\"" + key + "\": a " + std::string(v.type_name()) + " is not a stored value");
         }
     }
-    values = std::move(parsed);
+    return r;
+}
+
+// A name beside `path` that nothing has yet: "<path>.unreadable-<time>", then "-2", "-3"...
+std::string KeptName(const std::string& path) {
+    std::string base = path + ".unreadable-" + std::to_string(std::time(nullptr));
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(name, ec)) && n < 10000; ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// The store's advisory lock, held while a run reads, merges and writes. Without a lock file (a
+// folder we may not write) the run goes on unlocked: the write itself will tell.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& storePath) {
+        std::string lockPath = storePath + ".lock";
+        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        if (fd < 0) return;
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~StoreLock() {
+        if (fd >= 0) ::close(fd);  // closing releases the lock
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    int fd = -1;
+};
+
+bool WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
     return true;
+}
+
+// Temporary files left by a run that was killed mid-save. Only called under the lock, when no
+// other run can be writing one.
+void RemoveStaleTemporaries(const std::string& path) {
+    fs::path p(path);
+    std::string prefix = p.filename().string() + ".tmp-";
+    DIR* d = ::opendir(p.parent_path().empty() ? "." : p.parent_path().c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name.starts_with(prefix)) ::unlink((p.parent_path() / name).c_str());
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
+std::string Preferences::ToText(const std::map<std::string, Value>& values) {
+    if (values.empty()) return "{}\n";
+    std::string out;
+    out.reserve(values.size() * 40 + 4);
+    out += "{\n";
+    bool first = true;
+    for (const auto& [k, v] : values) {
+        if (!first) out += ",\n";
+        first = false;
+        out += "  ";
+        AppendQuoted(out, k);
+        out += ": ";
+        if (auto* i = std::get_if<int32_t>(&v)) out += std::to_string(*i);
+        else if (auto* f = std::get_if<float>(&v)) AppendFloat(out, *f);
+        else AppendQuoted(out, std::get<std::string>(v));
+    }
+    out += "\n}\n";
+    return out;
 }
 
 FilePreferences::FilePreferences(std::string p, Log& l) : path(std::move(p)), log(l) { Load(); }
@@ -97,63 +260,106 @@ std::string FilePreferences::DefaultPath() {
 
 void FilePreferences::Load() {
     std::error_code ec;
-    if (!fs::exists(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (!j.is_discarded() && FromJson(j)) return;
-
-    // Keep the unreadable store for the player or a bug report; start on defaults.
-    std::string aside = path + ".unreadable-" + std::to_string(std::time(nullptr));
-    fs::rename(path, aside, ec);
-    if (ec)
-        log.Write("Preferences: " + path + " is unreadable and could not be moved aside (" + ec.message() +
-                  "); starting with defaults and leaving it untouched");
-    else
-        log.Write("Preferences: " + path + " is unreadable; moved it to " + aside + " and started with defaults");
-    values.clear();
-    if (ec) path += ".new";  // never overwrite a store we could not move aside
-}
-
-namespace {
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
+    if (!fs::exists(fs::symlink_status(path, ec))) return;
+    StoreLock lock(path);
+    ReadResult r = ReadStore(path, kMaxFileBytes);
+    switch (r.found) {
+        case Found::Missing: return;
+        case Found::Unreadable:
+            // A sound store we may not read now (permissions, an I/O error): keep it as it is.
+            log.Write("Preferences: " + path + " cannot be read (" + r.why +
+                      "); it is left as it is, and this run plays on defaults without saving");
+            readOnly = true;
+            return;
+        case Found::Damaged: {
+            // Keep the damaged store for the player or a bug report; start on defaults.
+            std::string aside = KeptName(path);
+            fs::rename(path, aside, ec);
+            if (ec) {
+                log.Write("Preferences: " + path + " is unreadable (" + r.why + ") and could not be moved aside (" +
+                          ec.message() + "); this run plays on defaults without saving over it");
+                readOnly = true;
+            } else {
+                log.Write("Preferences: " + path + " is unreadable (" + r.why + "); moved it to " + aside +
+                          " and started with defaults");
+            }
+            return;
         }
-        done += static_cast<size_t>(n);
+        case Found::Store: break;
     }
-    return true;
+    values = std::move(r.values);
+    if (!r.refused.empty()) {
+        // The rest of the store is good; keep the original beside it for the values dropped.
+        std::string aside = KeptName(path);
+        fs::copy_file(path, aside, ec);
+        for (const auto& line : r.refused)
+            log.Write("Preferences: " + path + ": value refused, " + line);
+        if (!ec) log.Write("Preferences: the file as it was is kept in " + aside);
+    }
 }
-}  // namespace
 
 bool FilePreferences::Save() {
+    if (!dirty) return true;
+    if (readOnly || retryAfterChange) return false;
     std::error_code ec;
     fs::path target(path);
-    fs::create_directories(target.parent_path(), ec);
-    std::string text = ToJson().dump(2) + "\n";
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log.Write("Preferences: cannot write " + tmp + ": " + std::strerror(errno));
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    auto fail = [&](const std::string& why) {
+        // A full disk or a folder gone read-only: said once, tried again when something changes.
+        if (!failing)
+            log.Write("Preferences: saving " + path + " failed (" + why + "); trying again after the next change");
+        failing = true;
+        retryAfterChange = true;
         return false;
+    };
+
+    StoreLock lock(path);
+    // What other runs saved since we last looked, with our own writes laid over it.
+    ReadResult disk = ReadStore(path, kMaxFileBytes);
+    if (disk.found == Found::Unreadable) return fail("the file on disk cannot be read: " + disk.why);
+    std::map<std::string, Value> merged = std::move(disk.values);
+    for (const auto& [k, v] : values) {
+        auto it = merged.find(k);
+        if (it == merged.end()) {
+            merged.emplace(k, v);
+        } else if (changed.contains(k)) {
+            if (!keepRule || !keepRule(k, it->second, v)) it->second = v;
+        }
     }
+    if (disk.found == Found::Damaged) {
+        std::string aside = KeptName(path);
+        fs::rename(path, aside, ec);
+        if (ec) return fail(path + " became unreadable and cannot be moved aside");
+        log.Write("Preferences: " + path + " became unreadable (" + disk.why + "); moved it to " + aside);
+    }
+    std::string text = ToText(merged);
+    if (static_cast<long long>(text.size()) > kMaxFileBytes) return fail("the store would exceed its size limit");
+
+    RemoveStaleTemporaries(path);
+    std::string tmp = path + ".tmp-XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) return fail(std::string("cannot create a temporary file: ") + std::strerror(errno));
+    ::fchmod(fd, 0644);
     bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+    int err = errno;
     ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        log.Write("Preferences: saving " + path + " failed: " + std::strerror(errno));
-        ::unlink(tmp.c_str());
-        return false;
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
     }
-    int dfd = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return fail(std::strerror(err));
+    }
+    int dfd = ::open(target.has_parent_path() ? target.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (failing) log.Write("Preferences: " + path + " saved again");
+    failing = false;
+    values = std::move(merged);
+    changed.clear();
     dirty = false;
     return true;
 }

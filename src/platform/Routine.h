@@ -17,7 +17,7 @@
 // A Routine left unused never runs, so ignoring one is a compile error. A child is awaited as a
 // temporary (`co_await Child()`) or handed over (`co_await std::move(r)`): awaiting a named
 // routine would quietly empty it, so that does not compile either.
-#include <coroutine>
+#include "platform/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <string>

@@ -11,13 +11,14 @@
 // `Listen` says so in the type: it subscribes and returns a Subscription that unsubscribes when
 // it is reset or destroyed. A component keeps one per event as a member, resets it in OnDisable,
 // and can never be left on a list by a path that forgets to unsubscribe.
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/AtomicSharedPtr.h"
 
 namespace ts {
 
@@ -102,7 +103,7 @@ private:
             if (list.compare_exchange_weak(seen, replacement)) return;
         }
     }
-    std::atomic<std::shared_ptr<const List>> list;
+    AtomicSharedPtr<const List> list;
 };
 
 // Makes a handler from an object and one of its member functions.

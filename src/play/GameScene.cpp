@@ -330,6 +330,10 @@ void GameScene::Update() {
     const Input& in = engine().GetInput();
     if (in.backDown && !engine().Find("CrossPromo"))
         engine().LoadScene(FormListScene(engine()));
+    // The wheel (or a two-finger pinch, which the touch backends turn into wheel notches) zooms
+    // like the zoom buttons, one step a frame.
+    if (in.wheel >= 1.f) ScaleBones(0.1f);
+    else if (in.wheel <= -1.f) ScaleBones(-0.1f);
     if (finished) return;
 
     if (in.KeyDown("p")) SetPaused(!paused);

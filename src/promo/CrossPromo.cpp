@@ -1,6 +1,8 @@
 #include "promo/CrossPromo.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cctype>
 #include <charconv>
 
@@ -28,10 +30,15 @@ float Lerp01(float a, float b, float t) {
     return t >= 1.f ? b : a + (b - a) * t;
 }
 
+// The fewest significant digits that read back as the same float (printf, because not every
+// standard library here has the floating-point to_chars).
 std::string DecimalText(float v) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return buf;
 }
 
 // Percent-escapes everything but the unreserved characters (a GUID passes unchanged).

@@ -82,7 +82,8 @@ TEST(Runner, ScriptedPressesReachTheSceneAndTheDumpShowsTheState) {
                                 "2 tap 50 50\n"
                                 "3 wheel 1\n"
                                 "4 dance\n"
-                                "x tap 1 2\n");
+                                "x tap 1 2\n"
+                                "5 dance\xff\xfe\n");
     std::string dump = (s.dir / "state.json").string();
     RunResult r = Twinstack("--headless --frames 5 --dt 0.05 --size 640x480 --assets " + s.dir.string() +
                       " --scene Start --input " + input + " --dump-state " + dump);
@@ -111,6 +112,8 @@ TEST(Runner, ScriptedPressesReachTheSceneAndTheDumpShowsTheState) {
     std::string log = j["log"].dump();
     EXPECT_NE(log.find("input.txt:4: unknown event \\\"dance\\\""), std::string::npos) << log;
     EXPECT_NE(log.find("input.txt:5: the frame must be a number"), std::string::npos) << log;
+    // A line holding bytes that are not UTF-8 is reported with them replaced; the dump stays whole.
+    EXPECT_NE(log.find("input.txt:6: unknown event \\\"dance\xef\xbf\xbd\xef\xbf\xbd\\\""), std::string::npos) << log;
 }
 
 TEST(Runner, AMissingFirstSceneStopsWithAClearMessage) {
@@ -178,7 +181,10 @@ TEST(Runner, ScriptLinesBecomeEventsInTheirFrames) {
                    Case{"1 show", true, InputEvent::Type::Shown},
                    Case{"1 key ctrl+1", false, {}}, Case{"1 key f13", false, {}},
                    Case{"0 tap 1 1", false, {}}, Case{"1 tap 1", false, {}},
-                   Case{"1 press", false, {}}}) {
+                   Case{"1 press", false, {}}, Case{"-1 tap 1 1", false, {}},
+                   Case{"+2 tap 1 1", false, {}}, Case{"1 tap 1 2 3", false, {}}, Case{"1 key escape now", false, {}},
+                   Case{"1 wheel 1 2", false, {}}, Case{"1 rtap 1 2 x", false, {}}, Case{"1 move 1 2 3", false, {}},
+                   Case{"1 hide now", false, {}}, Case{"18446744073709551616 tap 1 1", false, {}}}) {
         HeadlessBackend one({800, 600}, 0.1);
         EXPECT_EQ(one.ParseLine(c.line).empty(), c.ok) << c.line;
         std::vector<InputEvent> ev;

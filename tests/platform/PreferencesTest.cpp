@@ -5,12 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameSetup.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 
@@ -75,7 +81,7 @@ TEST(Preferences, FileRoundTripIsHumanReadable) {
 }
 
 TEST(Preferences, AnUnreadableStoreIsMovedAsideAndTheGameStartsOnDefaults) {
-    for (std::string content : {"{ \"size\": ", "[1, 2]", "{\"size\": {\"nested\": 1}}", "\x01\x02garbage"}) {
+    for (std::string content : {"{ \"size\": ", "[1, 2]", "\x01\x02garbage", "{\"form\": 1e400}"}) {
         TempDir d;
         Log log;
         log.SetEcho(false);
@@ -119,7 +125,7 @@ TEST(Preferences, AKilledSaveLeavesEitherTheOldOrTheNewStore) {
     {
         MemoryPreferences m;
         fill(m, "new");
-        newText = m.ToJson().dump(2) + "\n";
+        newText = m.ToText();
     }
     int sawNew = 0;
     for (int round = 0; round < 60; ++round) {
@@ -159,6 +165,231 @@ TEST(Preferences, AKilledSaveLeavesEitherTheOldOrTheNewStore) {
     }
     // The loop must really have been interrupted between and inside saves.
     EXPECT_GT(sawNew, 0);
+}
+
+TEST(Preferences, ValuesThatCannotBeHeldAreRefusedOneByOneAndTheRestIsKept) {
+    TempDir d;
+    Log log;
+    log.SetEcho(false);
+    fs::path file = d.path / "preferences.json";
+    const std::string content =
+        R"({"form": 1e308, "bestTimeSmall1": 1e39, "AdsCounter": 4294967296, "UID": -2147483649,)"
+        R"( "theme": {"x": 1}, "rateRuns": null, "size": "Medium", "tiles": 2, "timeSmall1": 61.5})";
+    std::ofstream(file) << content;
+    {
+        FilePreferences p(file.string(), log);
+        EXPECT_EQ(p.GetString("size"), "Medium");
+        EXPECT_EQ(p.GetInt("tiles"), 2);
+        EXPECT_EQ(p.GetFloat("timeSmall1"), 61.5f);
+        for (const char* refused : {"form", "bestTimeSmall1", "AdsCounter", "UID", "theme", "rateRuns"}) {
+            EXPECT_FALSE(p.HasKey(refused)) << refused;
+            EXPECT_TRUE(log.Contains(std::string("value refused, \"") + refused + "\"")) << refused;
+        }
+        p.SetFloat("bestTimeSmall2", std::numeric_limits<float>::infinity());  // never stored
+        p.SetInt("form", 4);
+        ASSERT_TRUE(p.Save());
+    }
+    int kept = 0;
+    for (auto& e : fs::directory_iterator(d.path))
+        if (e.path().filename().string().starts_with("preferences.json.unreadable-")) {
+            ++kept;
+            EXPECT_EQ(ReadFile(e.path()), content);
+        }
+    EXPECT_EQ(kept, 1) << "the file as it was is kept";
+    // What was saved reads back whole, with nothing refused.
+    Log again;
+    again.SetEcho(false);
+    FilePreferences p(file.string(), again);
+    EXPECT_TRUE(again.Lines().empty()) << again.Lines().front();
+    EXPECT_EQ(p.GetInt("form"), 4);
+    EXPECT_EQ(p.GetString("size"), "Medium");
+    EXPECT_FALSE(p.HasKey("bestTimeSmall2"));
+}
+
+TEST(Preferences, OnlyARegularFileOfBoundedSizeIsRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"fifo", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }},
+        {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+        {"folder", [](const fs::path& f) { fs::create_directory(f); }},
+        {"too large", [](const fs::path& f) {
+             std::ofstream out(f);
+             out << "{\"k\": \"" << std::string(FilePreferences::kMaxFileBytes, 'x') << "\"}";
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        Log log;
+        log.SetEcho(false);
+        fs::path file = d.path / "preferences.json";
+        c.make(file);
+        FilePreferences p(file.string(), log);
+        EXPECT_TRUE(log.Contains("moved it to")) << (log.Lines().empty() ? "" : log.Lines().front());
+        p.SetInt("form", 5);
+        ASSERT_TRUE(p.Save());
+        FilePreferences again(file.string(), log);
+        EXPECT_EQ(again.GetInt("form"), 5);
+    }
+}
+
+TEST(Preferences, AStoreThatCannotBeReadIsKeptAndNotSavedOver) {
+    TempDir d;
+    Log log;
+    log.SetEcho(false);
+    std::string path;
+    if (geteuid() != 0) {
+        path = (d.path / "preferences.json").string();
+        std::ofstream(path) << R"({"form": 7})";
+        fs::permissions(path, fs::perms::none);
+    } else {
+        path = "/proc/self/mem";  // opens, but every read fails: what root sees of an unreadable store
+    }
+    FilePreferences p(path, log);
+    EXPECT_TRUE(log.Contains("cannot be read")) << (log.Lines().empty() ? "" : log.Lines().front());
+    EXPECT_FALSE(p.CanSave());
+    p.SetInt("form", 2);
+    EXPECT_FALSE(p.Save());
+    for (auto& e : fs::directory_iterator(d.path))
+        EXPECT_TRUE(e.path().filename() == "preferences.json" || e.path().extension() == ".lock")
+            << "nothing beside it: " << e.path();
+    if (geteuid() != 0) {
+        fs::permissions(path, fs::perms::owner_read);
+        EXPECT_EQ(ReadFile(path), R"({"form": 7})");
+    }
+}
+
+TEST(Preferences, DamagedCopiesSetAsideInOneSecondKeepTheirOwnNames) {
+    TempDir d;
+    Log log;
+    log.SetEcho(false);
+    fs::path file = d.path / "preferences.json";
+    for (int i = 0; i < 3; ++i) {
+        std::ofstream(file) << "broken " << i;
+        FilePreferences p(file.string(), log);
+    }
+    std::set<std::string> kept;
+    for (auto& e : fs::directory_iterator(d.path))
+        if (e.path().filename().string().starts_with("preferences.json.unreadable-")) kept.insert(ReadFile(e.path()));
+    EXPECT_EQ(kept, (std::set<std::string>{"broken 0", "broken 1", "broken 2"}));
+}
+
+TEST(Preferences, ASaveMergesWhatOtherRunsSavedAndKeepsTheBetterRecord) {
+    TempDir d;
+    Log log;
+    log.SetEcho(false);
+    fs::path file = d.path / "preferences.json";
+    FilePreferences a(file.string(), log), b(file.string(), log);
+    InstallRecordRules(a);
+    InstallRecordRules(b);
+    a.SetFloat("bestTimeSmall1", 50.f);
+    a.SetFloat("timeSmall1", 50.f);
+    ASSERT_TRUE(a.Save());
+    b.SetInt("form", 3);
+    ASSERT_TRUE(b.Save());  // b's exit: it never saw a's record, and must not erase it
+    FilePreferences seen(file.string(), log);
+    EXPECT_EQ(seen.GetFloat("bestTimeSmall1"), 50.f);
+    EXPECT_EQ(seen.GetInt("form"), 3);
+    struct Step {
+        float written, kept;
+    } steps[] = {{60.f, 50.f}, {0.f, 50.f}, {40.f, 40.f}, {45.f, 40.f}};
+    for (auto s : steps) {
+        b.SetFloat("bestTimeSmall1", s.written);
+        b.SetFloat("timeSmall1", s.written);
+        ASSERT_TRUE(b.Save());
+        FilePreferences now(file.string(), log);
+        EXPECT_EQ(now.GetFloat("bestTimeSmall1"), s.kept) << "after writing " << s.written;
+        EXPECT_EQ(now.GetFloat("timeSmall1"), s.written) << "the last time is not a record";
+        EXPECT_EQ(b.GetFloat("bestTimeSmall1"), s.kept) << "the run sees the store as saved";
+    }
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(Preferences, TwoRunsSavingAtOnceNeverShowAReaderATornOrEmptyStore) {
+    TempDir d;
+    fs::path file = d.path / "preferences.json";
+    auto run = [&](const std::string& prefix) {
+        pid_t child = fork();
+        if (child != 0) return child;
+        Log l;
+        l.SetEcho(false);
+        FilePreferences p(file.string(), l);
+        for (int i = 0; i < 150; ++i) {
+            p.SetInt(prefix + std::to_string(i % 30), i);
+            if (!p.Save()) _exit(1);
+        }
+        _exit(0);
+    };
+    {
+        Log l;
+        l.SetEcho(false);
+        FilePreferences first(file.string(), l);
+        first.SetString("size", "Large");
+        ASSERT_TRUE(first.Save());
+    }
+    pid_t one = run("a"), two = run("b");
+    int reads = 0, bad = 0;
+    for (int alive = 2; alive > 0;) {
+        std::string text = ReadFile(file);
+        auto j = nlohmann::json::parse(text, nullptr, false);
+        ++reads;
+        if (j.is_discarded() || !j.contains("size")) ++bad;
+        alive = 0;
+        for (pid_t c : {one, two}) alive += waitpid(c, nullptr, WNOHANG) == 0 ? 1 : 0;
+    }
+    int status = 0;
+    waitpid(one, &status, 0);
+    waitpid(two, &status, 0);
+    EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+    Log l;
+    l.SetEcho(false);
+    FilePreferences last(file.string(), l);
+    for (int k = 0; k < 30; ++k) {
+        EXPECT_EQ(last.GetInt("a" + std::to_string(k), -1), 120 + k);
+        EXPECT_EQ(last.GetInt("b" + std::to_string(k), -1), 120 + k);
+    }
+    int leftovers = 0;
+    for (auto& e : fs::directory_iterator(d.path)) leftovers += e.path().filename().string().find(".tmp-") != std::string::npos;
+    EXPECT_EQ(leftovers, 0);
+}
+
+TEST(Preferences, AFailedSaveIsLoggedOnceAndTriedAgainAfterTheNextChange) {
+    TempDir d;
+    Log log;
+    log.SetEcho(false);
+    fs::path blocker = d.path / "twinstack";
+    std::ofstream(blocker) << "a file where the folder should be";
+    FilePreferences p((blocker / "preferences.json").string(), log);
+    p.SetInt("form", 2);
+    EXPECT_FALSE(p.Save());
+    EXPECT_FALSE(p.Save());
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("trying again after the next change"), std::string::npos);
+    p.SetInt("form", 3);
+    EXPECT_FALSE(p.Save());
+    EXPECT_EQ(log.Lines().size(), 1u) << "still failing: nothing new to say";
+    EXPECT_TRUE(p.Dirty());
+    fs::remove(blocker);
+    EXPECT_FALSE(p.Save()) << "no change since the failure: no retry";
+    p.SetInt("tiles", 2);
+    EXPECT_TRUE(p.Save());
+    EXPECT_TRUE(log.Contains("saved again"));
+    FilePreferences again((blocker / "preferences.json").string(), log);
+    EXPECT_EQ(again.GetInt("form"), 3);
+    EXPECT_EQ(again.GetInt("tiles"), 2);
+}
+
+TEST(Log, KeepsABoundedRingOfTheLatestLines) {
+    Log log;
+    log.SetEcho(false);
+    const size_t total = Log::kKeptLines + 2500;
+    for (size_t i = 0; i < total; ++i) log.Write("line " + std::to_string(i));
+    EXPECT_EQ(log.Lines().size(), Log::kKeptLines);
+    EXPECT_EQ(log.Lines().front(), "line 2500");
+    EXPECT_EQ(log.Lines().back(), "line " + std::to_string(total - 1));
+    EXPECT_EQ(log.Dropped(), 2500u);
 }
 
 }  // namespace

@@ -157,6 +157,20 @@ TEST_F(Helps, ZoomStepsStopAtTheLimitsAndEachAcceptedStepDeselects) {
     EXPECT_NEAR(w.Tile(2)->Position().x, -3.f * form->LocalScale().x, 1e-4f);
 }
 
+TEST_F(Helps, WheelNotchesZoomLikeTheButtonsOneStepAFrame) {
+    // Touch backends hand a pinch on as wheel notches, so this is the pinch too.
+    GameObject* form = w.GS()->Form.Get();
+    const struct {
+        float delta;
+        float scale;
+    } steps[] = {{1, 1.1f}, {0.4f, 1.1f}, {3, 1.2f}, {-1, 1.1f}, {-1, 1.f}, {-0.9f, 1.f}, {-1, 0.9f}};
+    for (const auto& s : steps) {
+        w.Wheel(s.delta);
+        w.Step();
+        EXPECT_NEAR(form->LocalScale().x, s.scale, 1e-5f) << "after a wheel move of " << s.delta;
+    }
+}
+
 TEST_F(Helps, AZoomDuringAShuffleStillLandsEveryTileOnAZoomedPlace) {
     w.PressNow("Shuffle");
     w.Step(10);  // every tile is on its way

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -19,10 +20,24 @@ namespace {
 
 using nlohmann::json;
 
+constexpr uintmax_t kMaxFormBytes = 16u << 20;  // a large form is some 60 KB
+
+// The layer a z stands for, without overflow for any z (NaN and huge values give -1).
+int LayerOf(float z) {
+    float k = -z;
+    if (!(k > -1000.f && k < 1000.f)) return -1;
+    return int(std::lround(k));
+}
+
 } // namespace
 
 Form LoadForm(const std::string& path, const std::string& assetRoot, const ts::ComponentRegistry& registry) {
-    std::ifstream in(path);
+    // Only a regular file of a sane size: a FIFO or a device would block or never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw std::runtime_error(path + " is not a regular file");
+    if (std::filesystem::file_size(path, ec) > kMaxFormBytes)
+        throw std::runtime_error(path + " is larger than " + std::to_string(kMaxFormBytes) + " bytes");
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + path);
     auto desc = nlohmann::ordered_json::parse(in, nullptr, false);
     if (desc.is_discarded() || !desc.is_object()) throw std::runtime_error(path + " is not a JSON object");
@@ -85,24 +100,31 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
     auto fault = [&](const std::string& s) { r.faults.push_back(s); };
     for (const auto& f : form.loaderFaults) fault(f);
     if (form.name.empty()) fault("root has no name");
+    if (form.tiles.empty()) fault("the form has no tiles");
     std::vector<Tile> tiles;
     // half-grid indices of each tile, for the overlap and support checks
     std::vector<std::pair<int, int>> grid(form.tiles.size());
+    std::vector<int> layers(form.tiles.size());  // each tile's layer, clamped to 0..4
     for (size_t n = 0; n < form.tiles.size(); n++) {
         const FormTile& ft = form.tiles[n];
         const Tile& t = ft.tile;
         tiles.push_back(t);
         std::string at = "tile #" + std::to_string(n);
         float k = -t.z;
-        int layer = int(std::lround(k));
-        if (std::abs(k - layer) > 1e-4f || layer < 0 || layer > 4) {
+        int layer = LayerOf(t.z);
+        if (!(std::abs(k - float(layer)) <= 1e-4f) || layer < 0 || layer > 4) {
             fault(at + ": z " + std::to_string(t.z) + " is not a layer 0..4");
             layer = std::clamp(layer, 0, 4);
         }
         if (ft.layer != layer) fault(at + ": layer field " + std::to_string(ft.layer) + " but z says " + std::to_string(layer));
         if (int(r.tilesPerLayer.size()) <= layer) r.tilesPerLayer.resize(layer + 1, 0);
         r.tilesPerLayer[layer]++;
-        float fi = (t.x + 0.05f * layer + 4.2f) / 0.35f, fj = (t.y - 0.055f * layer + 2.64f) / 0.44f;
+        layers[n] = layer;
+        // Clamped before rounding, so a wild coordinate is a grid fault and not an overflow.
+        float fi = std::clamp((t.x + 0.05f * layer + 4.2f) / 0.35f, -1000.f, 1000.f);
+        float fj = std::clamp((t.y - 0.055f * layer + 2.64f) / 0.44f, -1000.f, 1000.f);
+        if (!std::isfinite(fi)) fi = -1000.f;
+        if (!std::isfinite(fj)) fj = -1000.f;
         int i = int(std::lround(fi)), j = int(std::lround(fj));
         grid[n] = {i, j};
         if (std::abs(fi - i) > 1e-3f || std::abs(fj - j) > 1e-3f || i < 0 || i > 23 || j < 0 || j > 13) {
@@ -122,7 +144,7 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
     if (r.tiles % 2) fault("odd tile count");
     // same-layer overlaps and support from the layer below
     for (size_t a = 0; a < form.tiles.size(); a++) {
-        int la = int(std::lround(-tiles[a].z));
+        int la = layers[a];
         for (size_t b = a + 1; b < form.tiles.size(); b++) {
             if (std::abs(tiles[a].z - tiles[b].z) > 1e-4f) continue;
             if (std::abs(grid[a].first - grid[b].first) < 2 && std::abs(grid[a].second - grid[b].second) < 2)
@@ -135,7 +157,7 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
                 float qx = grid[a].first + dx * 0.5f, qy = grid[a].second + dy * 0.5f;
                 bool held = false;
                 for (size_t b = 0; b < form.tiles.size() && !held; b++)
-                    if (std::lround(-tiles[b].z) == la - 1 && std::abs(qx - grid[b].first) < 1 && std::abs(qy - grid[b].second) < 1)
+                    if (layers[b] == la - 1 && std::abs(qx - grid[b].first) < 1 && std::abs(qy - grid[b].second) < 1)
                         held = true;
                 if (!held) {
                     fault("tile #" + std::to_string(a) + " on layer " + std::to_string(la) + " does not rest on the layer below");
@@ -143,6 +165,13 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
                     break;
                 }
             }
+    }
+    if (!r.faults.empty()) {
+        // Nothing to solve, a form the game could not make as written, or one whose tiles break
+        // the grid: its faults say what to mend, and a search over a broken board would only
+        // spend the solver's whole budget.
+        r.solveSkipped = true;
+        return r;
     }
     Board board(tiles);
     r.freeAtStart = board.FreeTiles(board.None()).size();
@@ -160,9 +189,13 @@ std::string FormatReport(const Report& r, bool withSolution) {
     for (size_t k = 0; k < r.tilesPerLayer.size(); k++) s << (k ? "/" : "") << r.tilesPerLayer[k];
     s << "), " << r.freeAtStart << " free at start, " << r.idCounts.size() << " face ids\n  ids:";
     for (auto& [id, c] : r.idCounts) s << " " << id << "x" << c;
-    s << "\n  solvable: " << (r.solution.solvable ? "yes" : "no") << " (" << r.solution.states << " states, ";
-    s.precision(1);
-    s << std::fixed << r.solveMs << " ms)\n";
+    if (r.solveSkipped) {
+        s << "\n  solvable: not checked (mend the faults first)\n";
+    } else {
+        s << "\n  solvable: " << (r.solution.solvable ? "yes" : "no") << " (" << r.solution.states << " states, ";
+        s.precision(1);
+        s << std::fixed << r.solveMs << " ms)\n";
+    }
     if (withSolution && r.solution.solvable) {
         s << "  solution (tile indices in file order):";
         for (size_t k = 0; k < r.solution.pairs.size(); k++)

@@ -36,6 +36,7 @@ struct Report {
     std::vector<std::string> faults;    // empty when the form is good
     size_t freeAtStart = 0;
     Solution solution;
+    bool solveSkipped = false;          // a form with faults is not handed to the solver
     double solveMs = 0;
 };
 

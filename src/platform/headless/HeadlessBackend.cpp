@@ -1,5 +1,8 @@
 #include "platform/headless/HeadlessBackend.h"
 
+#include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -28,19 +31,22 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
     std::istringstream in(line);
     std::string frameText, verb;
     if (!(in >> frameText)) return {};  // blank or comment
+    // Digits only: stoull would take "-1" as the largest frame there is.
     uint64_t f = 0;
-    try {
-        size_t used = 0;
-        f = std::stoull(frameText, &used);
-        if (used != frameText.size() || f == 0) return "the frame must be a number from 1";
-    } catch (...) {
+    auto [end, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), f);
+    if (ec != std::errc() || end != frameText.data() + frameText.size() || f == 0)
         return "the frame must be a number from 1";
-    }
     if (!(in >> verb)) return "an event is missing after the frame";
+    // Words after an event's own would be a typo the script's author wants to hear about.
+    auto trailing = [&in]() {
+        std::string extra;
+        return static_cast<bool>(in >> extra);
+    };
     InputEvent e{InputEvent::Type::PointerDown};
     if (verb == "tap" || verb == "rtap") {
         float x, y;
-        if (!(in >> x >> y)) return verb + " needs X Y";
+        if (!(in >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) return verb + " needs X Y";
+        if (trailing()) return verb + " takes only X Y";
         e.type = verb == "tap" ? InputEvent::Type::PointerDown : InputEvent::Type::RightDown;
         e.position = {x, y};
         Schedule(f, e);
@@ -51,7 +57,8 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
         }
     } else if (verb == "move") {
         float x, y;
-        if (!(in >> x >> y)) return "move needs X Y";
+        if (!(in >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) return "move needs X Y";
+        if (trailing()) return "move takes only X Y";
         e.type = InputEvent::Type::PointerMove;
         e.position = {x, y};
         Schedule(f, e);
@@ -67,8 +74,10 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
             return "unknown key \"" + k + "\" (escape, back, a letter or digit, left, right, up, down, enter, space, "
                    "plus, minus, each letter also as ctrl+LETTER)";
         }
+        if (trailing()) return "key takes one key name";
         Schedule(f, e);
     } else if (verb == "hide" || verb == "show") {
+        if (trailing()) return verb + " takes no words after it";
         e.type = verb == "hide" ? InputEvent::Type::Hidden : InputEvent::Type::Shown;
         Schedule(f, e);
     } else if (verb == "press") {
@@ -81,7 +90,8 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
         Schedule(f, e);
     } else if (verb == "wheel") {
         float d;
-        if (!(in >> d)) return "wheel needs a DELTA";
+        if (!(in >> d) || !std::isfinite(d)) return "wheel needs a DELTA";
+        if (trailing()) return "wheel takes only a DELTA";
         e.type = InputEvent::Type::Wheel;
         e.delta = d;
         Schedule(f, e);
@@ -92,6 +102,12 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
 }
 
 bool HeadlessBackend::LoadScript(const std::string& file, Log& log) {
+    // A FIFO or a device would block the start or never end.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        log.Write("Input script " + file + " is not a regular file");
+        return false;
+    }
     std::ifstream in(file);
     if (!in) {
         log.Write("Input script " + file + " cannot be read");

@@ -1,20 +1,27 @@
 #include "platform/sdl/OpenAlAudio.h"
 
-#include <SDL.h>
+// ALSA is the desktop's sound layer under OpenAL; the browser's OpenAL has none.
+#if __has_include(<alsa/asoundlib.h>)
 #include <alsa/asoundlib.h>
+#define TWINSTACK_HAS_ALSA 1
+#endif
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/Log.h"
+#include "platform/WavFile.h"
 
 namespace ts::sdl {
 
+#ifdef TWINSTACK_HAS_ALSA
 namespace {
 // ALSA writes its own lines to the terminal while OpenAL looks for a device ("cannot find card",
 // "Unknown PCM"); without a sound card they only repeat what the game's log line says.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
+#endif
 
 std::unique_ptr<OpenAlAudio> OpenAlAudio::Create(Log& log) {
     std::unique_ptr<OpenAlAudio> a(new OpenAlAudio(log));
@@ -23,7 +30,9 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Create(Log& log) {
     // when OpenAL's log level is asked for.
     if (!std::getenv("ALSOFT_LOGLEVEL")) {
         setenv("ALSOFT_LOGLEVEL", "0", 0);
+#ifdef TWINSTACK_HAS_ALSA
         snd_lib_error_set_handler(QuietAlsa);
+#endif
     }
     a->device = alcOpenDevice(nullptr);
     if (!a->device) {
@@ -62,41 +71,19 @@ OpenAlAudio::~OpenAlAudio() {
 
 ClipId OpenAlAudio::LoadClip(const std::string& file) {
     if (auto it = clipByPath.find(file); it != clipByPath.end()) return it->second;
-    SDL_AudioSpec spec{};
-    Uint8* data = nullptr;
-    Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &len)) return {};
     // OpenAL takes 16-bit mono or stereo at any rate.
-    Uint8 channels = spec.channels >= 2 ? 2 : 1;
-    SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, spec.freq);
-    std::vector<Uint8> pcm;
-    if (built < 0) {
-        SDL_FreeWAV(data);
+    std::string error;
+    std::optional<PcmSound> pcm = ReadWavFile(file, error);
+    if (!pcm) {
+        // The caller names the clip that is missing; what is wrong inside a file is said here.
+        if (error != "cannot be opened") log.Write("Sound \"" + file + "\": " + error);
         return {};
     }
-    if (built == 0) {
-        pcm.assign(data, data + len);
-    } else {
-        pcm.resize(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult));
-        std::copy(data, data + len, pcm.begin());
-        cvt.buf = pcm.data();
-        cvt.len = static_cast<int>(len);
-        if (SDL_ConvertAudio(&cvt) != 0) {
-            SDL_FreeWAV(data);
-            return {};
-        }
-        pcm.resize(static_cast<size_t>(cvt.len_cvt));
-    }
-    SDL_FreeWAV(data);
-    size_t frame = 2u * channels;
-    pcm.resize(pcm.size() / frame * frame);
-    if (pcm.empty()) return {};
     ALuint buf = 0;
     alGetError();
     alGenBuffers(1, &buf);
-    alBufferData(buf, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size()),
-                 spec.freq);
+    alBufferData(buf, pcm->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm->samples.data(),
+                 static_cast<ALsizei>(pcm->samples.size() * sizeof(int16_t)), pcm->rate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buf);
         return {};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Log.h"
 
@@ -55,6 +56,16 @@ const Painter::Texture* Painter::GetTexture(const std::string& path) {
         log.Write("Image \"" + path + "\": no such PNG in the asset folders; it is not drawn");
         return nullptr;
     }
+    int pw = 0, ph = 0;
+    if (!PngSize(file, pw, ph)) {
+        log.Write("Image \"" + path + "\": " + file + " is not a PNG file; it is not drawn");
+        return nullptr;
+    }
+    if (pw > kMaxImageSide || ph > kMaxImageSide) {
+        log.Write("Image \"" + path + "\": " + std::to_string(pw) + "x" + std::to_string(ph) + " is larger than " +
+                  std::to_string(kMaxImageSide) + " pixels on a side; it is not drawn");
+        return nullptr;
+    }
     SDL_Surface* s = IMG_Load(file.c_str());
     if (!s) {
         log.Write("Image \"" + path + "\": cannot be read (" + IMG_GetError() + "); it is not drawn");
@@ -73,12 +84,35 @@ const Painter::Texture* Painter::GetTexture(const std::string& path) {
     return &t;
 }
 
+bool Painter::PngSize(const std::string& file, int& width, int& height) {
+    // Signature, then the IHDR chunk: length, "IHDR", width and height as big-endian words.
+    unsigned char head[24];
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) return false;
+    size_t got = SDL_RWread(rw, head, 1, sizeof head);
+    SDL_RWclose(rw);
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got != sizeof head || std::memcmp(head, sig, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto word = [&](int at) {
+        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) | head[at + 3];
+    };
+    uint32_t w = word(16), h = word(20);
+    width = static_cast<int>(std::min<uint32_t>(w, INT32_MAX));
+    height = static_cast<int>(std::min<uint32_t>(h, INT32_MAX));
+    return true;
+}
+
 void Painter::AddImage(const std::string& path, const DecodedImage& image) {
     RemoveImage(path);
     Texture& t = textures[path];
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
         return;
+    if (image.width > kMaxImageSide || image.height > kMaxImageSide) {
+        log.Write("Image \"" + path + "\": " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                  " is larger than " + std::to_string(kMaxImageSide) + " pixels on a side; it is not drawn");
+        return;
+    }
     t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!t.texture) {
         log.Write("Image \"" + path + "\": no texture (" + SDL_GetError() + "); it is not drawn");
@@ -146,6 +180,12 @@ const Painter::Run* Painter::GetRun(const DrawText& t, int px, int wrap) {
     TTF_SetFontWrappedAlign(f, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                              : TTF_WRAPPED_ALIGN_CENTER);
+    int tw = 0, th = 0;
+    if (TTF_SizeUTF8(f, t.text.c_str(), &tw, &th) != 0 || static_cast<long long>(tw) * th > kMaxRunPixels) {
+        log.Write("Text of " + std::to_string(t.text.size()) + " bytes at " + std::to_string(px) +
+                  " px is too large to draw (or not UTF-8); it is not drawn");
+        return nullptr;  // remembered as empty
+    }
     // Rendered in white; the run's colour is applied as a tint when it is drawn.
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{255, 255, 255, 255},
                                                     static_cast<Uint32>(wrap));
@@ -234,7 +274,25 @@ void Painter::Blit(SDL_Texture* tex, SDL_Rect src, const Vec2 q[4], Color tint, 
     ++batches;
 }
 
+bool Painter::Outsized(const Vec2 q[4], int outputHeight) {
+    // Reaching a few screens beyond the output is fine (a background with a margin); far beyond,
+    // the renderer would spend its time and memory on pixels nobody sees.
+    const float w = static_cast<float>(std::max(outputWidth, 1)), h = static_cast<float>(std::max(outputHeight, 1));
+    for (int i = 0; i < 4; ++i) {
+        if (std::isfinite(q[i].x) && std::isfinite(q[i].y) && q[i].x > -8 * w && q[i].x < 9 * w && q[i].y > -8 * h &&
+            q[i].y < 9 * h)
+            continue;
+        if (!outsizedLogged)
+            log.Write("Drawing: an item reaching far beyond the " + std::to_string(outputWidth) + "x" +
+                      std::to_string(outputHeight) + " screen is left out (and any later ones)");
+        outsizedLogged = true;
+        return true;
+    }
+    return false;
+}
+
 void Painter::DrawQuadItem(const DrawQuad& q, int outputHeight) {
+    if (Outsized(q.quad, outputHeight)) return;
     SDL_Texture* tex = nullptr;
     float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
     if (!q.texture.empty()) {
@@ -267,7 +325,12 @@ void Painter::DrawQuadItem(const DrawQuad& q, int outputHeight) {
 }
 
 void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
-    if (t.text.empty() || t.size <= 0.f || t.colour.a <= 0.f) return;
+    if (t.text.empty() || !(t.size > 0.f) || t.colour.a <= 0.f) return;
+    if (!(t.size < 1e6f)) {
+        const Vec2 huge[4] = {{0, 0}, {t.size, 0}, {t.size, t.size}, {0, t.size}};
+        Outsized(huge, outputHeight);  // logs
+        return;
+    }
     int px = std::clamp(static_cast<int>(std::lround(t.size)), kMinFontPixels, kMaxFontPixels);
     float scale = t.size / static_cast<float>(px);
     const Run* run = GetRun(t, px, 0);
@@ -288,6 +351,7 @@ void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
         y = std::round(y);
     }
     const Vec2 quad[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    if (Outsized(quad, outputHeight)) return;
     if (blitUpright) {
         Blit(run->texture, {0, 0, run->w, run->h}, quad, t.colour, outputHeight);
         return;
@@ -306,6 +370,7 @@ void Painter::Paint(const DrawList& list, int outputHeight) {
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);  // the screen itself is opaque
     SDL_RenderClear(renderer);
     batchTexture = nullptr;
+    outputWidth = list.width;
     for (const auto& item : list.items) {
         if (item.kind == DrawItem::Kind::Quad) DrawQuadItem(item.quad, outputHeight);
         else DrawTextItem(item.text, outputHeight);

@@ -33,6 +33,8 @@ public:
     // Clears to the list's colour and draws every item; the caller presents. `outputHeight` is the
     // height of the render target in pixels (the list's y axis points up from its bottom).
     void Paint(const DrawList& list, int outputHeight);
+    // Width and height a PNG file's header gives, without decoding it; false when it is no PNG.
+    static bool PngSize(const std::string& file, int& width, int& height);
     // Pixel size of an image asset, loading it when needed; nullopt when it cannot be loaded.
     [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path);
     // A texture from pixels made at run time, drawn under `path` until removed.
@@ -51,6 +53,10 @@ public:
     // How long an undrawn text run or font is kept, in painted frames.
     static constexpr uint64_t kKeepFrames = 300;
     static constexpr size_t kMaxRuns = 1024;
+    // Images larger than this on a side are not loaded (a small file can claim a huge picture).
+    static constexpr int kMaxImageSide = 4096;
+    // A text run that would render to more pixels than this is not drawn.
+    static constexpr long long kMaxRunPixels = 4096ll * 4096ll;
 
 private:
     struct Texture {
@@ -76,6 +82,8 @@ private:
     void Flush();
     void Blit(SDL_Texture* tex, SDL_Rect src, const Vec2 quad[4], Color tint, int outputHeight);
     void Evict();
+    // True (logged once per painter) for an item reaching far beyond the output or not finite.
+    bool Outsized(const Vec2 quad[4], int outputHeight);
 
     SDL_Renderer* renderer;
     Assets assets;
@@ -89,6 +97,8 @@ private:
     uint64_t frame = 0;
     uint64_t runRenders = 0;
     uint64_t batches = 0;
+    int outputWidth = 0;
+    bool outsizedLogged = false;
 
     // The current batch: consecutive quads of one texture go to the renderer in one call.
     SDL_Texture* batchTexture = nullptr;

@@ -1,0 +1,147 @@
+// Twinstack in the browser: the same game on the web backend, run from the page's animation frame.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameSetup.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/sdl/OpenAlAudio.h"
+#include "platform/web/BrowserPreferences.h"
+#include "platform/web/BrowserUrlOpener.h"
+#include "platform/web/WebBackend.h"
+
+namespace {
+
+// Everything the running game needs; made once and kept for the life of the page.
+struct WebGame {
+    ts::Log log;
+    ts::ComponentRegistry registry;
+    std::unique_ptr<ts::SystemDevice> device;
+    std::unique_ptr<ts::web::BrowserPreferences> prefs;
+    std::unique_ptr<ts::web::WebBackend> backend;
+    std::unique_ptr<ts::Audio> audio;
+    std::unique_ptr<ts::UrlOpener> opener;
+    std::unique_ptr<ts::AdsNetwork> ads;
+    std::unique_ptr<ts::Engine> engine;
+    bool menuShown = false;
+    bool quitHandled = false;
+    std::string scene;  // the scene the page was last told of
+    // Time spent in the last frames' steps (engine and drawing submission), for the figures.
+    std::array<double, 240> stepMs{};
+    uint64_t steps = 0;
+    std::string text;  // what the last exported call handed back
+};
+
+WebGame* game = nullptr;
+
+// Tells the page which screen shows.
+EM_JS(void, ts_page_scene, (const char* name), {
+    if (Module.onScene) Module.onScene(UTF8ToString(name));
+});
+
+void Frame() {
+    if (!game->backend->Visible()) return;
+    const double t0 = emscripten_get_now();
+    game->engine->Step();
+    game->stepMs[game->steps++ % game->stepMs.size()] = emscripten_get_now() - t0;
+    if (game->engine->SceneName() != game->scene) {
+        game->scene = game->engine->SceneName();
+        ts_page_scene(game->scene.c_str());
+    }
+    if (game->engine->QuitRequested() && !game->quitHandled) {
+        // A page cannot close itself: leaving the game goes back to where the visitor came from.
+        game->quitHandled = true;
+        game->prefs->Save();
+        EM_ASM({ if (Module.onQuit) Module.onQuit(); });
+    }
+    if (!game->menuShown && game->backend->Presented() > 0 && game->engine->SceneName() == ts::FirstScene()) {
+        game->menuShown = true;
+        // The page takes its loading bar away and notes when the menu was first on screen.
+        EM_ASM({ if (Module.onFirstMenuFrame) Module.onFirstMenuFrame(); });
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// The browser's back gesture or button (the page turns it into this call).
+EMSCRIPTEN_KEEPALIVE void twinstack_back() {
+    if (game) game->backend->QueueBack();
+}
+
+// Writes the preferences now (the page is being left or reloaded).
+EMSCRIPTEN_KEEPALIVE void twinstack_save() {
+    if (game) game->prefs->Save();
+}
+
+// The state dump of the headless runner, as JSON text; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* twinstack_dump_state() {
+    if (!game) return "{}";
+    game->text = game->engine->DumpState().dump();
+    return game->text.c_str();
+}
+
+// {"frames": N, "meanMs": ..., "maxMs": ...} over the last frames' steps; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* twinstack_frame_stats() {
+    if (!game) return "{}";
+    const size_t n = std::min<uint64_t>(game->steps, game->stepMs.size());
+    double sum = 0, most = 0;
+    for (size_t i = 0; i < n; ++i) {
+        sum += game->stepMs[i];
+        most = std::max(most, game->stepMs[i]);
+    }
+    game->text = "{\"frames\":" + std::to_string(n) + ",\"meanMs\":" + std::to_string(n ? sum / static_cast<double>(n) : 0) +
+                 ",\"maxMs\":" + std::to_string(most) + "}";
+    return game->text.c_str();
+}
+
+// Starts the frame figures afresh.
+EMSCRIPTEN_KEEPALIVE void twinstack_frame_stats_reset() {
+    if (game) game->steps = 0;
+}
+
+}  // extern "C"
+
+int main() {
+    game = new WebGame();  // lives as long as the page
+    ts::Log& log = game->log;
+    // The packed assets: the source tree's, then the generated art and sounds.
+    const std::vector<std::string> roots = {"/assets", "/generated"};
+
+    ts::RegisterAllComponents(game->registry);
+    game->device = std::make_unique<ts::SystemDevice>(ts::PackageIdentifier());
+    game->prefs = std::make_unique<ts::web::BrowserPreferences>(log);
+    game->backend = ts::web::WebBackend::Create("#canvas", roots, log);
+    if (!game->backend) {
+        EM_ASM({ if (Module.onFatal) Module.onFatal("This browser cannot draw the game (no WebGL 2)."); });
+        return 1;
+    }
+    game->backend->OnVisibility([](bool visible) {
+        if (!visible) game->prefs->Save();  // a hidden page may be closed without another word
+    });
+    game->audio = ts::sdl::OpenAlAudio::Create(log);
+    if (!game->audio) game->audio = std::make_unique<ts::NullAudio>();
+    game->opener = std::make_unique<ts::web::BrowserUrlOpener>(log);
+
+    game->ads = ts::CreateAdsNetwork();
+    // No HTTP yet in the browser: every request fails at once, as in a program without a network.
+    game->engine = std::make_unique<ts::Engine>(
+        ts::EngineServices{*game->backend, *game->prefs, *game->device, log, *game->audio, *game->opener, game->registry,
+                           nullptr, game->ads.get()},
+        roots);
+    if (!game->engine->LoadSceneNow(ts::FirstScene())) {
+        log.Write("The first scene \"" + ts::FirstScene() + "\" cannot be loaded; stopping");
+        EM_ASM({ if (Module.onFatal) Module.onFatal("The game's data could not be read."); });
+        return 1;
+    }
+    emscripten_set_main_loop(Frame, 0, false);
+    return 0;
+}

@@ -1,0 +1,478 @@
+#include "platform/web/GlPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "platform/Log.h"
+#include "platform/web/StbLibraries.h"
+
+namespace ts::web {
+
+namespace {
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Decodes one UTF-8 code point at `i`, moving `i` past it; U+FFFD for a broken sequence.
+uint32_t NextCodepoint(const std::string& s, size_t& i) {
+    const auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+    uint8_t c = b(i++);
+    if (c < 0x80) return c;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (more < 0) return 0xFFFD;
+    uint32_t cp = c & (0x3F >> more);
+    for (int k = 0; k < more; ++k) {
+        if (i >= s.size() || (b(i) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (b(i++) & 0x3F);
+    }
+    return cp;
+}
+
+const char* kVertexShader = R"(#version 300 es
+uniform vec2 screen;
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 colour;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+    vUv = uv;
+    vColour = colour;
+    gl_Position = vec4(position / screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 300 es
+precision mediump float;
+uniform sampler2D image;
+in vec2 vUv;
+in vec4 vColour;
+out vec4 fragColour;
+void main() { fragColour = texture(image, vUv) * vColour; }
+)";
+
+GLuint Compile(GLenum kind, const char* source, Log& log) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        log.Write(std::string("Drawing: a shader does not compile (") + info + "); nothing is drawn");
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint MakeTexture(int w, int h, const void* rgba) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return id;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the glyph atlas
+
+// Glyphs of every font and pixel size share one texture, packed in shelves. When it fills up it
+// is emptied at the start of the next frame and refilled with what is drawn then; the glyphs that
+// did not fit are missing for that one frame.
+class GlyphAtlas {
+public:
+    static constexpr int kSize = 2048;
+
+    struct Glyph {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // box around the pen at the baseline, pixels, y up
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        float advance = 0;
+        bool drawn = false;                     // false: blank (a space) or did not fit
+    };
+    struct Face {
+        std::vector<uint8_t> data;
+        stbtt_fontinfo info{};
+    };
+
+    GlyphAtlas(Assets& a, Log& l) : assets(a), log(l) {
+        std::vector<uint8_t> clear(static_cast<size_t>(kSize) * kSize * 4, 0);
+        texture = MakeTexture(kSize, kSize, clear.data());
+    }
+    ~GlyphAtlas() {
+        if (texture) glDeleteTextures(1, &texture);
+    }
+
+    [[nodiscard]] GLuint Texture() const { return texture; }
+    [[nodiscard]] size_t Count() const { return glyphs.size(); }
+
+    void BeginFrame() {
+        if (!full) return;
+        glyphs.clear();
+        shelfX = shelfY = shelfH = 0;
+        full = false;
+    }
+
+    // The font at `path`, opened once; nullptr (logged once) when it is missing or not a font.
+    const Face* GetFace(const std::string& path) {
+        if (auto it = faces.find(path); it != faces.end()) return it->second.get();
+        auto& slot = faces[path];
+        std::string file = IsSafeAssetPath(path) ? assets.Resolve(path, ".ttf") : std::string();
+        if (file.empty()) {
+            log.Write("Font \"" + path + "\": no such TTF in the asset folders; its text is not drawn");
+            return nullptr;
+        }
+        auto f = std::make_unique<Face>();
+        f->data = ReadFile(file);
+        const int offset = f->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->data.data(), 0);
+        if (offset < 0 || !stbtt_InitFont(&f->info, f->data.data(), offset)) {
+            log.Write("Font \"" + path + "\": " + file + " is not a font this game can read; its text is not drawn");
+            return nullptr;
+        }
+        slot = std::move(f);
+        return slot.get();
+    }
+
+    const Glyph& GetGlyph(const Face& face, int px, uint32_t cp) {
+        const Key key{&face, px, cp};
+        if (auto it = glyphs.find(key); it != glyphs.end()) return it->second;
+        Glyph g;
+        const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(px));
+        const int index = stbtt_FindGlyphIndex(&face.info, static_cast<int>(cp));
+        int adv = 0, lsb = 0;
+        stbtt_GetGlyphHMetrics(&face.info, index, &adv, &lsb);
+        g.advance = static_cast<float>(adv) * scale;
+        int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+        stbtt_GetGlyphBitmapBox(&face.info, index, scale, scale, &ix0, &iy0, &ix1, &iy1);
+        const int w = ix1 - ix0, h = iy1 - iy0;
+        if (w > 0 && h > 0 && Place(w + 2, h + 2)) {
+            // One pixel of empty border around each glyph keeps linear filtering from bleeding.
+            std::vector<uint8_t> cover(static_cast<size_t>(w) * static_cast<size_t>(h));
+            stbtt_MakeGlyphBitmap(&face.info, cover.data(), w, h, w, scale, scale, index);
+            std::vector<uint8_t> rgba(static_cast<size_t>(w + 2) * static_cast<size_t>(h + 2) * 4, 0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint8_t* p = &rgba[(static_cast<size_t>(y + 1) * static_cast<size_t>(w + 2) + static_cast<size_t>(x + 1)) * 4];
+                    p[0] = p[1] = p[2] = 255;
+                    p[3] = cover[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+                }
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, placedX, placedY, w + 2, h + 2, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            const float k = 1.f / kSize;
+            g.u0 = static_cast<float>(placedX + 1) * k;
+            g.u1 = static_cast<float>(placedX + 1 + w) * k;
+            g.v0 = static_cast<float>(placedY + 1) * k;       // top row of the glyph
+            g.v1 = static_cast<float>(placedY + 1 + h) * k;   // bottom row
+            g.x0 = static_cast<float>(ix0);
+            g.x1 = static_cast<float>(ix1);
+            g.y0 = static_cast<float>(-iy1);  // stb's y points down from the baseline
+            g.y1 = static_cast<float>(-iy0);
+            g.drawn = true;
+        } else if (w > 0 && h > 0) {
+            return missing;  // did not fit: not remembered, so it is drawn once there is room
+        }
+        return glyphs.emplace(key, g).first->second;
+    }
+
+private:
+    struct Key {
+        const Face* face;
+        int px;
+        uint32_t cp;
+        bool operator<(const Key& o) const {
+            return std::tie(face, px, cp) < std::tie(o.face, o.px, o.cp);
+        }
+    };
+
+    bool Place(int w, int h) {
+        if (w > kSize || h > kSize) return false;
+        if (shelfX + w > kSize) {
+            shelfY += shelfH;
+            shelfX = shelfH = 0;
+        }
+        if (shelfY + h > kSize) {
+            full = true;
+            return false;
+        }
+        placedX = shelfX;
+        placedY = shelfY;
+        shelfX += w;
+        shelfH = std::max(shelfH, h);
+        return true;
+    }
+
+    Assets& assets;
+    Log& log;
+    GLuint texture = 0;
+    std::map<std::string, std::unique_ptr<Face>> faces;  // null entry: failed, logged
+    std::map<Key, Glyph> glyphs;
+    Glyph missing;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+    int placedX = 0, placedY = 0;
+    bool full = false;
+};
+
+// ---------------------------------------------------------------- the painter
+
+GlPainter::GlPainter(std::vector<std::string> roots, Log& l) : assets(std::move(roots), l), log(l) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, log);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, log);
+    if (vs && fs) {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            log.Write("Drawing: the shaders do not link; nothing is drawn");
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (!program) return;
+    screenUniform = glGetUniformLocation(program, "screen");
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    const uint8_t px[4] = {255, 255, 255, 255};
+    white = MakeTexture(1, 1, px);
+    glyphs = std::make_unique<GlyphAtlas>(assets, log);
+    vertices.reserve(4 * 1024);
+}
+
+GlPainter::~GlPainter() {
+    glyphs.reset();
+    for (auto& [_, t] : textures)
+        if (t.id) glDeleteTextures(1, &t.id);
+    if (white) glDeleteTextures(1, &white);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (ibo) glDeleteBuffers(1, &ibo);
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (program) glDeleteProgram(program);
+}
+
+GlPainter::Stats GlPainter::GetStats() const {
+    Stats s;
+    for (auto& [_, t] : textures) s.textures += t.id ? 1 : 0;
+    s.batches = lastBatches;
+    s.glyphs = glyphs ? glyphs->Count() : 0;
+    return s;
+}
+
+// ---------------------------------------------------------------- images
+
+const GlPainter::Texture* GlPainter::GetTexture(const std::string& path) {
+    if (auto it = textures.find(path); it != textures.end()) return it->second.id ? &it->second : nullptr;
+    Texture& t = textures[path];  // a failed load is remembered, so it is logged once
+    if (!program) return nullptr;
+    std::string file = IsSafeAssetPath(path) ? assets.Resolve(path, ".png") : std::string();
+    if (file.empty()) {
+        log.Write("Image \"" + path + "\": no such PNG in the asset folders; it is not drawn");
+        return nullptr;
+    }
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        log.Write("Image \"" + path + "\": cannot be read (" + stbi_failure_reason() + "); it is not drawn");
+        return nullptr;
+    }
+    t.id = MakeTexture(w, h, pixels);
+    t.w = w;
+    t.h = h;
+    stbi_image_free(pixels);
+    return &t;
+}
+
+std::optional<Vec2> GlPainter::TextureSize(const std::string& path) {
+    const Texture* t = GetTexture(path);
+    if (!t) return std::nullopt;
+    return Vec2{static_cast<float>(t->w), static_cast<float>(t->h)};
+}
+
+// ---------------------------------------------------------------- drawing
+
+void GlPainter::AddQuad(GLuint texture, const Vec2 q[4], Color tint, float u0, float u1, float vTop, float vBottom) {
+    const int quad = static_cast<int>(vertices.size() / 4);
+    if (batches.empty() || batches.back().texture != texture) batches.push_back({texture, quad, 0});
+    ++batches.back().quads;
+    const uint8_t r = ToByte(tint.r), g = ToByte(tint.g), b = ToByte(tint.b), a = ToByte(tint.a);
+    const float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+    for (int i = 0; i < 4; ++i) vertices.push_back({q[i].x, q[i].y, uv[i][0], uv[i][1], r, g, b, a});
+}
+
+void GlPainter::DrawTextItem(const DrawText& t) {
+    if (t.text.empty() || t.size <= 0.f || t.colour.a <= 0.f) return;
+    const GlyphAtlas::Face* face = glyphs->GetFace(t.font);
+    if (!face) return;
+    // Laid out at a whole pixel size and scaled to the asked one, as on the desktop.
+    const int px = std::clamp(static_cast<int>(std::lround(t.size)), 6, 256);
+    const float scale = t.size / static_cast<float>(px);
+    const float em = stbtt_ScaleForMappingEmToPixels(&face->info, static_cast<float>(px));
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &gap);
+    const float lineHeight = static_cast<float>(ascent - descent + gap) * em;
+
+    struct Line {
+        std::vector<uint32_t> cps;
+        float width = 0;
+    };
+    auto measure = [&](const std::vector<uint32_t>& cps) {
+        float w = 0;
+        for (size_t i = 0; i < cps.size(); ++i) {
+            w += glyphs->GetGlyph(*face, px, cps[i]).advance;
+            if (i + 1 < cps.size()) w += static_cast<float>(stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(cps[i]), static_cast<int>(cps[i + 1]))) * em;
+        }
+        return w;
+    };
+    // Lines at the text's own breaks; a line wider than the box wraps at spaces.
+    std::vector<Line> lines(1);
+    for (size_t i = 0; i < t.text.size();) {
+        uint32_t cp = NextCodepoint(t.text, i);
+        if (cp == '\n') lines.emplace_back();
+        else if (cp != '\r') lines.back().cps.push_back(cp);
+    }
+    const float maxWidth = t.box.Width() > 0 ? t.box.Width() / scale : 0;
+    std::vector<Line> laid;
+    for (auto& line : lines) {
+        line.width = measure(line.cps);
+        if (maxWidth <= 0 || line.width <= maxWidth + 0.5f) {
+            laid.push_back(std::move(line));
+            continue;
+        }
+        std::vector<uint32_t> current;
+        size_t i = 0;
+        while (i < line.cps.size()) {
+            size_t wordEnd = i;
+            while (wordEnd < line.cps.size() && line.cps[wordEnd] != ' ') ++wordEnd;
+            std::vector<uint32_t> tryLine = current;
+            if (!tryLine.empty()) tryLine.push_back(' ');
+            tryLine.insert(tryLine.end(), line.cps.begin() + static_cast<long>(i), line.cps.begin() + static_cast<long>(wordEnd));
+            if (!current.empty() && measure(tryLine) > maxWidth) {
+                laid.push_back({current, measure(current)});
+                current.assign(line.cps.begin() + static_cast<long>(i), line.cps.begin() + static_cast<long>(wordEnd));
+            } else {
+                current = std::move(tryLine);
+            }
+            i = wordEnd + 1;
+        }
+        laid.push_back({current, measure(current)});
+    }
+
+    const float blockHeight = lineHeight * static_cast<float>(laid.size()) * scale;
+    float top = t.box.Center().y + blockHeight * 0.5f;
+    for (const auto& line : laid) {
+        const float w = line.width * scale;
+        float x = t.align == TextAlign::Left    ? t.box.minX
+                  : t.align == TextAlign::Right ? t.box.maxX - w
+                                                : t.box.Center().x - w * 0.5f;
+        float baseline = top - static_cast<float>(ascent) * em * scale;
+        if (scale == 1.f) {  // whole pixels keep unscaled glyphs sharp
+            x = std::round(x);
+            baseline = std::round(baseline);
+        }
+        float pen = x;
+        for (size_t i = 0; i < line.cps.size(); ++i) {
+            const auto& g = glyphs->GetGlyph(*face, px, line.cps[i]);
+            if (g.drawn) {
+                const Vec2 q[4] = {{pen + g.x0 * scale, baseline + g.y0 * scale},
+                                   {pen + g.x1 * scale, baseline + g.y0 * scale},
+                                   {pen + g.x1 * scale, baseline + g.y1 * scale},
+                                   {pen + g.x0 * scale, baseline + g.y1 * scale}};
+                AddQuad(glyphs->Texture(), q, t.colour, g.u0, g.u1, g.v0, g.v1);
+            }
+            pen += g.advance * scale;
+            if (i + 1 < line.cps.size())
+                pen += static_cast<float>(stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(line.cps[i]), static_cast<int>(line.cps[i + 1]))) * em * scale;
+        }
+        top -= lineHeight * scale;
+    }
+}
+
+void GlPainter::Paint(const DrawList& list, int width, int height) {
+    glViewport(0, 0, width, height);
+    glClearColor(list.clear.r, list.clear.g, list.clear.b, 1);  // the screen itself is opaque
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!program) return;
+    glyphs->BeginFrame();
+    vertices.clear();
+    batches.clear();
+    for (const auto& item : list.items) {
+        if (item.kind == DrawItem::Kind::Text) {
+            DrawTextItem(item.text);
+            continue;
+        }
+        const DrawQuad& q = item.quad;
+        GLuint tex = white;  // an item without a texture is a plain rectangle in its tint colour
+        float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
+        if (!q.texture.empty()) {
+            const Texture* t = GetTexture(q.texture);
+            if (!t) continue;
+            tex = t->id;
+            if (q.src.Width() > 0 && q.src.Height() > 0) {
+                // Source rectangles are in texture pixels with y up from the image's bottom edge.
+                u0 = q.src.minX / static_cast<float>(t->w);
+                u1 = q.src.maxX / static_cast<float>(t->w);
+                vTop = 1.f - q.src.maxY / static_cast<float>(t->h);
+                vBottom = 1.f - q.src.minY / static_cast<float>(t->h);
+            }
+        }
+        AddQuad(tex, q.quad, q.tint, u0, u1, vTop, vBottom);
+    }
+    lastBatches = batches.size();
+    if (vertices.empty()) return;
+
+    const size_t quads = vertices.size() / 4;
+    glUseProgram(program);
+    glUniform2f(screenUniform, static_cast<float>(width), static_cast<float>(height));
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    if (quads > vboQuads) {
+        vboQuads = std::max(quads, vboQuads * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboQuads * 4 * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data());
+    if (quads > iboQuads) {
+        iboQuads = std::max(quads, iboQuads * 2);
+        std::vector<uint32_t> idx;
+        idx.reserve(iboQuads * 6);
+        for (uint32_t k = 0; k < iboQuads; ++k)
+            for (uint32_t c : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(k * 4 + c);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Batch& b : batches) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawElements(GL_TRIANGLES, b.quads * 6, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
+    }
+    glBindVertexArray(0);
+}
+
+}  // namespace ts::web

@@ -1,0 +1,80 @@
+#pragma once
+// Draws the engine's draw list with WebGL 2 (emscripten's GLES 3): textured quads with their tint,
+// batched by texture, one vertex upload a frame. Images are decoded with stb_image, text is laid
+// out with stb_truetype from the shipped fonts into one glyph atlas.
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Assets.h"
+#include "platform/Backend.h"
+
+namespace ts {
+class Log;
+}
+
+namespace ts::web {
+
+class GlyphAtlas;
+
+class GlPainter {
+public:
+    // Needs a current WebGL 2 context. Image paths ("Images/...") and font paths ("fonts/...") are
+    // looked up in `assetRoots` with ".png" and ".ttf".
+    GlPainter(std::vector<std::string> assetRoots, Log& log);
+    ~GlPainter();
+    GlPainter(const GlPainter&) = delete;
+    GlPainter& operator=(const GlPainter&) = delete;
+
+    // False (logged) when the shaders cannot be made; nothing is drawn then.
+    [[nodiscard]] bool Ready() const { return program != 0; }
+    // Clears to the list's colour and draws every item into a `width` x `height` pixel target.
+    void Paint(const DrawList& list, int width, int height);
+    // Pixel size of an image asset, loading it when needed; nullopt when it cannot be loaded.
+    [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path);
+
+    struct Stats {
+        size_t textures = 0;    // loaded images
+        uint64_t batches = 0;   // draw calls in the last frame
+        size_t glyphs = 0;      // glyphs in the atlas
+    };
+    [[nodiscard]] Stats GetStats() const;
+
+private:
+    struct Texture {
+        GLuint id = 0;  // 0: the image could not be loaded (logged once)
+        int w = 0, h = 0;
+    };
+    struct Vertex {
+        float x, y, u, v;
+        uint8_t r, g, b, a;
+    };
+    struct Batch {
+        GLuint texture;
+        int firstQuad, quads;
+    };
+
+    const Texture* GetTexture(const std::string& path);
+    void AddQuad(GLuint texture, const Vec2 q[4], Color tint, float u0, float u1, float vTop, float vBottom);
+    void DrawTextItem(const DrawText& t);
+
+    Assets assets;
+    Log& log;
+    GLuint program = 0;
+    GLint screenUniform = -1;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    size_t vboQuads = 0, iboQuads = 0;
+    GLuint white = 0;  // 1x1 white texture: plain rectangles
+    std::unordered_map<std::string, Texture> textures;
+    std::unique_ptr<GlyphAtlas> glyphs;
+    std::vector<Vertex> vertices;
+    std::vector<Batch> batches;
+    uint64_t lastBatches = 0;
+};
+
+}  // namespace ts::web

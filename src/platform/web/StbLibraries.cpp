@@ -1,0 +1,4 @@
+// The single home of the stb decoders' code.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_TRUETYPE_IMPLEMENTATION
+#include "platform/web/StbLibraries.h"

@@ -1,0 +1,166 @@
+#include "platform/web/WebBackend.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Log.h"
+#include "platform/web/GlPainter.h"
+
+namespace ts::web {
+
+WebBackend::WebBackend(std::string selector) : canvas(std::move(selector)) {}
+
+std::unique_ptr<WebBackend> WebBackend::Create(const std::string& selector, std::vector<std::string> roots, Log& log) {
+    std::unique_ptr<WebBackend> b(new WebBackend(selector));
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_FALSE;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(selector.c_str(), &attrs);
+    if (ctx <= 0 || emscripten_webgl_make_context_current(ctx) != EMSCRIPTEN_RESULT_SUCCESS) {
+        log.Write("Drawing: this browser gives the page no WebGL 2; nothing can be drawn");
+        return nullptr;
+    }
+    b->painter = std::make_unique<GlPainter>(std::move(roots), log);
+    b->UpdateSize();
+
+    const char* c = b->canvas.c_str();
+    void* self = b.get();
+    emscripten_set_touchstart_callback(c, self, EM_TRUE, &WebBackend::OnTouch);
+    emscripten_set_touchmove_callback(c, self, EM_TRUE, &WebBackend::OnTouch);
+    emscripten_set_touchend_callback(c, self, EM_TRUE, &WebBackend::OnTouch);
+    emscripten_set_touchcancel_callback(c, self, EM_TRUE, &WebBackend::OnTouch);
+    emscripten_set_mousedown_callback(c, self, EM_TRUE, &WebBackend::OnMouse);
+    emscripten_set_mousemove_callback(c, self, EM_TRUE, &WebBackend::OnMouse);
+    // A release outside the canvas still ends the press.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &WebBackend::OnMouse);
+    emscripten_set_wheel_callback(c, self, EM_TRUE, &WebBackend::OnWheel);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &WebBackend::OnKey);
+    emscripten_set_visibilitychange_callback(self, EM_TRUE, &WebBackend::OnVisibilityChange);
+    EmscriptenVisibilityChangeEvent v{};
+    if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) b->visible = !v.hidden;
+    b->lastFrame = emscripten_get_now();
+    return b;
+}
+
+WebBackend::~WebBackend() {
+    const char* c = canvas.c_str();
+    emscripten_set_touchstart_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchmove_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchend_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchcancel_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousedown_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_wheel_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+}
+
+void WebBackend::UpdateSize() {
+    // The canvas fills the page in CSS pixels; it is drawn at the device's pixel resolution.
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(canvas.c_str(), &w, &h);
+    const double dpr = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, 8.0);
+    const int pw = std::clamp(static_cast<int>(std::lround(w * dpr)), 1, 16384);
+    const int ph = std::clamp(static_cast<int>(std::lround(h * dpr)), 1, 16384);
+    cssWidth = std::max(1.0, w);
+    cssHeight = std::max(1.0, h);
+    if (pw != screen.width || ph != screen.height) {
+        emscripten_set_canvas_element_size(canvas.c_str(), pw, ph);
+        screen = {pw, ph};
+    }
+}
+
+Vec2 WebBackend::ToPixels(double x, double y) const {
+    // Page coordinates are CSS pixels from the canvas's top-left corner, y down.
+    const double sx = screen.width / cssWidth, sy = screen.height / cssHeight;
+    return {static_cast<float>(x * sx), static_cast<float>(screen.height - y * sy)};
+}
+
+int WebBackend::OnTouch(int type, const EmscriptenTouchEvent* e, void* p) {
+    auto* self = static_cast<WebBackend*>(p);
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const Vec2 at = self->ToPixels(static_cast<double>(t.targetX), static_cast<double>(t.targetY));
+        switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART: self->touch.Down(t.identifier, at, self->queued); break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE: self->touch.Move(t.identifier, at, self->queued); break;
+            default: self->touch.Up(t.identifier, at, self->queued); break;
+        }
+    }
+    return EM_TRUE;  // no page scroll or zoom, and no mouse events made up from the touch
+}
+
+int WebBackend::OnMouse(int type, const EmscriptenMouseEvent* e, void* p) {
+    auto* self = static_cast<WebBackend*>(p);
+    using T = InputEvent::Type;
+    InputEvent ev{T::PointerMove};
+    ev.position = self->ToPixels(static_cast<double>(e->targetX), static_cast<double>(e->targetY));
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        if (e->button == 0) ev.type = T::PointerDown;
+        else if (e->button == 2) ev.type = T::RightDown;
+        else return EM_FALSE;
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+        if (e->button != 0) return EM_FALSE;
+        ev.type = T::PointerUp;
+    }
+    self->queued.push_back(ev);
+    return type != EMSCRIPTEN_EVENT_MOUSEUP;  // a release elsewhere on the page stays the page's
+}
+
+int WebBackend::OnWheel(int, const EmscriptenWheelEvent* e, void* p) {
+    auto* self = static_cast<WebBackend*>(p);
+    // One notch for each wheel line; pixel-precise wheels report about 100 pixels a notch.
+    double d = -e->deltaY;
+    if (e->deltaMode == DOM_DELTA_PIXEL) d /= 100.0;
+    else if (e->deltaMode == DOM_DELTA_PAGE) d *= 3.0;
+    if (d != 0) {
+        InputEvent w{InputEvent::Type::Wheel};
+        w.delta = static_cast<float>(std::clamp(d, -3.0, 3.0));
+        self->queued.push_back(w);
+    }
+    return EM_TRUE;
+}
+
+int WebBackend::OnKey(int, const EmscriptenKeyboardEvent* e, void* p) {
+    auto* self = static_cast<WebBackend*>(p);
+    if (std::strcmp(e->key, "Escape") != 0 && std::strcmp(e->key, "GoBack") != 0 && std::strcmp(e->key, "BrowserBack") != 0)
+        return EM_FALSE;  // every other key stays the browser's (F5, F11, ...)
+    if (!e->repeat) self->queued.push_back(InputEvent{InputEvent::Type::BackKey});
+    return EM_TRUE;
+}
+
+int WebBackend::OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* p) {
+    auto* self = static_cast<WebBackend*>(p);
+    self->visible = !e->hidden;
+    if (self->visibilityChanged) self->visibilityChanged(self->visible);
+    return EM_FALSE;
+}
+
+void WebBackend::PollEvents(std::vector<InputEvent>& out) {
+    UpdateSize();  // resizes, orientation changes and a moved-to-another-screen pixel ratio
+    out.insert(out.end(), queued.begin(), queued.end());
+    queued.clear();
+    const double now = emscripten_get_now();
+    frameTime = std::clamp((now - lastFrame) / 1000.0, 0.0, kMaxFrameTime);
+    lastFrame = now;
+}
+
+void WebBackend::Present(const DrawList& list) {
+    painter->Paint(list, screen.width, screen.height);
+    ++presented;
+}
+
+std::optional<Vec2> WebBackend::TextureSize(const std::string& path) { return painter->TextureSize(path); }
+
+}  // namespace ts::web

@@ -1,0 +1,72 @@
+#pragma once
+// The game in a browser page: a full-page canvas drawn with WebGL 2, input from the page's
+// pointer, touch and key events (html5.h), the canvas kept at the device's pixel resolution, and
+// nothing drawn while the page is hidden. The frame loop itself is the browser's animation frame.
+#include <emscripten/html5.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/web/TouchGestures.h"
+
+namespace ts {
+class Log;
+}
+
+namespace ts::web {
+
+class GlPainter;
+
+class WebBackend : public Backend {
+public:
+    // nullptr (logged) when the page's canvas has no WebGL 2.
+    static std::unique_ptr<WebBackend> Create(const std::string& canvasSelector, std::vector<std::string> assetRoots, Log& log);
+    ~WebBackend() override;
+
+    void PollEvents(std::vector<InputEvent>& out) override;
+    [[nodiscard]] ScreenSize Screen() const override { return screen; }
+    [[nodiscard]] double FrameTime() override { return frameTime; }
+    [[nodiscard]] bool WantsDrawing() const override { return visible && screen.width > 0 && screen.height > 0; }
+    void Present(const DrawList& list) override;
+    [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path) override;
+
+    // Whether the page is shown; false while it is in the background.
+    [[nodiscard]] bool Visible() const { return visible; }
+    // Called by the page when the browser's back gesture or button was used.
+    void QueueBack() { queued.push_back(InputEvent{InputEvent::Type::BackKey}); }
+    // Called each time the visibility changes (e.g. to save the preferences when hidden).
+    void OnVisibility(std::function<void(bool visible)> f) { visibilityChanged = std::move(f); }
+    [[nodiscard]] uint64_t Presented() const { return presented; }
+
+    // The longest frame time handed to the engine: coming back from a hidden page or a stall
+    // must not make every animation jump (the game clock does not run while hidden).
+    static constexpr double kMaxFrameTime = 0.1;
+
+private:
+    explicit WebBackend(std::string selector);
+    void UpdateSize();
+    [[nodiscard]] Vec2 ToPixels(double cssX, double cssY) const;
+    static int OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
+    static int OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
+    static int OnWheel(int type, const EmscriptenWheelEvent* e, void* self);
+    static int OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+    static int OnVisibilityChange(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+
+    std::string canvas;
+    std::unique_ptr<GlPainter> painter;
+    std::vector<InputEvent> queued;
+    TouchGestures touch;
+    ScreenSize screen{};
+    double cssWidth = 1, cssHeight = 1;
+    double lastFrame = 0;
+    double frameTime = 1.0 / 60;
+    bool visible = true;
+    uint64_t presented = 0;
+    std::function<void(bool)> visibilityChanged;
+};
+
+}  // namespace ts::web

@@ -1,0 +1,16 @@
+// The form checker on any file: a report or a clear refusal, never a crash or a stall.
+#include <stdexcept>
+
+#include "FuzzSupport.h"
+#include "formcheck/FormFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::filesystem::path file = ts::fuzz::WriteInput("Prefabs/Forms/Fuzz/Fuzz1.json", data, size);
+    try {
+        auto report = formcheck::checkForm(formcheck::loadForm(file.string(), TWINSTACK_ASSET_DIR));
+        (void)formcheck::formatReport(report, true);
+    } catch (const std::runtime_error&) {
+        // refused with a message: the checker's answer to a file it cannot read
+    }
+    return 0;
+}
