@@ -6,21 +6,12 @@
 
 #include <filesystem>
 
-#include "app/GameSetup.h"
+#include "support/GameComponents.h"
 
 using namespace formcheck;
+using ts::test::GameComponents;
 
 namespace {
-// The game's components, as the checker program reads forms with them.
-const ts::ComponentRegistry& GameComponents() {
-    static const ts::ComponentRegistry registry = [] {
-        ts::ComponentRegistry r;
-        ts::RegisterAllComponents(r);
-        return r;
-    }();
-    return registry;
-}
-
 Tile at(float x, float y, int layer, int type) {
     Tile t;
     t.x = x - 0.05f * layer;
