@@ -29,7 +29,8 @@ const char* kUsage =
     "  --editor [FORM]       open the layout editor, on a shipped or saved form (Small3) if named\n"
     "  --input FILE          headless: scripted input, one event a line:\n"
     "                          FRAME tap X Y | FRAME rtap X Y | FRAME key escape |\n"
-    "                          FRAME press OBJECTNAME | FRAME wheel DELTA | FRAME move X Y\n"
+    "                          FRAME press OBJECTNAME | FRAME wheel DELTA | FRAME move X Y |\n"
+    "                          FRAME drag X1 Y1 X2 Y2 | FRAME key left (and other key names)\n"
     "                        (screen pixels, origin bottom-left; frames count from 1)\n"
     "  --dump-state FILE     headless: write the final state as JSON\n"
     "  --screenshot FILE.png headless: draw the last frame into a PNG\n"
@@ -39,6 +40,8 @@ const char* kUsage =
     "  --clock-ticks N       headless: fix the device clock (100 ns ticks), for repeatable deals\n"
     "  --log FILE            also append the diagnostic log to FILE\n"
     "  --assets DIR          look for assets in DIR first\n"
+    "  --data DIR            keep unfinished games in DIR (default: the user's data folder;\n"
+    "                        headless runs keep none unless given one)\n"
     "  --help, --version\n";
 
 struct Options {
@@ -57,6 +60,7 @@ struct Options {
     std::optional<long long> clockTicks;
     std::string logFile;
     std::string assets;
+    std::optional<std::string> data;
 };
 
 bool ParseSize(const std::string& s, ts::ScreenSize& out) {
@@ -135,6 +139,10 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                 auto v = value("a file");
                 if (!v) return 2;
                 o.logFile = *v;
+            } else if (a == "--data") {
+                auto v = value("a folder");
+                if (!v) return 2;
+                o.data = *v;
             } else if (a == "--assets") {
                 auto v = value("a folder");
                 if (!v) return 2;
@@ -248,6 +256,8 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         ts::Engine engine({*backend, *prefs, device, log, *audio, *opener, registry, &http, ads.get()}, roots);
+        // A headless run leaves no unfinished game in the player's folder unless asked to.
+        engine.SetDataFolder(opt.data ? *opt.data : opt.headless ? std::string() : ts::UserDataDir());
         std::string first = opt.editor ? "EditorScene" : opt.scene.empty() ? ts::FirstScene() : opt.scene;
         const bool loaded = engine.LoadSceneNow(first);
         if (auto* editor = engine.FindComponent<ts::Editor>(); loaded && editor) editor->openForm = opt.editForm;

@@ -197,6 +197,52 @@ void Editor::Start() {
 
     tooltip = e.Find("Tooltip");
     if (GameObject* t = tooltip.Get()) t->SetActive(false);
+    homeCamera = e.GetCamera().position;
+    homeSize = e.GetCamera().orthographicSize;
+}
+
+void Editor::fitView() {
+    // The scene's view suits wide windows; in a narrower one (4:3, a half screen) the palette and
+    // the grid's last columns would fall off the left edge or under the controls, so the view
+    // then widens and centres them in the room left of the controls.
+    Engine& e = engine();
+    fittedWidth = e.Screen().width;
+    fittedHeight = e.Screen().height;
+    fittedLayer = currentLayer;
+    Camera& cam = e.GetCamera();
+    cam.position = homeCamera;
+    cam.orthographicSize = homeSize;
+    std::optional<Rect> box;
+    auto add = [&](GameObject* o) {
+        SpriteRenderer* s = o ? SpriteOf(o) : nullptr;
+        if (!s) return;
+        Vec2 c[4];
+        s->WorldQuad(c);
+        const Rect r = Rect::Around(c);
+        if (!box) box = r;
+        box->minX = std::min(box->minX, r.minX);
+        box->minY = std::min(box->minY, r.minY);
+        box->maxX = std::max(box->maxX, r.maxX);
+        box->maxY = std::max(box->maxY, r.maxY);
+    };
+    for (const ObjectRef& p : points) add(Live(p));
+    for (GameObject* t : e.FindAllWithTag("TileThumb")) add(t);
+    for (GameObject* t : e.FindAllWithTag(kTileTag)) add(t);  // a tile reaches half a tile past its point
+    const float W = static_cast<float>(fittedWidth), H = static_cast<float>(fittedHeight);
+    float right = W;
+    if (GameObject* c = e.Find("Controls"))
+        if (auto* rt = c->GetComponent<RectTransform>(); rt && c->ActiveInHierarchy())
+            right = std::min(right, rt->ScreenRect().minX);
+    if (!box || right <= 0 || H <= 0) return;
+    const Vec2 lo = e.WorldToScreen({box->minX, box->minY}), hi = e.WorldToScreen({box->maxX, box->maxY});
+    if (lo.x >= 0 && hi.x <= right && lo.y >= 0 && hi.y <= H) return;
+    constexpr float kMargin = 0.15f;  // world units around the palette and the grid
+    const float size = std::max({homeSize, (box->Width() + 2 * kMargin) * H / (2 * right),
+                                 (box->Height() + 2 * kMargin) / 2});
+    const float perPixel = 2 * size / H;
+    cam.orthographicSize = size;
+    cam.position.x = box->Center().x - (right / 2 - W / 2) * perPixel;
+    cam.position.y = box->Center().y;
 }
 
 void Editor::makeGrid() {
@@ -442,6 +488,7 @@ void Editor::paint(GameObject* tile, GameObject* thumb) {
 
 void Editor::Update() {
     Engine& e = engine();
+    if (e.Screen().width != fittedWidth || e.Screen().height != fittedHeight || currentLayer != fittedLayer) fitView();
     const Input& in = e.GetInput();
     updateTooltip();
     if (check && check->done.load(std::memory_order_acquire)) {

@@ -84,6 +84,9 @@ private:
     ObjectRef tooltip;         // "Tooltip" and its "TooltipText"
     float hoverTime = 0;
     Vec2 lastPointer{-1, -1};
+    Vec3 homeCamera{};         // the scene's own view, kept while everything fits in it
+    float homeSize = 0;
+    int fittedWidth = 0, fittedHeight = 0, fittedLayer = -1;
 
     [[nodiscard]] static GameObject* Live(const ObjectRef& r);
     void makeGrid();
@@ -104,6 +107,7 @@ private:
     void startCheck(const std::string& file, const std::string& saved);
     void stopCheck();
     void updateTooltip();
+    void fitView();
     [[nodiscard]] std::string tooltipFor(Vec2 pixel) const;
 };
 

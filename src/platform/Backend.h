@@ -39,6 +39,7 @@ struct DrawQuad {
     Rect src{};
     Vec2 quad[4];
     Color tint{};
+    bool operator==(const DrawQuad&) const = default;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -51,18 +52,21 @@ struct DrawText {
     Rect box{};
     Color colour{};
     TextAlign align = TextAlign::Center;
+    bool operator==(const DrawText&) const = default;
 };
 
 struct DrawItem {
     enum class Kind { Quad, Text } kind;
     DrawQuad quad;
     DrawText text;
+    bool operator==(const DrawItem&) const = default;
 };
 
 struct DrawList {
     Color clear{0.08f, 0.1f, 0.12f, 1};
     int width = 0, height = 0;
     std::vector<DrawItem> items;
+    bool operator==(const DrawList&) const = default;
 };
 
 struct ScreenSize {
@@ -80,7 +84,14 @@ public:
     [[nodiscard]] virtual double FrameTime() = 0;
     // Whether drawing is wanted this frame; the engine skips building the list otherwise.
     [[nodiscard]] virtual bool WantsDrawing() const = 0;
+    // Shows a frame. The engine presents only lists that differ from the last one it presented; a
+    // backend that keeps what it showed (a persistent target) can repaint only what changed, and
+    // must restore the picture itself when the window is exposed.
     virtual void Present(const DrawList& list) = 0;
+    // Nothing needs a frame for `seconds` of game time (infinity: until input). A backend may
+    // sleep that long before its next frame, waking at once for input; the frame time it reports
+    // next then covers the whole sleep. The headless backend steps every frame regardless.
+    virtual void RestFor(double seconds) { (void)seconds; }
     // Pixel size of a texture asset, if the backend can load it.
     [[nodiscard]] virtual std::optional<Vec2> TextureSize(const std::string& path) = 0;
     // Pixels made at run time (a downloaded picture): drawn wherever a draw command names

@@ -6,6 +6,7 @@
 // component is active after it was made, before its first Update; Update runs once a frame while
 // active; OnDisable runs whenever it stops being active (including just before removal); OnDestroy
 // runs once when the object is removed.
+#include <limits>
 #include <string>
 
 #include "platform/Routine.h"
@@ -28,7 +29,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // The base does nothing and says so: a component without an Update of its own never keeps
+    // the frame loop awake.
+    virtual void Update() { hasUpdate = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // A UI button of the screen was pressed; `name` is the button object's name.
@@ -39,6 +42,11 @@ public:
     virtual void Render(RenderQueue& q) { (void)q; }
     // Whether this component receives the presses of buttons that name no target.
     [[nodiscard]] virtual bool IsScreenController() const { return false; }
+    // When this component's Update next has work, on the game clock (seconds): a time not after the
+    // current clock means every frame (the default), kOnInput means only after input or a wake for
+    // another reason. With nothing due, a window sleeps until the earliest due time or input.
+    static constexpr double kOnInput = std::numeric_limits<double>::infinity();
+    [[nodiscard]] virtual double NextUpdate() const { return 0; }
     // Lists the public fields, for data files and state dumps.
     virtual void Fields(FieldVisitor& v) { (void)v; }
 
@@ -61,6 +69,7 @@ private:
     bool enabled = true;
     bool started = false;
     bool enabledNotified = false;  // OnEnable ran without a matching OnDisable
+    bool hasUpdate = true;         // cleared by the base Update
 };
 
 }  // namespace ts

@@ -29,8 +29,14 @@ Engine::Engine(EngineServices services, std::vector<std::string> assetRoots)
       http(services.http ? services.http : &noHttp),
       ads(services.ads ? services.ads : &noAds),
       assets(std::move(assetRoots), services.log),
+      atlases(assets, services.log),
       routines(services.log) {
     screen = svc.backend.Screen();
+}
+
+std::optional<Vec2> Engine::ImageSize(const std::string& path) const {
+    if (const AtlasRegion* r = atlases.Find(path)) return Vec2{r->rect.Width(), r->rect.Height()};
+    return svc.backend.TextureSize(path);
 }
 
 Engine::~Engine() {
@@ -293,7 +299,10 @@ std::string Engine::AddImage(const DecodedImage& image) {
     return path;
 }
 
-void Engine::RemoveImage(const std::string& path) { svc.backend.RemoveImage(path); }
+void Engine::RemoveImage(const std::string& path) {
+    svc.backend.RemoveImage(path);
+    hasPresented = false;  // the same list now shows less: present it again
+}
 
 void Engine::OnObjectDeactivated(GameObject& o) { routines.StopHost(o.Slot()); }
 
@@ -383,6 +392,7 @@ void Engine::DoLoadScene(const std::string& name, const json& scene) {
 void Engine::ReadInput() {
     input.backDown = false;
     input.pointerDown = false;
+    input.pointerUp = false;
     input.rightDown = false;
     input.wheel = 0;
     input.keys.clear();
@@ -401,7 +411,11 @@ void Engine::ReadInput() {
                 }
                 break;
             }
-            case InputEvent::Type::PointerUp: input.pointerHeld = false; input.pointerPosition = e.position; break;
+            case InputEvent::Type::PointerUp:
+                input.pointerUp = input.pointerHeld;
+                input.pointerHeld = false;
+                input.pointerPosition = e.position;
+                break;
             case InputEvent::Type::PointerMove: input.pointerPosition = e.position; break;
             case InputEvent::Type::RightDown: input.rightDown = true; input.pointerPosition = e.position; break;
             case InputEvent::Type::Wheel: input.wheel += e.delta; break;
@@ -525,7 +539,12 @@ void Engine::Draw() {
     list.width = screen.width;
     list.height = screen.height;
     q.Build(list);
+    // An unchanged picture is not drawn again: at rest a frame costs nothing to show.
+    if (hasPresented && list == presented) return;
     svc.backend.Present(list);
+    presented = std::move(list);
+    hasPresented = true;
+    ++presentedFrames;
 }
 
 void Engine::LayoutUi() {
@@ -559,6 +578,7 @@ void Engine::Step() {
         ProcessRemovals();
         inFrame = false;
         MaybeAutosave();
+        svc.backend.RestFor(0);  // the ad runs on its own clock: every frame
         return;
     }
     clock += dt;
@@ -579,6 +599,23 @@ void Engine::Step() {
         LoadSceneNow(name);
     }
     MaybeAutosave();
+    svc.backend.RestFor(IdleFor());
+}
+
+double Engine::IdleFor() const {
+    if (quitRequested || pendingScene || !pressQueue.empty() || removalsPending) return 0;
+    double due = routines.NextDue();
+    if (svc.prefs.Dirty()) due = std::min(due, lastSave + 1.0);
+    for (const auto& o : objects) {
+        if (!o->ActiveInHierarchy()) continue;
+        for (const auto& c : o->components) {
+            if (!c->enabled) continue;
+            if (!c->started) return 0;
+            if (c->hasUpdate) due = std::min(due, c->NextUpdate());
+        }
+        if (due <= clock) return 0;
+    }
+    return due <= clock ? 0 : due - clock;
 }
 
 // ---------------------------------------------------------------- state dump

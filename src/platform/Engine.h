@@ -24,6 +24,7 @@
 
 #include "platform/AdsNetwork.h"
 #include "platform/Assets.h"
+#include "platform/Atlas.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/ComponentRegistry.h"
@@ -52,6 +53,7 @@ struct Input {
     bool backDown = false;      // Escape / back key went down this frame
     bool pointerDown = false;   // primary pointer went down this frame (not on a UI element)
     bool pointerHeld = false;
+    bool pointerUp = false;     // primary pointer was released this frame (wherever it went down)
     Vec2 pointerPosition{};
     bool rightDown = false;
     float wheel = 0;            // scroll-wheel movement this frame
@@ -94,9 +96,16 @@ public:
     [[nodiscard]] Audio& GetAudio() const { return svc.audio; }
     [[nodiscard]] Backend& GetBackend() const { return svc.backend; }
     [[nodiscard]] Assets& GetAssets() { return assets; }
+    [[nodiscard]] const AtlasIndex& GetAtlasIndex() const { return atlases; }
+    // Pixel size of a picture: its atlas region, or what the backend loads.
+    [[nodiscard]] std::optional<Vec2> ImageSize(const std::string& path) const;
     [[nodiscard]] const ComponentRegistry& GetRegistry() const { return svc.registry; }
     void LogLine(const std::string& line) const { svc.log.Write(line); }
     bool OpenUrl(const std::string& url) const { return svc.opener.Open(url); }
+    // The player's data folder for what the game keeps of its own (the unfinished games); empty
+    // when nothing may be kept there (tests, headless runs without one).
+    [[nodiscard]] const std::string& DataFolder() const { return dataFolder; }
+    void SetDataFolder(std::string folder) { dataFolder = std::move(folder); }
     [[nodiscard]] Http& GetHttp() const { return *http; }
     [[nodiscard]] AdsNetwork& GetAdsNetwork() const { return *ads; }
     // Pixels made at run time, drawn as the sprite path returned, until RemoveImage.
@@ -174,6 +183,11 @@ public:
 
     // -- the frame
     void Step();
+    // Seconds of game time until the next frame has work: 0 when something moves or waits for a
+    // frame, infinity when only input can change anything. Step hands it to the backend.
+    [[nodiscard]] double IdleFor() const;
+    // How many frames were presented (a frame that would show what is already shown is not).
+    [[nodiscard]] uint64_t PresentedFrames() const { return presentedFrames; }
     // Presses the UI button named `name` now, as a tap on it would.
     bool PressButton(const std::string& name);
     // Lays out every canvas again (the screen size changed).
@@ -214,6 +228,7 @@ private:
     AdsNetwork* ads;
     uint64_t nextImage = 0;
     Assets assets;
+    AtlasIndex atlases;
     ObjectTable table;
     ObjectClaims claims;  // before the routines: their frames give claims back as they go
     RoutineScheduler routines;
@@ -237,6 +252,10 @@ private:
     double lastSave = 0;
     size_t loadBudget = 0;  // objects the running load may still make
     bool loadBudgetLogged = false;
+    DrawList presented;        // what the backend shows now
+    bool hasPresented = false;
+    uint64_t presentedFrames = 0;
+    std::string dataFolder;
 };
 
 }  // namespace ts

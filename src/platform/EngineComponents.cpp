@@ -1,7 +1,9 @@
 #include "platform/AudioSource.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Sketch.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Tooltips.h"
 #include "platform/Ui.h"
 
 namespace ts {
@@ -18,6 +20,8 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     r.Register<Button>();
     r.Register<AudioSource>();
     r.Register<ParticleSystem>();
+    r.Register<Tooltips>();
+    r.Register<Sketch>();
 }
 
 }  // namespace ts

@@ -148,6 +148,13 @@ Vec3 GameObject::TransformPoint(Vec3 local) const {
     return worldPosition + RotateZ(scaled, worldRotation);
 }
 
+Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
+    Refresh();
+    const Vec3 r = RotateZ(world - worldPosition, -worldRotation);
+    auto div = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
+    return {div(r.x, worldScale.x), div(r.y, worldScale.y), div(r.z, worldScale.z)};
+}
+
 void GameObject::WorldCorners(const Rect& local, Vec2 (&out)[4]) const {
     const Vec3 c[4] = {{local.minX, local.minY, 0}, {local.maxX, local.minY, 0}, {local.maxX, local.maxY, 0},
                        {local.minX, local.maxY, 0}};

@@ -52,6 +52,8 @@ public:
     void SetRotation(float worldDegrees);
     // World point of a point given in this object's local space.
     [[nodiscard]] Vec3 TransformPoint(Vec3 local) const;
+    // Local point of a world point: the inverse of TransformPoint (a zero scale axis gives 0).
+    [[nodiscard]] Vec3 InverseTransformPoint(Vec3 world) const;
     // World x and y of the corners of a local rectangle: bottom-left, bottom-right, top-right, top-left.
     void WorldCorners(const Rect& local, Vec2 (&out)[4]) const;
 

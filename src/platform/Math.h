@@ -61,6 +61,7 @@ struct Rect {
     [[nodiscard]] float Width() const { return maxX - minX; }
     [[nodiscard]] float Height() const { return maxY - minY; }
     [[nodiscard]] Vec2 Center() const { return {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f}; }
+    constexpr bool operator==(const Rect&) const = default;
     // The smallest rectangle around four corner points.
     [[nodiscard]] static Rect Around(const Vec2 (&c)[4]) {
         Rect r{c[0].x, c[0].y, c[0].x, c[0].y};

@@ -39,6 +39,7 @@ public:
     void Fields(FieldVisitor& v) override;
     void Awake() override;
     void Update() override;
+    [[nodiscard]] double NextUpdate() const override { return IsPlaying() ? 0 : kOnInput; }
     void Render(RenderQueue& q) override;
 
     // Starts emitting (again): a new burst, then `rate` per second for `duration`; particles

@@ -1,6 +1,7 @@
 #include "platform/RoutineScheduler.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/GameObject.h"
@@ -164,6 +165,18 @@ void RoutineScheduler::ResumeFrame() {
     }
     --depth;
     Sweep();
+}
+
+double RoutineScheduler::NextDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto& e : entries) {
+        if (e->stopped) continue;
+        const auto& p = e->h.promise();
+        if (p.wait == Routine::WaitKind::NextFrame || p.wait == Routine::WaitKind::EndOfFrame) return clock;
+        if (p.wait == Routine::WaitKind::Seconds)
+            due = std::min(due, p.waitStart + static_cast<double>(p.waitSeconds) - 1e-6);
+    }
+    return due;
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {

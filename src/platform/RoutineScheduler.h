@@ -34,6 +34,9 @@ public:
     }
     void ResumeFrame();
     void ResumeEndOfFrame();
+    // The game-clock time at which the next routine wants to resume: the current clock when one
+    // waits for a frame, infinity when none waits for time (routines waiting on others follow them).
+    [[nodiscard]] double NextDue() const;
 
     // Used by the awaiters.
     [[nodiscard]] uint64_t Frame() const { return frame; }

@@ -11,7 +11,7 @@ namespace ts {
 void SpriteRenderer::WorldQuad(Vec2 (&corners)[4]) const {
     Vec2 s = size;
     if (s.x == 0.f || s.y == 0.f) {
-        auto px = engine().GetBackend().TextureSize(sprite);
+        auto px = engine().ImageSize(sprite);
         s = px ? Vec2{px->x / pixelsPerUnit, px->y / pixelsPerUnit} : Vec2{1, 1};
     }
     Rect local{-pivot.x * s.x, -pivot.y * s.y, (1 - pivot.x) * s.x, (1 - pivot.y) * s.y};

@@ -195,11 +195,13 @@ public:
     std::string target;
     std::string command;
     bool interactable = true;
+    std::string tooltip;  // shown by a Tooltips object while the pointer rests on the button
 
     void Fields(FieldVisitor& v) override {
         v.Field("target", target);
         v.Field("command", command);
         v.Field("interactable", interactable);
+        v.Field("tooltip", tooltip);
     }
     void Press();
 };

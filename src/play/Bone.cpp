@@ -230,6 +230,12 @@ void Bone::FadeOut() {
     m.fadeout = true;
 }
 
+void Bone::Mark(Color c) {
+    m.fade = false;
+    m.fadeout = false;
+    SetColour(c);
+}
+
 void Bone::MoveToPosition(Vec3 pos) {
     sleepTimer = 0;
     m.toPosition = pos;
@@ -250,6 +256,24 @@ void Bone::FollowZoom(float rx, float ry) {
 }
 
 Vec3 Bone::BoardPosition() const { return m.moveToPosition ? m.toPosition : gameObject().Position(); }
+
+Vec3 Bone::RestingPosition() const {
+    if (m.shuffleForward || m.shuffleBack) return m.shuffleSecondPosition;
+    if (m.selection) return m.startSelectionPosition;
+    return BoardPosition();
+}
+
+void Bone::RestInTray(float side) {
+    sleepTimer = 0;
+    active = false;
+    inBox = true;
+    m = BoneMotion{};
+    m.signX = side < 0 ? -1.f : 1.f;
+    if (spriteRenderer) spriteRenderer->order = 1000 + static_cast<int>(m.signX);
+    gameObject().SetLocalScale({kTrayScale, kTrayScale, kTrayScale});
+    gameObject().SetLocalRotation(0);
+    gameObject().SetPosition(TraySlot());
+}
 
 void Bone::Selection(bool enabled, int direction) {
     sleepTimer = 0;

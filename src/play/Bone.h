@@ -58,6 +58,12 @@ public:
     void Fields(FieldVisitor& v) override;
     void Awake() override;
     void Update() override;
+    // Every frame while a motion runs; a tile at rest waits for an operation.
+    [[nodiscard]] double NextUpdate() const override {
+        const bool moving = m.move || m.wrongRotation || m.shuffleForward || m.shuffleBack || m.fade || m.fadeout ||
+                            m.moveToBox || m.moveToPosition || m.selection;
+        return moving ? 0 : kOnInput;
+    }
 
     // Starts the flight of a matched tile towards the pair's meeting point, then on to the tray.
     void Move(Vec3 crossPoint);
@@ -68,6 +74,9 @@ public:
     void Shuffle(Vec3 firstPosition, Vec3 secondPosition);
     void FadeIn();   // towards full colour, 2 per second
     void FadeOut();  // towards grey 0.75, 2 per second
+    // Shows a colour of the game's own (selected, hinted, normal) and ends a fade in progress, which
+    // would otherwise brighten or dim the mark away within a few frames.
+    void Mark(Color c);
     // Straight move to `pos` at 9 units/s (the deal's fly-in).
     void MoveToPosition(Vec3 pos);
     // enabled: starts the wiggle towards `direction` (-1 or +1) about the tile's resting place. Disabled: back to the
@@ -84,6 +93,12 @@ public:
     void FollowZoom(float rx, float ry);
     // Where the tile belongs on the board now: the end of its fly-in while that runs.
     [[nodiscard]] Vec3 BoardPosition() const;
+    // Where the tile comes to rest on the board: the end of a shuffle flight or fly-in, a
+    // wiggle's anchor, or where it stands.
+    [[nodiscard]] Vec3 RestingPosition() const;
+    // Lays the tile in the tray at once, out of play, in the slot of `side` (-1 left, +1 right),
+    // shrunk as a landed tile is (a game put back as it was left).
+    void RestInTray(float side);
 
     // The tray slot for this tile: left or right of the tray's centre by `signX`, slightly low.
     [[nodiscard]] Vec3 TraySlot() const;

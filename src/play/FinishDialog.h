@@ -11,8 +11,9 @@ namespace ts {
 
 class FinishDialog {
 public:
-    // Dims the board, slides in and shows the time and best time stored for `FormName`.
-    virtual void ShowFinish(const std::string& FormName) = 0;
+    // Dims the board, slides in and shows the time and best time stored for `FormName`;
+    // `newBestTime`: this game has just set the record.
+    virtual void ShowFinish(const std::string& FormName, bool newBestTime) = 0;
 
     // The first component of `o` that is a finish dialog, or nullptr; valid while `o` lives.
     [[nodiscard]] static FinishDialog* Of(const GameObject& o) {

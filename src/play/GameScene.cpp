@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
+#include "platform/ParticleSystem.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 #include "play/AdScheduler.h"
@@ -18,6 +19,7 @@
 #include "play/FreeTileRules.h"
 #include "play/PrefKeys.h"
 #include "play/RandomOrder.h"
+#include "play/SavedGame.h"
 #include "play/SolvableShuffle.h"
 #include "play/TestPlay.h"
 
@@ -33,7 +35,7 @@ constexpr int kFallbackForm = 1;
 Bone* BoneOf(GameObject* o) { return o ? o->GetComponent<Bone>() : nullptr; }
 
 void SetTileColour(Bone* b, Color c) {
-    if (b && b->Sprite()) b->Sprite()->colour = c;
+    if (b) b->Mark(c);
 }
 }  // namespace
 
@@ -53,6 +55,14 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("undoEnabled", undoEnabled);
     v.Field("undos", undos);
     v.Field("paused", paused);
+    v.Field("resumeGames", resumeGames);
+    v.Field("keyboardPlay", keyboardPlay);
+    v.Field("wheelZoom", wheelZoom);
+    v.Field("dragToPan", dragToPan);
+    v.Field("tapEmptyDeselects", tapEmptyDeselects);
+    v.Field("rememberSettings", rememberSettings);
+    v.Field("zoomStep", zoomStep);
+    v.Field("celebration", celebration);
 }
 
 void GameScene::OnEnable() {
@@ -68,10 +78,14 @@ void GameScene::OnDisable() {
 // ---------------------------------------------------------------- the deal
 
 void GameScene::Start() {
+    if (rememberSettings) backlightON = engine().GetPreferences().GetInt(prefkeys::kBacklight, 1) != 0;
     initBonesSettings();
     setupBones();
     UpdateBoxPosition(0);
+    if (resumeGames && !gameKey.empty() && HasSavedGame(engine(), gameKey)) restoreGame();
+    best = engine().GetPreferences().GetFloat(prefkeys::kBestTimePrefix + FormName(), 0.f);
     if (GameObject* t = engine().Find("Timer"); t && t->GetComponent<Text>()) timeLabel = t;
+    setupButtons();
     SetPaused(false);
     showNoMoves(false);
     if (!undoEnabled)
@@ -99,6 +113,7 @@ void GameScene::initBonesSettings() {
 }
 
 GameObject* GameScene::loadForm() {
+    gameKey.clear();
     if (TestPlay* test = ActiveTestPlay(engine())) {
         GameObject* root = engine().InstantiateJson(test->form, nullptr, "Test play");
         if (root) root->SetRotation(0);
@@ -110,12 +125,14 @@ GameObject* GameScene::loadForm() {
     const int number = prefs.GetInt(prefkeys::kForm, prefkeys::kFormDefault);
     const std::string path = FormPath(size, number);
     GameObject* root = IsSafeAssetPath(path) ? engine().Instantiate(path, {0, 0, 0}) : nullptr;
+    if (root) gameKey = size + std::to_string(number);
     if (!root) {
         // A damaged store must not leave the player in front of an empty board.
         const std::string fallback = FormPath(kFallbackSize, kFallbackForm);
         engine().LogLine("No form at \"" + path + "\" (size \"" + size + "\", form " + std::to_string(number) +
                          "); playing \"" + fallback + "\" instead");
         root = engine().Instantiate(fallback, {0, 0, 0});
+        if (root) gameKey = kFallbackSize + std::to_string(kFallbackForm);
         if (!root) engine().LogLine("The fallback form \"" + fallback + "\" is missing too; the board stays empty");
     }
     if (root) root->SetRotation(0);
@@ -126,6 +143,18 @@ void GameScene::setupBones() {
     GameObject* root = loadForm();
     Form = root;
     fitBoard(root);
+    viewHome = engine().GetCamera().position;
+    // The player's last zoom step, taken as the buttons take it, before the tiles read their places.
+    const int steps = rememberSettings ? std::clamp(engine().GetPreferences().GetInt(prefkeys::kZoomStep, 0), -8, 8) : 0;
+    for (int k = 0; k < std::abs(steps) && root; ++k) {
+        const float d = (steps > 0 ? 0.1f : -0.1f) * zoomBase;
+        const float sc = root->LocalScale().x;
+        if ((d < 0 && sc < kZoomMin * zoomBase) || (d > 0 && sc > kZoomMax * zoomBase)) break;
+        const Vec3 ls = root->LocalScale();
+        root->SetLocalScale({ls.x + d, ls.y + d, ls.z});
+        UpdateBoxPosition(d);
+        zoomStep += steps > 0 ? 1 : -1;
+    }
 
     std::vector<GameObject*> tiles = engine().FindAllWithTag(kTileTag);
     const size_t half = tiles.size() / 2;
@@ -138,6 +167,7 @@ void GameScene::setupBones() {
         engine().LogLine("Stored tile set " + std::to_string(tileSet) + " does not exist; showing tile set 1");
         tileSet = 1;
     }
+    tileSetInUse = tileSet;
 
     int unplayable = 0;
     for (size_t i = 0; i < tiles.size(); ++i) {
@@ -165,10 +195,12 @@ void GameScene::setupBones() {
         b->type = dealt;
         b->group = GroupOfImage(image);
         tileRefs.emplace_back(t);
+        tileParents.emplace_back(t->Parent());
         const Vec3 p = t->Position();
         t->SetPosition({p.x, i < half ? top : bottom, p.z});
         b->MoveToPosition(p);
     }
+    matchOrder.assign(tileRefs.size(), 0);
     if (unplayable > 0)
         engine().LogLine("Form \"" + FormName() + "\": " + std::to_string(unplayable) +
                          " tile(s) with a face id outside 1..42 left out of play");
@@ -288,6 +320,7 @@ void GameScene::refit() {
     }
     const Fit fit = fitFor(boardAtOne);
     engine().GetCamera().position = cameraHome + Vec3{fit.shift.x, fit.shift.y, 0};
+    viewHome = engine().GetCamera().position;  // a view dragged aside comes back to the new fit
     const float s = form->LocalScale().x;
     const float wanted = s * fit.scale / zoomBase;  // the player's zoom step is kept
     zoomBase = fit.scale;
@@ -322,6 +355,17 @@ bool GameScene::IsOpenAbove(GameObject* tile) const {
 
 // ---------------------------------------------------------------- the frame: timer and taps
 
+double GameScene::NextUpdate() const {
+    if (finished) return kOnInput;
+    if (movesCheckDue) return 0;
+    if (paused) return kOnInput;
+    // The label shows whole seconds of the time rounded to the millisecond: it changes half a
+    // millisecond before each whole second. A fifth of a millisecond later is safely past it.
+    const long long ms = std::llround(static_cast<double>(time) * 1000.0);
+    const double change = static_cast<double>(ms / 1000 + 1) - 0.0005;
+    return engine().Clock() + std::max(0.0, change - static_cast<double>(time)) + 0.0002;
+}
+
 void GameScene::Update() {
     // A resized window shows more or less of the world: the board is fitted to it again (the
     // player's zoom step kept) and the tray follows the corner of the play area.
@@ -330,14 +374,15 @@ void GameScene::Update() {
     const Input& in = engine().GetInput();
     if (in.backDown && !engine().Find("CrossPromo"))
         engine().LoadScene(FormListScene(engine()));
-    // The wheel (or a two-finger pinch, which the touch backends turn into wheel notches) zooms
-    // like the zoom buttons, one step a frame.
-    if (in.wheel >= 1.f) ScaleBones(0.1f);
-    else if (in.wheel <= -1.f) ScaleBones(-0.1f);
+    // A hidden window may never come back (the system ends the program): keep the game now.
+    if (in.hidden && !wasHidden) KeepGame();
+    wasHidden = in.hidden;
+    showCounters();
     if (finished) return;
 
     if (in.KeyDown("p")) SetPaused(!paused);
     if (in.KeyDown("ctrl+z")) Undo();
+    if (keyboardPlay) handleKeys(in);
 
     // The clock of the game stops while the window can't be seen (minimised, hidden) and while
     // the player pauses.
@@ -346,7 +391,8 @@ void GameScene::Update() {
         if (auto* text = label->GetComponent<Text>()) text->text = FormatTime(time);
 
     if (movesCheckDue) checkMoves();
-    if (in.pointerDown && !paused) handleTap(in.pointerPosition);
+    if (!paused) handlePointer(in);
+    else pressing = panning = false;
 }
 
 void GameScene::startWiggle(Bone& b, bool openLeft, bool openRight) {
@@ -361,9 +407,23 @@ void GameScene::handleTap(Vec2 pixel) {
         const Bone* b = o.tag == kTileTag ? o.GetComponent<Bone>() : nullptr;
         return !b || b->active;
     });
-    if (!hit) return;
-    GameObject* tapped = &hit->gameObject();
-    Bone* tb = tapped->tag == kTileTag ? tapped->GetComponent<Bone>() : nullptr;
+    GameObject* tapped = hit ? &hit->gameObject() : nullptr;
+    if (!tapped || tapped->tag != kTileTag || !tapped->GetComponent<Bone>()) {
+        // The empty table (not a tile lying in the tray): the selection is taken back.
+        GameObject* first = firstBone.Get();
+        if (first && tapEmptyDeselects && !hit && !engine().Raycast(engine().ScreenToWorld(pixel))) {
+            Bone* fb = BoneOf(first);
+            SetTileColour(fb, kNormalColour);
+            if (fb) fb->Selection(false, 0);
+            firstBone.Reset();
+        }
+        return;
+    }
+    tapTile(tapped);
+}
+
+void GameScene::tapTile(GameObject* tapped) {
+    Bone* tb = BoneOf(tapped);
     if (!tb) return;
 
     TileSnapshot snap(engine());
@@ -411,6 +471,10 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     a->Selection(false, 0);
     b->Selection(false, 0);
     if (undoEnabled) history.push_back({false, {recordOf(first), recordOf(second)}});
+    progress = true;
+    ++matchCount;
+    for (GameObject* o : {first, second})
+        if (size_t id = tileId(o); id < matchOrder.size()) matchOrder[id] = matchCount;
     const Vec3 p1 = first->Position(), p2 = second->Position();
     const float d = Vec3::Distance(p1, p2);
     const Vec3 cross = p1 + (p2 - p1).Normalized() * (d * 0.5f);
@@ -446,16 +510,51 @@ void GameScene::onCheckFinish() {
     Preferences& prefs = engine().GetPreferences();
     prefs.SetFloat(prefkeys::kTimePrefix + name, time);
     prefs.SetInt(prefkeys::kUndosPrefix + name, undos);
-    const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
-    if (best == 0.f || best > time) {
+    const float record = prefs.GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
+    const bool recordFell = record > 0.f && record > time;
+    if (record == 0.f || record > time) {
+        best = time;  // beside the timer too
         prefs.SetFloat(prefkeys::kBestTimePrefix + name, time);
         prefs.SetInt(prefkeys::kBestUndosPrefix + name, undos);  // how the record was made
     }
+    if (!gameKey.empty()) RemoveSavedGame(engine(), gameKey);
     showNoMoves(false);
     SetPaused(false);
+    if (GameObject* c = engine().Find("Cursor")) c->SetActive(false);
 
+    if (celebration) StartRoutine(celebrate(recordFell));
+    else showFinish(recordFell);
+}
+
+void GameScene::showFinish(bool recordFell) {
     if (GameObject* menu = engine().Find("Menu"))
-        if (FinishDialog* dialog = FinishDialog::Of(*menu)) dialog->ShowFinish(name);
+        if (FinishDialog* dialog = FinishDialog::Of(*menu)) dialog->ShowFinish(FormName(), recordFell);
+}
+
+Routine GameScene::celebrate(bool recordFell) {
+    // Sparks rise from a few points over the board, one after the other, then the dialog comes.
+    const Rect board = BoardBounds();
+    constexpr int kBursts = 5;
+    for (int k = 0; k < kBursts; ++k) {
+        const float fx = 0.15f + 0.7f * static_cast<float>((k * 3) % kBursts) / (kBursts - 1);
+        const float fy = 0.3f + 0.4f * static_cast<float>(k % 2);
+        nlohmann::ordered_json desc = {
+            {"name", "Celebration"},
+            {"position", {board.minX + board.Width() * fx, board.minY + board.Height() * fy, -20}},
+            {"components",
+             {{"ParticleSystem",
+               {{"sprite", "Images/UI/spark"}, {"duration", 0.2}, {"burst", 40}, {"rate", 40}, {"speedMin", 1.2},
+                {"speedMax", 3.6}, {"lifetimeMin", 0.5}, {"lifetimeMax", 1.1}, {"startSize", 0.36}, {"endSize", 0.05},
+                {"colour", {1, 0.88, 0.45, 1}}, {"colourOverLife", true}, {"endColour", {1, 0.55, 0.3, 1}},
+                {"gravity", 2.2}, {"order", 2100}}},
+              {"DestroyParticles", nlohmann::ordered_json::object()}}}};
+        if (GameObject* fx2 = engine().InstantiateJson(desc, nullptr, "celebration"))
+            if (auto* ps = fx2->GetComponent<ParticleSystem>()) ps->Play();
+        if (k == 0) EventManager::Sound("box", 1.2f);
+        co_await WaitSeconds{0.18f};
+    }
+    co_await WaitSeconds{0.6f};
+    showFinish(recordFell);
 }
 
 // ---------------------------------------------------------------- helps
@@ -548,6 +647,7 @@ void GameScene::Shuffle() {
     }
     if (inPlay.empty()) return;
     if (undoEnabled) history.push_back(std::move(step));
+    progress = true;
     showNoMoves(false);
 
     reseed();
@@ -719,6 +819,16 @@ void GameScene::ScaleBones(float delta) {
     Backlight(0.1f, false);
 }
 
+bool GameScene::PlayerZoom(int direction) {
+    GameObject* form = Form.Get();
+    const float before = form ? form->LocalScale().x : 0.f;
+    ScaleBones(0.1f * zoomBase * static_cast<float>(direction));
+    if (!form || form->LocalScale().x == before) return false;
+    zoomStep += direction > 0 ? 1 : -1;
+    if (rememberSettings) engine().GetPreferences().SetInt(prefkeys::kZoomStep, zoomStep);
+    return true;
+}
+
 void GameScene::UpdateBoxPosition(float scaleDelta) {
     GameObject* box = engine().Find("Box");
     if (!box) return;
@@ -746,12 +856,15 @@ void GameScene::ButtonsCallback(const std::string& name) {
     } else if (name == "Backlight") {
         backlightON = !backlightON;
         Backlight(0, !backlightON);
+        if (rememberSettings) engine().GetPreferences().SetInt(prefkeys::kBacklight, backlightON ? 1 : 0);
+        showToggles();
     } else if (name == "SizeMinus") {
-        ScaleBones(-0.1f * zoomBase);
+        PlayerZoom(-1);
     } else if (name == "SizePlus") {
-        ScaleBones(0.1f * zoomBase);
+        PlayerZoom(+1);
     } else if (name == "Sound") {
-        EventManager::Sound("enable", 1.f);
+        EventManager::Sound("enable", 1.f);  // the sound player switches and stores the switch
+        showToggles();
     } else if (name == "Undo") {
         Undo();
     } else if (name == "Pause") {

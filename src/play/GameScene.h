@@ -18,6 +18,7 @@
 namespace ts {
 
 class Bone;
+struct Input;
 struct TileGeometry;
 class TileSnapshot;
 
@@ -44,6 +45,14 @@ public:
     bool undoEnabled = true;      // Undo button and Ctrl+Z
     int undos = 0;                // undo steps taken in this game
     bool paused = false;          // the player's pause: clock stopped, board covered
+    bool resumeGames = true;      // an unfinished game is kept on leaving and put back on return
+    bool keyboardPlay = true;     // arrows move a cursor over the tiles, Enter/Space take; letter keys
+    bool wheelZoom = true;        // the wheel zooms about the pointer
+    bool dragToPan = true;        // a board larger than the view is dragged; taps then count on release
+    bool tapEmptyDeselects = true;  // a tap on the empty table takes the selection back
+    bool rememberSettings = true;   // highlight and zoom step come from the preferences and go back
+    int zoomStep = 0;             // accepted zoom steps from the form's own scale (+ in, - out)
+    bool celebration = true;      // sparks over the cleared board before the finish dialog
 
     void Fields(FieldVisitor& v) override;
     [[nodiscard]] bool IsScreenController() const override { return true; }
@@ -51,6 +60,9 @@ public:
     void OnDisable() override;
     void Start() override;
     void Update() override;
+    // Taps wake the screen; while the board is in play, so does the timer's next second.
+    [[nodiscard]] double NextUpdate() const override;
+    void OnDestroy() override;
     // "Main", "Hint", "Shuffle", "Backlight", "SizeMinus", "SizePlus", "Sound", "Undo", "Pause",
     // "PauseCover" (a tap on the cover resumes), "NoMovesShuffle"; every press also sounds "touch".
     void ButtonsCallback(const std::string& name) override;
@@ -81,6 +93,9 @@ public:
     [[nodiscard]] bool NoMovesShown() const;
 
     // -- zoom and tray
+    // One zoom step of the player's (+1 in, -1 out), counted in `zoomStep` and stored; false when
+    // the limit refuses it.
+    bool PlayerZoom(int direction);
     // Changes the form root's x and y scale by `delta` within the limits 0.7..1.4.
     void ScaleBones(float delta);
     // Rescales the tray "Box" by `scaleDelta`, puts it in the bottom-right corner of the view and
@@ -97,6 +112,18 @@ public:
 
     // The time's record keys: the form's name, or empty without a form.
     [[nodiscard]] std::string FormName() const;
+    // The name the unfinished game of this board is kept under ("Small3"); empty for a test play.
+    [[nodiscard]] const std::string& GameKey() const { return gameKey; }
+    // Keeps the unfinished game in the data folder now (leaving the screen does it too).
+    void KeepGame();
+    // The tile the keyboard cursor stands on, or nullptr while it is hidden.
+    [[nodiscard]] GameObject* CursorTile() const;
+    // Tiles in play (not counting a pair on its way to the tray).
+    [[nodiscard]] int TilesLeft() const;
+    // Moves the view by `world` units, kept within bounds that leave part of the board on screen.
+    void Pan(Vec2 world);
+    // The board's extent in the world: every tile at its resting place, at the current zoom.
+    [[nodiscard]] Rect BoardBounds() const;
 
 private:
     void initBonesSettings();
@@ -113,7 +140,25 @@ private:
     GameObject* loadForm();
     void onBacklight();
     void onCheckFinish();
+    void showFinish(bool recordFell);
+    Routine celebrate(bool recordFell);
     void handleTap(Vec2 pixel);
+    void tapTile(GameObject* tapped);
+    // -- unfinished games
+    [[nodiscard]] bool hasProgress() const;
+    bool restoreGame();
+    // -- keyboard, wheel, drag
+    void handlePointer(const Input& in);
+    void handleKeys(const Input& in);
+    void moveCursor(Vec2 direction);
+    void showCursor();
+    void zoomAbout(Vec2 pixel, int direction);
+    void clampView();
+    [[nodiscard]] bool boardLargerThanView() const;
+    // -- what the screen shows beside the board
+    void setupButtons();
+    void showToggles();
+    void showCounters();
     void dispatchPair(GameObject* first, GameObject* second);
     void startWiggle(Bone& b, bool openLeft, bool openRight);
     void reseed();
@@ -147,6 +192,22 @@ private:
     bool movesCheckDue = false;  // a landing, shuffle or undo happened: look for a free pair
     Subscription backlightSubscription;    // held while enabled
     Subscription checkFinishSubscription;  // held while enabled
+
+    std::string gameKey;                 // "Small3"; empty for a test play
+    std::vector<ObjectRef> tileParents;  // by tile id: the object each tile lies under
+    std::vector<int> matchOrder;         // by tile id: when its pair was taken (0: never)
+    int matchCount = 0;
+    bool progress = false;               // a pair taken or a shuffle made: worth keeping
+    bool wasHidden = false;
+    ObjectRef cursorTile;                // the keyboard cursor's tile
+    Vec3 viewHome{};                     // the camera's place as the board was fitted; the pan moves away from it
+    bool pressing = false, panning = false;
+    Vec2 pressPixel{};
+    Vec3 pressCamera{};
+    float wheelRest = 0;                 // wheel movement not yet turned into a zoom step
+    float best = 0;                      // the form's best time when the game started
+    int tileSetInUse = 1;
+    Rect layoutBounds{};                 // every tile's place, in the form root's own units
 };
 
 }  // namespace ts

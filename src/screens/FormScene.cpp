@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
+#include "platform/Sketch.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/EventManager.h"
 #include "play/PrefKeys.h"
+#include "play/SavedGame.h"
 #include "screens/ScreenElements.h"
 #include "screens/Theme.h"
 
@@ -25,6 +28,42 @@ std::optional<int> ParseNumber(const std::string& s) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
     return v;
+}
+
+// The tiles of a form template as its picture needs them: centre and layer, at the form's scale.
+struct LayoutTile {
+    float x, y;
+    int layer, order;
+};
+void CollectTiles(const nlohmann::ordered_json& o, Vec3 at, Vec3 scale, std::vector<LayoutTile>& out, int depth) {
+    if (!o.is_object() || depth > 8) return;
+    Vec3 p{0, 0, 0}, s{1, 1, 1};
+    if (auto it = o.find("position"); it != o.end() && it->is_array() && it->size() >= 2 && (*it)[0].is_number() &&
+                                      (*it)[1].is_number())
+        p = {(*it)[0].get<float>(), (*it)[1].get<float>(), it->size() > 2 && (*it)[2].is_number() ? (*it)[2].get<float>() : 0};
+    if (auto it = o.find("scale"); it != o.end() && it->is_array() && it->size() >= 2 && (*it)[0].is_number() &&
+                                   (*it)[1].is_number())
+        s = {(*it)[0].get<float>(), (*it)[1].get<float>(), 1};
+    const Vec3 here{at.x + p.x * scale.x, at.y + p.y * scale.y, at.z + p.z};
+    const Vec3 sc{scale.x * s.x, scale.y * s.y, 1};
+    const auto comps = o.find("components");
+    const bool tile = (o.value("prefab", std::string()) == "Prefabs/Bone") ||
+                      (comps != o.end() && comps->is_object() && comps->contains("Bone"));
+    if (tile) {
+        int layer = static_cast<int>(std::lround(-here.z)), order = 0;
+        if (comps != o.end() && comps->is_object()) {
+            if (auto b = comps->find("Bone"); b != comps->end() && b->is_object() && b->contains("layer") &&
+                                              (*b)["layer"].is_number_integer())
+                layer = (*b)["layer"].get<int>();
+            if (auto r = comps->find("SpriteRenderer"); r != comps->end() && r->is_object() && r->contains("order") &&
+                                                        (*r)["order"].is_number_integer())
+                order = (*r)["order"].get<int>();
+        }
+        out.push_back({here.x, here.y, std::clamp(layer, 0, 8), order});
+        return;
+    }
+    if (auto c = o.find("children"); c != o.end() && c->is_array())
+        for (const auto& child : *c) CollectTiles(child, here, sc, out, depth + 1);
 }
 
 // How far the title waits above its resting place (0.92 h, so at 1.5 h) and the back button
@@ -105,6 +144,7 @@ void FormScene::buildButtons() {
                 GameObject* b = e.InstantiateJson({{"prefab", "Prefabs/UI/FormButton"}, {"name", name}}, panels[p], "FormScene");
                 if (GameObject* label = b ? b->FindChild("Label") : nullptr)
                     if (auto* t = label->GetComponent<Text>()) t->text = name;
+                if (b && showLayouts) dressButton(b, size, numbers[i]);
             }
             grid->Arrange();
             for (GameObject* b : panels[p]->Children())
@@ -131,16 +171,96 @@ void FormScene::buildButtons() {
                     {"offsetMax", {cx + kButtonWidth * 0.5f * s, kButtonHeight * 0.5f * s}}}}}}};
             GameObject* b = e.InstantiateJson(desc, panels[p], "FormScene");
             if (!b) continue;
+            for (const char* child : {"Label", "Best"})
+                if (GameObject* label = b->FindChild(child))
+                    if (auto* t = label->GetComponent<Text>()) t->fontSize *= s;
             if (GameObject* label = b->FindChild("Label"))
-                if (auto* t = label->GetComponent<Text>()) {
-                    t->text = name;
-                    t->fontSize *= s;
-                }
+                if (auto* t = label->GetComponent<Text>()) t->text = name;
+            if (showLayouts) dressButton(b, size, numbers[i]);
         }
     }
 }
 
+void FormScene::dressButton(GameObject* button, const std::string& size, int number) {
+    Engine& e = engine();
+    const nlohmann::ordered_json* form = e.GetAssets().Json(FormPath(size, number));
+    if (!form) return;
+    // The record: its best time below the picture, and a mark once the form has been cleared.
+    const std::string name = form->value("name", size + std::to_string(number));
+    const float best = e.GetPreferences().GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
+    if (GameObject* o = button->FindChild("Best"))
+        if (auto* t = o->GetComponent<Text>()) t->text = best > 0 ? "best " + FormatTime(best) : std::string();
+    if (GameObject* o = button->FindChild("Done")) o->SetActive(best > 0);
+    if (GameObject* o = button->FindChild("Waiting")) o->SetActive(HasSavedGame(e, size + std::to_string(number)));
+
+    // The layout's shape, fitted into the picture's box: each tile a cream card with a darker rim,
+    // the upper layers lighter, drawn lower layers first.
+    GameObject* shape = button->FindChild("Shape");
+    auto* sketch = shape ? shape->GetComponent<Sketch>() : nullptr;
+    if (!sketch) return;
+    std::vector<LayoutTile> tiles;
+    CollectTiles(*form, {0, 0, 0}, {1, 1, 1}, tiles, 0);
+    if (tiles.empty()) return;
+    std::stable_sort(tiles.begin(), tiles.end(), [](const LayoutTile& a, const LayoutTile& b) {
+        return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+    });
+    constexpr float kW = 0.7f, kH = 0.88f;
+    int top = 0;
+    for (const LayoutTile& t : tiles) top = std::max(top, t.layer);
+    sketch->pieces.clear();
+    for (const LayoutTile& t : tiles) {
+        const float light = 0.8f + 0.2f * static_cast<float>(t.layer + 1) / static_cast<float>(top + 1);
+        sketch->pieces.push_back({{t.x - kW * 0.46f, t.y - kH * 0.46f, t.x + kW * 0.46f, t.y + kH * 0.46f},
+                                  {0.42f * light, 0.28f * light, 0.14f * light, 1}});
+        sketch->pieces.push_back({{t.x - kW * 0.36f, t.y - kH * 0.38f, t.x + kW * 0.36f, t.y + kH * 0.4f},
+                                  {0.97f * light, 0.9f * light, 0.74f * light, 1}});
+    }
+}
+
 void FormScene::ButtonsCallback(const std::string& name) {
+    Engine& e = engine();
+    if (name == "Continue" || name == "NewGame") {
+        EventManager::Sound("touch", 1);
+        const std::string chosen = resumeFor;
+        closeChoice();
+        if (chosen.empty()) return;
+        if (name == "NewGame") RemoveSavedGame(e, SizeOfScene(e.SceneName()) + chosen);
+        leaveFor(chosen);
+        return;
+    }
+    // A form with an unfinished game asks first whether to go on with it.
+    const std::string key = SizeOfScene(e.SceneName()) + name;
+    if (resumeChoice && name != "Back" && resumeFor.empty() && HasSavedGame(e, key)) {
+        if (std::optional<SavedGame> g = ReadSavedGame(e, key)) {
+            EventManager::Sound("touch", 1);
+            openChoice(name, *g);
+            return;
+        }
+    }
+    leaveFor(name);
+}
+
+void FormScene::openChoice(const std::string& form, const SavedGame& g) {
+    Engine& e = engine();
+    GameObject* choice = e.Instantiate("Prefabs/UI/ResumeChoice", {0, 0, 0});
+    if (!choice) {
+        leaveFor(form);
+        return;
+    }
+    resumeFor = form;
+    const size_t left = g.board.size();
+    if (GameObject* t = e.Find("ResumeText"))
+        if (auto* text = t->GetComponent<Text>())
+            text->text = SizeOfScene(e.SceneName()) + " " + form + ": " + std::to_string(left) +
+                         (left == 1 ? " tile" : " tiles") + " left\nafter " + FormatTime(g.time);
+}
+
+void FormScene::closeChoice() {
+    resumeFor.clear();
+    if (GameObject* c = engine().Find("ResumeChoice")) engine().Destroy(c);
+}
+
+void FormScene::leaveFor(const std::string& name) {
     EventManager::Sound("shuh", 1);
     EventManager::Sound("touch", 1);
     command = name;
@@ -188,7 +308,9 @@ void FormScene::Update() {
     Engine& e = engine();
     const float dt = e.DeltaTime();
     const float h = screens::Height(e);
-    if (e.GetInput().backDown) {
+    if (e.GetInput().backDown && !resumeFor.empty()) {
+        closeChoice();  // Escape takes the question back, nothing more
+    } else if (e.GetInput().backDown) {
         // No sound, and the title and back button stay where they are.
         command = "Back";
         moveIn = false;

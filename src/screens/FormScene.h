@@ -17,6 +17,8 @@
 namespace ts {
 
 class Engine;
+class GameObject;
+struct SavedGame;
 
 class FormScene : public Component {
     TS_COMPONENT(FormScene)
@@ -27,6 +29,8 @@ public:
     std::string command;  // the last press: "Back" or a form number
     bool moveTitleDown = true;
     bool moveTitleUp = false;
+    bool resumeChoice = true;
+    bool showLayouts = true;   // each button shows its layout's shape, best time and a finished mark  // a form with an unfinished game asks "Continue" or "New game"
     static constexpr float kTitleSpeed = 600;  // pixels per second
 
     void Fields(FieldVisitor& v) override {
@@ -36,11 +40,17 @@ public:
         v.Field("command", command);
         v.Field("moveTitleDown", moveTitleDown);
         v.Field("moveTitleUp", moveTitleUp);
+        v.Field("resumeChoice", resumeChoice);
+        v.Field("showLayouts", showLayouts);
     }
     [[nodiscard]] bool IsScreenController() const override { return true; }
     void Start() override;
     void Update() override;
-    // A form number ("1", "2", ...) or "Back".
+    [[nodiscard]] double NextUpdate() const override {
+        return moveIn || moveOut || moveTitleDown || moveTitleUp ? 0 : kOnInput;
+    }
+    // A form number ("1", "2", ...), "Back", or the answer "Continue" / "NewGame" to the question
+    // a form with an unfinished game asks.
     void ButtonsCallback(const std::string& name) override;
 
     // The numbers of the form templates of `size`, ascending.
@@ -48,8 +58,16 @@ public:
     // The size a form-list scene stands for ("MediumScene" -> "Medium"), or empty.
     [[nodiscard]] static std::string SizeOfScene(const std::string& sceneName);
 
+    // The form whose unfinished game is being asked about, or empty.
+    [[nodiscard]] const std::string& ResumeQuestion() const { return resumeFor; }
+
 private:
     void buildButtons();
+    void openChoice(const std::string& form, const SavedGame& g);
+    void closeChoice();
+    void dressButton(GameObject* button, const std::string& size, int number);
+    void leaveFor(const std::string& name);
+    std::string resumeFor;
     void slideIn(float d);
     // True once both panels are out.
     bool slideOut(float d);

@@ -24,6 +24,7 @@ public:
     [[nodiscard]] bool IsScreenController() const override { return true; }
     void Start() override;
     void Update() override;
+    [[nodiscard]] double NextUpdate() const override { return kOnInput; }  // only the back key
     // "Play", "Themes" or "Tiles".
     void ButtonsCallback(const std::string& name) override;
 

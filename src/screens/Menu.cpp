@@ -63,6 +63,7 @@ void Menu::ShowFinish(const std::string& FormName) {
     if (undos > 0) finish += "\n" + std::to_string(undos) + (undos == 1 ? " undo" : " undos");
     SetText(engine(), "FinishText", finish);
     SetText(engine(), "BestTimeText", "Best Time - " + FormatTime(best));
+    if (newBestTime) SetText(engine(), "MenuTitle", "New best time!");
 }
 
 void Menu::ShowRate() {
@@ -72,6 +73,9 @@ void Menu::ShowRate() {
 }
 
 void Menu::Leave(const char* command) {
+    // Once the panel is on its way out, the answer given holds: a second, hurried press (Restart
+    // then Next, No then Yes) must not swap it for another.
+    if (moveUp) return;
     // A press during the slide-in turns the panel round at once: it never stops half-way.
     moveDown = false;
     moveUp = true;

@@ -22,15 +22,23 @@ public:
     // Store links. Only the rate link is opened ("yes"); the other is kept for a "more games" button.
     std::string STORE_RATE_URL = "market://details?id=org.twinstack.game";
     std::string STORE_MORE_URL = "market://search?q=pub:Twinstack";
+    bool newBestTime = false;  // the finish dialog's title says "New best time!"
 
     void Fields(FieldVisitor& v) override;
     void Awake() override;
     void Update() override;
+    // At rest the dialog only follows layouts, which come with input (a resize).
+    [[nodiscard]] double NextUpdate() const override { return moveDown || moveUp ? 0 : kOnInput; }
     // Buttons with target "Menu" send "Next", "Yes", "No" or "Restart".
     bool Command(const std::string& command) override;
 
     // Dims the board, slides in and shows the time and best time stored for `FormName`.
-    void ShowFinish(const std::string& FormName) override;
+    void ShowFinish(const std::string& FormName);
+    // The game screen's call: the same, saying first whether this game set the record.
+    void ShowFinish(const std::string& FormName, bool newBest) override {
+        newBestTime = newBest;
+        ShowFinish(FormName);
+    }
     // Dims the board and slides in.
     void ShowRate();
     void Next() { Leave("next"); }

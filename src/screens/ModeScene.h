@@ -24,6 +24,7 @@ public:
     void Start() override;
     // Escape counts as "Back".
     void Update() override;
+    [[nodiscard]] double NextUpdate() const override { return kOnInput; }  // only the back key
     // "Small", "Medium", "Large" or "Back".
     void ButtonsCallback(const std::string& name) override;
 

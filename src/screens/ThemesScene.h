@@ -18,6 +18,7 @@ public:
     [[nodiscard]] bool IsScreenController() const override { return true; }
     void Start() override;
     void Update() override;
+    [[nodiscard]] double NextUpdate() const override { return kOnInput; }  // only the back key
     // "Thumb1" to "Thumb5", "Back".
     void ButtonsCallback(const std::string& name) override;
 

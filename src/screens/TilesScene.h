@@ -23,6 +23,7 @@ public:
     [[nodiscard]] bool IsScreenController() const override { return true; }
     void Start() override;
     void Update() override;
+    [[nodiscard]] double NextUpdate() const override { return kOnInput; }  // only the back key
     // "Thumb1" to "Thumb3", "Back".
     void ButtonsCallback(const std::string& name) override;
 

@@ -3,6 +3,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "play/EventManager.h"
+#include "play/PrefKeys.h"
 
 namespace ts {
 
@@ -35,6 +36,10 @@ void SoundManager::Awake() {
     shuhSound = Load("Sounds/shuh1");
     moveSound = Load("Sounds/move");
     boxSound = Load("Sounds/action1");
+    // The switch as the player left it.
+    if (engine().GetPreferences().GetInt(prefkeys::kSound, 1) == 0)
+        for (AudioSource* s : {audio, audioMusic})
+            if (s) s->SetMute(true);
 }
 
 ClipId SoundManager::Load(const std::string& path) {
@@ -74,6 +79,7 @@ void SoundManager::Enable() {
     const bool muted = audio->Muted();
     audio->SetMute(!muted);
     if (audioMusic) audioMusic->SetMute(!muted);
+    engine().GetPreferences().SetInt(prefkeys::kSound, muted ? 1 : 0);
 }
 
 }  // namespace ts

@@ -502,6 +502,31 @@ TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
     EXPECT_EQ(none.Design().size(), 84u);
 }
 
+TEST_F(EditorTest, ThePaletteAndTheGridStayInSightInNarrowerWindows) {
+    Editor& ed = Open();
+    const Vec3 home = w->E().GetCamera().position;
+    for (ScreenSize size : {ScreenSize{1024, 768}, ScreenSize{800, 600}, ScreenSize{1280, 800}}) {
+        const std::string where = std::to_string(size.width) + "x" + std::to_string(size.height);
+        w->backend.SetScreen(size);
+        w->Step(2);
+        const float right = w->E().Find("Controls")->GetComponent<RectTransform>()->ScreenRect().minX;
+        std::vector<GameObject*> shown = w->E().FindAllWithTag("TileThumb");
+        for (const ObjectRef& p : ed.Points()) shown.push_back(p.Get());
+        for (GameObject* t : Tiles()) shown.push_back(t);
+        ASSERT_EQ(shown.size(), 42u + 336u + 84u);
+        int out = 0;
+        for (GameObject* o : shown) {
+            Vec2 c[4];
+            o->GetComponent<SpriteRenderer>()->WorldQuad(c);
+            const Rect r = Rect::Around(c);
+            const Vec2 lo = w->E().WorldToScreen({r.minX, r.minY}), hi = w->E().WorldToScreen({r.maxX, r.maxY});
+            out += lo.x < -0.5f || hi.x > right + 0.5f || lo.y < -0.5f || hi.y > size.height + 0.5f;
+        }
+        EXPECT_EQ(out, 0) << where << ": faces or points off the screen or under the controls";
+    }
+    EXPECT_EQ(w->E().GetCamera().position, home) << "the wide window keeps the scene's own view";
+}
+
 TEST_F(EditorTest, TooltipsNameWhatTheMouseDoes) {
     Open();
     GameObject* tip = w->E().Find("Tooltip");

@@ -12,7 +12,9 @@ namespace {
 const std::vector<FixtureTile> kOnePair{{-1, 0, 0, 1}, {1, 0, 0, 1}};
 
 // Plays the one pair of the board the same way every time; the play time at the finish.
+// The dialog at once, as the basic game shows it: the sparks before it are switched off here.
 float PlayOnePair(PlayWorld& w) {
+    w.GS()->celebration = false;
     w.Settle();
     w.TapTile(0);
     w.TapTile(1);
@@ -104,6 +106,7 @@ TEST(Finish, NoFinishWhileATileIsInPlayOrMoreThanTenTilesRemain) {
 
 TEST(Finish, TwoPairsInFlightTogetherFinishAtTheFirstLanding) {
     PlayWorld w({{-3, 1, 0, 1}, {-1, 1, 0, 1}, {1, 1, 0, 2}, {3, 1, 0, 2}});
+    w.GS()->celebration = false;
     w.Settle();
     BusRecorder bus;
     w.TapTile(0);
@@ -120,6 +123,7 @@ TEST(Finish, TwoPairsInFlightTogetherFinishAtTheFirstLanding) {
 TEST(Finish, APressOnTheDialogIsNotLostToTheSecondOfTwoLandings) {
     // The last two pairs fly together; Restart is pressed between their landings.
     PlayWorld w({{-3, 1, 0, 1}, {-1, 1, 0, 1}, {1, 1, 0, 2}, {3, 1, 0, 2}});
+    w.GS()->celebration = false;
     w.Settle();
     BusRecorder bus;
     w.TapTile(2);

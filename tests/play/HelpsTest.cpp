@@ -157,13 +157,14 @@ TEST_F(Helps, ZoomStepsStopAtTheLimitsAndEachAcceptedStepDeselects) {
     EXPECT_NEAR(w.Tile(2)->Position().x, -3.f * form->LocalScale().x, 1e-4f);
 }
 
-TEST_F(Helps, WheelNotchesZoomLikeTheButtonsOneStepAFrame) {
-    // Touch backends hand a pinch on as wheel notches, so this is the pinch too.
+TEST_F(Helps, WheelNotchesZoomLikeTheButtonsAStepANotch) {
+    // Touch backends hand a pinch on as wheel notches, so this is the pinch too. Parts of a notch
+    // add up; turning the other way starts the count afresh.
     GameObject* form = w.GS()->Form.Get();
     const struct {
         float delta;
         float scale;
-    } steps[] = {{1, 1.1f}, {0.4f, 1.1f}, {3, 1.2f}, {-1, 1.1f}, {-1, 1.f}, {-0.9f, 1.f}, {-1, 0.9f}};
+    } steps[] = {{1, 1.1f}, {0.4f, 1.1f}, {3, 1.4f}, {-1, 1.3f}, {-1, 1.2f}, {-0.9f, 1.2f}, {-1, 1.1f}};
     for (const auto& s : steps) {
         w.Wheel(s.delta);
         w.Step();

@@ -234,6 +234,7 @@ TEST(Undo, TheFinishDialogSaysHowManyAndTheCountIsStoredBesideTheRecord) {
     w.TapTile(0);
     w.TapTile(1);
     ASSERT_TRUE(w.StepUntil([&] { return w.GS()->finished; }, 300));
+    ASSERT_TRUE(w.StepUntil([&] { return w->Find("Menu")->GetComponent<Menu>()->moveDown; }, 200));
     EXPECT_EQ(w->Find("FinishText")->GetComponent<Text>()->text,
               "Game Finished\nTime - " + FormatTime(w.GS()->time) + "\n2 undos");
     EXPECT_EQ(w.prefs.GetInt("undosTest1", -1), 2);

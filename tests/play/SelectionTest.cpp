@@ -152,6 +152,35 @@ TEST_F(Selection, TapsAndTimerStopOnceFinished) {
     EXPECT_EQ(w.GS()->time, t);
 }
 
+TEST_F(Selection, ATileTakenWhileItBrightensKeepsTheSelectedOrHintColour) {
+    // Taking tile 6 uncovers tile 5; the refresh at the landing starts brightening it from grey,
+    // and a quick player taps it (or asks for a hint) while that runs.
+    w.SetFaces({{10, 0}, {13, 0}, {22, 2}, {25, 2}, {12, 0}, {10, 0}, {12, 0}});
+    for (bool hint : {false, true}) {
+        SCOPED_TRACE(hint ? "hint" : "select");
+        if (hint) {
+            w.B(5)->FadeOut();
+            w.Step(10);
+        }
+        ASSERT_EQ(w.ColourOf(5), kDimmedColour);
+        const int landed = bus.Count("backlight");
+        if (!hint) {
+            w.TapTile(4);
+            w.TapTile(6);
+            ASSERT_TRUE(w.StepUntil([&] { return bus.Count("backlight") > landed; }));
+        } else {
+            w.B(5)->FadeIn();  // as the refresh at a landing does
+        }
+        w.Step(2);
+        ASSERT_TRUE(w.B(5)->Motion().fade) << "still brightening";
+        if (hint) w.PressNow("Hint");
+        else w.TapTile(5);
+        w.Step(20);
+        EXPECT_EQ(w.ColourOf(5), hint ? kHintColour : kSelectedColour);
+        if (!hint) w.TapTile(5);
+    }
+}
+
 TEST(SelectionBackKey, LeadsToTheFormListOfTheSizeUnlessThePromotionIsOpen) {
     PlayWorld w({{0, 0, 0, 1}, {1, 0, 0, 1}});
     w.WriteAsset("scenes/TestScene", {{"objects", nlohmann::ordered_json::array()}});

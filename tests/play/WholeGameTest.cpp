@@ -99,7 +99,7 @@ TEST_F(WholeGame, PlayedByTapsToTheFinishDialogThenRestarted) {
         }
         frame += 110;  // the pair flies, waits and drops into the tray before the next taps
     }
-    const long finishFrames = frame + 60;
+    const long finishFrames = frame + 160;  // the sparks over the board, then the dialog comes in
     std::ofstream(dir / "play.txt") << script.str();
     const fs::path done = dir / "done.json";
     RunResult play = Twinstack(Common() + " --frames " + std::to_string(finishFrames) + " --input " +

@@ -2,6 +2,7 @@
 // the stored choice, Escape, and presses while the panels are still coming in.
 #include <gtest/gtest.h>
 
+#include "platform/Sketch.h"
 #include "platform/Ui.h"
 #include "screens/FormScene.h"
 #include "screens/ScreenWorld.h"
@@ -187,6 +188,51 @@ TEST(FormScene, SizeOfScene) {
     EXPECT_EQ(FormScene::SizeOfScene("LargeScene"), "Large");
     EXPECT_EQ(FormScene::SizeOfScene("GameScene"), "");
     EXPECT_EQ(FormScene::SizeOfScene("smallScene"), "");
+}
+
+}  // namespace
+}  // namespace ts
+
+namespace ts {
+namespace {
+
+TEST(FormScene, EachButtonShowsItsLayoutItsBestTimeAndItsMarks) {
+    test::ScreenWorld s;
+    s.w.prefs.SetFloat("bestTimeSmall1", 221.4f);
+    s.w->SetDataFolder(s.w.dir.string());
+    s.w.WriteText("Games/Small2.json", "{}");
+    s.Open("SmallScene");
+    auto child = [&](const char* button, const char* name) { return s.w->Find(button)->FindChild(name); };
+    EXPECT_EQ(child("1", "Best")->GetComponent<Text>()->text, "best 03:41");
+    EXPECT_TRUE(child("1", "Done")->ActiveSelf()) << "finished at least once";
+    EXPECT_EQ(child("2", "Best")->GetComponent<Text>()->text, "") << "nothing yet";
+    EXPECT_FALSE(child("2", "Done")->ActiveSelf());
+    EXPECT_TRUE(child("2", "Waiting")->ActiveSelf()) << "an unfinished game waits";
+    EXPECT_FALSE(child("1", "Waiting")->ActiveSelf());
+    // The picture: a rim and a face for every tile of the form, all inside the picture's box.
+    const nlohmann::ordered_json* form = s.w->GetAssets().Json("Prefabs/Forms/Small/Small1");
+    ASSERT_NE(form, nullptr);
+    size_t tiles = 0;
+    for (const auto& layer : (*form)["children"]) tiles += layer["children"].size();
+    const Sketch* sketch = child("1", "Shape")->GetComponent<Sketch>();
+    EXPECT_EQ(sketch->pieces.size(), 2 * tiles);
+    const Rect box = child("1", "Shape")->GetComponent<RectTransform>()->LocalRect();
+    float left = box.maxX, right = box.minX;
+    for (size_t i = 0; i < sketch->pieces.size(); ++i) {
+        const Rect r = sketch->Placed(i);
+        EXPECT_GE(r.minX, box.minX - 1e-3f);
+        EXPECT_LE(r.maxX, box.maxX + 1e-3f);
+        EXPECT_GE(r.minY, box.minY - 1e-3f);
+        EXPECT_LE(r.maxY, box.maxY + 1e-3f);
+        left = std::min(left, r.minX);
+        right = std::max(right, r.maxX);
+    }
+    EXPECT_NEAR(left - box.minX, box.maxX - right, 1e-2f) << "centred";
+    // Different layouts, different pictures.
+    const auto& pieces = sketch->pieces;
+    const auto& other = child("8", "Shape")->GetComponent<Sketch>()->pieces;
+    EXPECT_FALSE(other.size() == pieces.size() && other.front().rect.minX == pieces.front().rect.minX &&
+                 other.back().rect.maxY == pieces.back().rect.maxY);
 }
 
 }  // namespace

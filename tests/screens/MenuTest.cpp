@@ -153,6 +153,27 @@ TEST_F(MenuDialog, ShownAgainWhileLeavingItComesBackDown) {
     EXPECT_FALSE(w.prefs.HasKey("rateRuns")) << "the interrupted command never ran";
 }
 
+TEST_F(MenuDialog, TheFirstAnswerHoldsWhileThePanelLeaves) {
+    // A hurried player presses No and then Yes (or Restart and then Next) before the panel is gone.
+    M()->ShowRate();
+    ASSERT_TRUE(w.StepUntil([&] { return !M()->moveDown; }, 200));
+    M()->No();
+    w.Step(3);
+    M()->Yes();
+    ASSERT_TRUE(w.StepUntil([&] { return !M()->moveUp; }, 200));
+    EXPECT_EQ(w.prefs.GetInt("rateRuns", 5), 0);
+    EXPECT_TRUE(w.opener.opened.empty()) << "the store page is not opened";
+
+    w.prefs.SetString("size", "Medium");
+    M()->ShowFinish("Medium3");
+    ASSERT_TRUE(w.StepUntil([&] { return !M()->moveDown; }, 200));
+    M()->Restart();
+    w.Step(3);
+    M()->Next();
+    ASSERT_TRUE(w.StepUntil([&] { return w->SceneName() != "Dialog"; }, 200));
+    EXPECT_EQ(w->SceneName(), "GameScene");
+}
+
 TEST(MenuWithoutDimmer, ShowsAllTheSameAndTheWindowResizeKeepsItsPlace) {
     TestWorld w({800, 600});
     ASSERT_TRUE(w.Scene("Dialog", DialogScene(false)));

@@ -143,7 +143,13 @@ TEST(WindowShapes, TheLargestBoardsFitAtTheFirstZoomStepAndTheDialogFits) {
             if (form == 1) {
                 s.w->Find("Menu")->GetComponent<Menu>()->ShowFinish("Large1");
                 s.w.Step(120);
-                CheckScreen(s.w->DumpState(), where + ", finish dialog");
+                const json state = s.w->DumpState();
+                CheckScreen(state, where + ", finish dialog");
+                // The title sits on the middle of the panel's header band (15 % of its height down
+                // from the top in the art), not at the band's upper edge.
+                const Dump dump(state);
+                const Box panel = Dump::BoxOf(*dump.Find("Menu")), title = Dump::BoxOf(*dump.Find("MenuTitle"));
+                EXPECT_NEAR(title.y + title.h / 2, panel.y + panel.h * 0.85f, panel.h * 0.02f) << where;
             }
         }
     }
@@ -165,6 +171,25 @@ TEST(WindowShapes, AGameFitsItsBoardAgainWhenTheWindowChangesShape) {
         s.w.Step(90);
         CheckScreen(s.w->DumpState(), Where("Large2 after a resize", size));
         EXPECT_NEAR(form->LocalScale().x / game->zoomBase, step, 1e-4f) << "the player's zoom step is kept";
+    }
+}
+
+TEST(WindowShapes, TheNoMovesBannerLeavesTheTimerUndoAndPauseInSight) {
+    // Undo is one way out of a board without moves, so the banner must not lie on it.
+    for (ScreenSize size : kShapes) {
+        ScreenWorld s(size);
+        s.w.prefs.SetString("size", "Small");
+        s.w.prefs.SetInt("form", 1);
+        s.Open("GameScene");
+        s.w.Step(120);
+        s.w->Find("NoMoves")->SetActive(true);
+        s.w.Step();
+        const json state = s.w->DumpState();
+        const Dump d(state);
+        const Box banner = Dump::BoxOf(*d.Find("NoMoves"));
+        EXPECT_TRUE(d.Inside(banner)) << Where("the banner", size);
+        for (const char* name : {"Undo", "Pause", "TimerPlate"})
+            EXPECT_FALSE(banner.Overlaps(Dump::BoxOf(*d.Find(name)))) << Where("the banner", size) << " covers " << name;
     }
 }
 

@@ -202,7 +202,12 @@ TEST(Drawing, TextRunsAreRenderedOnceWhileTheyAreDrawnAndEvictedAfter) {
     d.world.Step();
     EXPECT_EQ(painter.GetStats().runRenders, first + 1);
     EXPECT_EQ(painter.GetStats().runs, 2u);
-    d.world.Step(static_cast<int>(sdl::Painter::kKeepFrames) + 61);
+    // Eviction counts painted frames, and an unchanged picture is not painted: keep it changing.
+    auto* label = d.world->Find("Label")->GetComponent<Text>();
+    for (int i = 0; i < static_cast<int>(sdl::Painter::kKeepFrames) + 61; ++i) {
+        label->colour.g = (i % 2) ? 1.f : 0.9f;
+        d.world.Step();
+    }
     EXPECT_EQ(painter.GetStats().runs, 1u) << "the run no longer drawn is dropped";
 }
 

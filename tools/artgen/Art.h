@@ -25,6 +25,9 @@ Canvas makeBackground(int theme, int w = kBackgroundW, int h = kBackgroundH);
 
 // Writes every screen-art image into dir (Images/UI).
 bool writeUi(const std::string& dir);
+// Packs the tile sets (with the bare tile) and the screen art already written under root into
+// Images/Atlas/ pages and their index, Images/Atlas/index.json.
+bool writeAtlases(const std::string& root);
 // The house ads network's full-screen cards (Images/HouseAds) and the promotion panel's art
 // (Images/Promo).
 bool writeHouseAds(const std::string& dir);

@@ -116,6 +116,17 @@ float soundGlyph(float x, float y) {
     }
     return d;
 }
+// The switched-off states: the highlight's tile without its light, crossed out; the speaker silent.
+float backlightOffGlyph(float x, float y) {
+    float outer = sd::box(x, y, 0, 0, 0.48f, 0.62f, 0.12f);
+    float ring = std::abs(outer + 0.05f) - 0.05f;
+    return std::min(ring, sd::segment(x, y, -0.66f, -0.78f, 0.66f, 0.78f, 0.09f));
+}
+float soundOffGlyph(float x, float y) {
+    float spk = poly(x, y, {{-0.7f, -0.2f}, {-0.38f, -0.2f}, {0.0f, -0.55f}, {0.0f, 0.55f}, {-0.38f, 0.2f}, {-0.7f, 0.2f}});
+    float cross = std::min(sd::segment(x, y, 0.2f, -0.3f, 0.72f, 0.3f, 0.085f), sd::segment(x, y, 0.2f, 0.3f, 0.72f, -0.3f, 0.085f));
+    return std::min(spk, cross);
+}
 float backGlyph(float x, float y) {
     float shaft = sd::segment(x, y, -0.35f, 0, 0.55f, 0, 0.12f);
     float head = poly(x, y, {{-0.7f, 0}, {-0.2f, -0.48f}, {-0.2f, 0.48f}});
@@ -211,6 +222,34 @@ bool writeUi(const std::string& dirS) {
     save(iconButton(minusGlyph), "btn_minus");
     save(iconButton(plusGlyph), "btn_plus");
     save(iconButton(soundGlyph), "btn_sound");
+    save(iconButton(backlightOffGlyph), "btn_backlight_off");
+    save(iconButton(soundOffGlyph), "btn_sound_off");
+    // Form list marks: a cleared form's check, a form with an unfinished game's play sign.
+    {
+        Canvas c(64, 64);
+        c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 29); }, kTealDark);
+        c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 26); }, linear(kTealLight, kTeal, 0, 8, 0, 56));
+        c.fill([](float x, float y) {
+            return std::min(sd::segment(x, y, 18, 33, 28, 43, 4.2f), sd::segment(x, y, 28, 43, 46, 22, 4.2f));
+        }, kCream);
+        save(c, "form_done");
+    }
+    {
+        Canvas c(64, 64);
+        c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 29); }, kRimDark);
+        c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 26); }, linear(hex(0xE8A85A), kRim, 0, 8, 0, 56));
+        c.fill([](float x, float y) { return poly(x, y, {{24, 18}, {46, 32}, {24, 46}}); }, kCream);
+        save(c, "form_waiting");
+    }
+    // The keyboard cursor: a warm glowing frame drawn over a tile (tile-sized, 0.84 x 1.02 units).
+    {
+        Canvas c(168, 204);
+        auto frame = [](float x, float y) { return sd::box(x, y, 84, 102, 74, 92, 16); };
+        c.stroke(frame, withAlpha(hex(0xFFD45A), 0.45f), 20, 8);
+        c.stroke(frame, hex(0xFFB020), 9);
+        c.stroke(frame, withAlpha(hex(0xFFFFFF), 0.8f), 1.5f);
+        save(c, "cursor");
+    }
     save(iconButton(undoGlyph), "btn_undo");
     save(iconButton(pauseGlyph), "btn_pause");
     save(iconButton(backGlyph), "back");

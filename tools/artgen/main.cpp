@@ -206,9 +206,11 @@ int main(int argc, char** argv) {
                 ok &= writeHouseAds((root / "Images/HouseAds").string());
                 ok &= writePromoUi((root / "Images/Promo").string());
             }
+            // The atlas pages are packed from the tiles and the screen art already written.
+            if (wants("atlases")) ok &= writeAtlases(root.string());
             if (wants("sounds")) ok &= writeSounds((root / "Sounds").string());
             if (!known) {
-                std::fprintf(stderr, "twinstack-artgen: unknown part '%s' (tiles, backgrounds, ui, promo, sounds)\n", part.c_str());
+                std::fprintf(stderr, "twinstack-artgen: unknown part '%s' (tiles, backgrounds, ui, promo, atlases, sounds)\n", part.c_str());
                 return 2;
             }
         }

@@ -11,7 +11,7 @@
 namespace ts {
 
 bool IsKeyName(const std::string& k) {
-    static const char* const named[] = {"left", "right", "up", "down", "enter", "space", "plus", "minus"};
+    static const char* const named[] = {"left", "right", "up", "down", "enter", "space", "plus", "minus", "home"};
     for (const char* n : named)
         if (k == n) return true;
     if (k.size() == 1) return (k[0] >= 'a' && k[0] <= 'z') || (k[0] >= '0' && k[0] <= '9');
@@ -55,6 +55,22 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
             up.position = {x, y};
             Schedule(f, up);
         }
+    } else if (verb == "drag") {
+        // Down at the first point in FRAME, moving in even steps over the next kDragFrames frames,
+        // up at the second point in the last of them.
+        float x1, y1, x2, y2;
+        if (!(in >> x1 >> y1 >> x2 >> y2)) return "drag needs X1 Y1 X2 Y2";
+        e.position = {x1, y1};
+        Schedule(f, e);
+        for (int k = 1; k <= kDragFrames; ++k) {
+            const float t = static_cast<float>(k) / kDragFrames;
+            InputEvent m{InputEvent::Type::PointerMove};
+            m.position = {x1 + (x2 - x1) * t, y1 + (y2 - y1) * t};
+            Schedule(f + static_cast<uint64_t>(k), m);
+        }
+        InputEvent up{InputEvent::Type::PointerUp};
+        up.position = {x2, y2};
+        Schedule(f + kDragFrames, up);
     } else if (verb == "move") {
         float x, y;
         if (!(in >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) return "move needs X Y";
@@ -72,7 +88,7 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
             e.name = k;
         } else {
             return "unknown key \"" + k + "\" (escape, back, a letter or digit, left, right, up, down, enter, space, "
-                   "plus, minus, each letter also as ctrl+LETTER)";
+                   "plus, minus, home, each letter also as ctrl+LETTER)";
         }
         if (trailing()) return "key takes one key name";
         Schedule(f, e);

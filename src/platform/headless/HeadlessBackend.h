@@ -14,7 +14,7 @@ namespace ts {
 class Log;
 
 // The key names an input script may use after "key" besides escape and back: a-z, 0-9, ctrl+a ..
-// ctrl+z, left, right, up, down, enter, space, plus, minus (the names the desktop backend sends).
+// ctrl+z, left, right, up, down, enter, space, plus, minus, home (the names the desktop backend sends).
 [[nodiscard]] bool IsKeyName(const std::string& name);
 
 // Draws draw lists into an offscreen image (the desktop backend provides one).
@@ -31,12 +31,14 @@ public:
 class HeadlessBackend : public Backend {
 public:
     HeadlessBackend(ScreenSize size, double frameTime) : size(size), dt(frameTime) {}
+    static constexpr int kDragFrames = 10;
 
     // Queues `e` for delivery in frame `frame` (frames count from 1).
     void Schedule(uint64_t frame, InputEvent e) { script[frame].push_back(std::move(e)); }
     // Reads an input script: one event a line, "FRAME tap X Y", "FRAME rtap X Y",
     // "FRAME key escape" (or any key name, "FRAME key ctrl+z"), "FRAME press NAME",
-    // "FRAME wheel DELTA", "FRAME hide" / "FRAME show" (the window minimised and shown again);
+    // "FRAME wheel DELTA", "FRAME hide" / "FRAME show" (the window minimised and shown again),
+    // "FRAME drag X1 Y1 X2 Y2" (down at the first point, kDragFrames frames of moving, up at the second);
     // '#' starts a comment.
     // Bad lines are logged and skipped; false when the file cannot be read.
     bool LoadScript(const std::string& file, Log& log);
@@ -44,6 +46,7 @@ public:
     std::string ParseLine(const std::string& line);
 
     void SetScreen(ScreenSize s) { size = s; }
+    void SetFrameTime(double seconds) { dt = seconds; }
     void SetPainter(std::unique_ptr<OffscreenPainter> p) { painter = std::move(p); }
     [[nodiscard]] OffscreenPainter* Painter() const { return painter.get(); }
     // Draw only in the frames for which this says so (e.g. the last one, for a screenshot).

@@ -36,6 +36,7 @@ std::string KeyName(const SDL_Keysym& k) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return "enter";
         case SDLK_SPACE: return "space";
+        case SDLK_HOME: return "home";
         case SDLK_PLUS:
         case SDLK_EQUALS:  // + shares its key with = on most layouts
         case SDLK_KP_PLUS: return "plus";

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Damage.h"
 #include "platform/Log.h"
 
 namespace ts::sdl {
@@ -21,7 +22,8 @@ Painter::Painter(SDL_Renderer* r, std::vector<std::string> roots, Log& l)
     if (!ttfReady) log.Write(std::string("Text: the font library cannot start (") + TTF_GetError() + "); no text is drawn");
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    blitUpright = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    softwareRenderer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    blitUpright = softwareRenderer;
     vertices.reserve(4 * 256);
     indices.reserve(6 * 256);
 }
@@ -43,6 +45,9 @@ Painter::Stats Painter::GetStats() const {
     s.runs = runs.size();
     s.runRenders = runRenders;
     s.batches = batches;
+    s.fullPaint = lastFull;
+    s.damageRects = lastRects;
+    s.damagePixels = lastPixels;
     return s;
 }
 
@@ -131,6 +136,7 @@ void Painter::RemoveImage(const std::string& path) {
     if (batchTexture && batchTexture == it->second.texture) Flush();
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     textures.erase(it);
+    hasLast = false;  // the picture may show it: the next frame is drawn whole
 }
 
 std::optional<Vec2> Painter::TextureSize(const std::string& path) {
@@ -324,17 +330,13 @@ void Painter::DrawQuadItem(const DrawQuad& q, int outputHeight) {
     AppendQuad(vertices, indices, q.quad, static_cast<float>(outputHeight), ToColor(q.tint), u0, u1, vTop, vBottom);
 }
 
-void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
-    if (t.text.empty() || !(t.size > 0.f) || t.colour.a <= 0.f) return;
-    if (!(t.size < 1e6f)) {
-        const Vec2 huge[4] = {{0, 0}, {t.size, 0}, {t.size, t.size}, {0, t.size}};
-        Outsized(huge, outputHeight);  // logs
-        return;
-    }
+const Painter::Run* Painter::LayoutText(const DrawText& t, Vec2 quad[4]) {
+    // A size past any screen is never laid out (Bounds and DrawTextItem log it).
+    if (t.text.empty() || !(t.size > 0.f) || !(t.size < kHugeText) || t.colour.a <= 0.f) return nullptr;
     int px = std::clamp(static_cast<int>(std::lround(t.size)), kMinFontPixels, kMaxFontPixels);
     float scale = t.size / static_cast<float>(px);
     const Run* run = GetRun(t, px, 0);
-    if (!run) return;
+    if (!run) return nullptr;
     float boxW = t.box.Width();
     if (boxW > 0 && static_cast<float>(run->w) * scale > boxW + 0.5f) {
         // Wider than its box: wrap at word boundaries to the box width.
@@ -350,8 +352,29 @@ void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
         x = std::round(x);
         y = std::round(y);
     }
-    const Vec2 quad[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-    if (Outsized(quad, outputHeight)) return;
+    quad[0] = {x, y};
+    quad[1] = {x + w, y};
+    quad[2] = {x + w, y + h};
+    quad[3] = {x, y + h};
+    return run;
+}
+
+Rect Painter::Bounds(const DrawItem& item, int outputHeight) {
+    if (item.kind == DrawItem::Kind::Quad) return Rect::Around(item.quad.quad);
+    const DrawText& t = item.text;
+    if (!t.text.empty() && t.colour.a > 0.f && !(t.size < kHugeText)) {
+        const Vec2 huge[4] = {{0, 0}, {t.size, 0}, {t.size, t.size}, {0, t.size}};
+        Outsized(huge, outputHeight);  // logs
+        return kNoBounds;
+    }
+    Vec2 quad[4];
+    return LayoutText(item.text, quad) ? Rect::Around(quad) : kNoBounds;
+}
+
+void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
+    Vec2 quad[4];
+    const Run* run = LayoutText(t, quad);
+    if (!run || Outsized(quad, outputHeight)) return;
     if (blitUpright) {
         Blit(run->texture, {0, 0, run->w, run->h}, quad, t.colour, outputHeight);
         return;
@@ -366,17 +389,74 @@ void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
 void Painter::Paint(const DrawList& list, int outputHeight) {
     ++frame;
     batches = 0;
+    bounds.clear();
+    bounds.reserve(list.items.size());
+    outputWidth = list.width;
+    for (const auto& item : list.items) bounds.push_back(Bounds(item, outputHeight));
+
+    const bool sameFrame = hasLast && outputHeight == lastHeight && list.width == last.width &&
+                           list.height == last.height && list.clear == last.clear;
+    std::vector<Rect> damage;
+    bool full = !sameFrame || blitUpright;
+    if (!full) {
+        damage = FrameDamage(last.items, lastBounds, list.items, bounds);
+        // Two pixels around each change: linear filtering and rounding reach one pixel out.
+        MergeDamage(damage, list.width, outputHeight, 2.f, 4);
+        // Past half the screen, one clear and one pass cost less than clipped passes.
+        full = DamageArea(damage) > 0.5f * static_cast<float>(list.width) * static_cast<float>(outputHeight);
+    }
+
     SDL_Color c = ToColor(list.clear);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);  // the screen itself is opaque
-    SDL_RenderClear(renderer);
     batchTexture = nullptr;
-    outputWidth = list.width;
-    for (const auto& item : list.items) {
-        if (item.kind == DrawItem::Kind::Quad) DrawQuadItem(item.quad, outputHeight);
-        else DrawTextItem(item.text, outputHeight);
+    if (full) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_RenderClear(renderer);
+        // Items wholly off screen (a dialog waiting outside it) cost a draw call each and show nothing.
+        const Rect screen{0, 0, static_cast<float>(list.width), static_cast<float>(outputHeight)};
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            if (bounds[i].Width() < 0 || !bounds[i].Overlaps(screen)) continue;
+            const DrawItem& item = list.items[i];
+            if (item.kind == DrawItem::Kind::Quad) DrawQuadItem(item.quad, outputHeight);
+            else DrawTextItem(item.text, outputHeight);
+        }
+        Flush();
+        lastPixels = static_cast<float>(list.width) * static_cast<float>(outputHeight);
+    } else {
+        for (const Rect& d : damage) {
+            const SDL_Rect clip{static_cast<int>(d.minX), outputHeight - static_cast<int>(d.maxY),
+                                static_cast<int>(d.Width()), static_cast<int>(d.Height())};
+            SDL_RenderSetClipRect(renderer, &clip);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(renderer, &clip);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            for (size_t i = 0; i < list.items.size(); ++i) {
+                if (!bounds[i].Overlaps(d) || bounds[i].Width() < 0) continue;
+                const DrawItem& item = list.items[i];
+                if (item.kind == DrawItem::Kind::Quad) DrawQuadItem(item.quad, outputHeight);
+                else DrawTextItem(item.text, outputHeight);
+            }
+            Flush();
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+        lastPixels = DamageArea(damage);
     }
-    Flush();
+    lastFull = full;
+    lastRects = full ? 0 : damage.size();
+    if (full) damage.assign(1, Rect{0, 0, static_cast<float>(list.width), static_cast<float>(outputHeight)});
+    lastDamage.swap(damage);
+    last = list;
+    lastBounds.swap(bounds);
+    lastHeight = outputHeight;
+    hasLast = true;
     Evict();
+}
+
+void Painter::Repaint(int outputHeight) {
+    if (!hasLast) return;
+    DrawList again = last;
+    hasLast = false;
+    Paint(again, outputHeight);
 }
 
 }  // namespace ts::sdl

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the engine's draw list with an SDL_Renderer: the window and the offscreen screenshot
 // painter share this code. Textures are loaded once per asset path; text runs are rendered once
-// and kept while they are drawn, then evicted.
+// and kept while they are drawn, then evicted. The render target is taken to keep the last
+// picture: a new list repaints only the rectangles where it differs from the last one.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -30,11 +31,20 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
-    // Clears to the list's colour and draws every item; the caller presents. `outputHeight` is the
-    // height of the render target in pixels (the list's y axis points up from its bottom).
+    // Brings the target up to `list`: where it differs from the last painted list the target is
+    // cleared to the list's colour and drawn again, the rest is left; the caller presents.
+    // `outputHeight` is the height of the render target in pixels (the list's y axis points up).
     void Paint(const DrawList& list, int outputHeight);
     // Width and height a PNG file's header gives, without decoding it; false when it is no PNG.
     static bool PngSize(const std::string& file, int& width, int& height);
+    // The target no longer holds the last picture (new, resized or lost): the next Paint draws all.
+    void Invalidate() { hasLast = false; }
+    // Draws the last list again over the whole target (after a lost target).
+    void Repaint(int outputHeight);
+    // Whether upright quads go through the software renderer's blitter (on by default there): far
+    // faster for whole frames, but a clipped scaled blit samples a little differently from an
+    // unclipped one, so while it is on every frame is drawn whole.
+    void UseBlitter(bool on) { blitUpright = on && softwareRenderer; }
     // Pixel size of an image asset, loading it when needed; nullopt when it cannot be loaded.
     [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path);
     // A texture from pixels made at run time, drawn under `path` until removed.
@@ -47,8 +57,13 @@ public:
         size_t runs = 0;         // cached text runs
         uint64_t runRenders = 0; // text runs rendered since the painter was made
         uint64_t batches = 0;    // geometry calls in the last frame
+        bool fullPaint = false;  // the last frame was drawn whole
+        size_t damageRects = 0;  // rectangles drawn again in the last frame (0 when whole)
+        float damagePixels = 0;  // pixels drawn again in the last frame
     };
     [[nodiscard]] Stats GetStats() const;
+    // The rectangles (pixels, y up) the last Paint drew again; the whole target when it drew all.
+    [[nodiscard]] const std::vector<Rect>& LastDamage() const { return lastDamage; }
 
     // How long an undrawn text run or font is kept, in painted frames.
     static constexpr uint64_t kKeepFrames = 300;
@@ -77,6 +92,9 @@ private:
     const Texture* GetTexture(const std::string& path);
     TTF_Font* GetFont(const std::string& path, int pixelSize);
     const Run* GetRun(const DrawText& t, int pixelSize, int wrapWidth);
+    // Where a text run lands (corners as in DrawQuad); nullptr when it draws nothing.
+    const Run* LayoutText(const DrawText& t, Vec2 quad[4]);
+    [[nodiscard]] Rect Bounds(const DrawItem& item, int outputHeight);
     void DrawQuadItem(const DrawQuad& q, int outputHeight);
     void DrawTextItem(const DrawText& t, int outputHeight);
     void Flush();
@@ -89,6 +107,7 @@ private:
     Assets assets;
     Log& log;
     bool ttfReady = false;
+    bool softwareRenderer = false;
     bool blitUpright = false;  // software renderer: upright textured quads go through the blitter
     std::unordered_map<std::string, Texture> textures;
     std::unordered_map<std::string, Font> fonts;          // key: path + '@' + size
@@ -99,6 +118,17 @@ private:
     uint64_t batches = 0;
     int outputWidth = 0;
     bool outsizedLogged = false;
+    bool lastFull = false;
+    size_t lastRects = 0;
+    float lastPixels = 0;
+
+    // What the target shows.
+    DrawList last;
+    std::vector<Rect> lastBounds;
+    int lastHeight = 0;
+    bool hasLast = false;
+    std::vector<Rect> bounds;  // of the list being painted
+    std::vector<Rect> lastDamage;
 
     // The current batch: consecutive quads of one texture go to the renderer in one call.
     SDL_Texture* batchTexture = nullptr;
@@ -109,5 +139,7 @@ private:
 // Text is rendered at whole pixel sizes within these bounds and scaled to the asked size.
 inline constexpr int kMinFontPixels = 6;
 inline constexpr int kMaxFontPixels = 256;
+// A text size past any screen: such a run is refused, never laid out.
+inline constexpr float kHugeText = 1e6f;
 
 }  // namespace ts::sdl

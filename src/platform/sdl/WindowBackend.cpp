@@ -57,6 +57,12 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const DesktopOptions& o, Lo
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(b->renderer, &info);
     b->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    b->targets = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    if ((b->subBuffer = SubBufferPresenter::Probe(b->window, b->renderer, log))) {
+        // The back buffer is never swapped, so nothing waits for vsync: the loop sleeps instead.
+        b->targets = false;
+        b->vsync = false;
+    }
     b->capFrames = !b->vsync;
     SDL_DisplayMode mode{};
     int display = SDL_GetWindowDisplayIndex(b->window);
@@ -75,6 +81,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const DesktopOptions& o, Lo
 
 WindowBackend::~WindowBackend() {
     painter.reset();
+    if (target) SDL_DestroyTexture(target);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -131,18 +138,40 @@ void WindowBackend::ToggleFullscreen() {
 
 void WindowBackend::Pace() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    if (!visible) {
+    // A rest longer than this still wakes the loop, which then finds nothing to do and rests on.
+    constexpr double kLongestRest = 1.0;
+    const bool judged = presentedLast;
+    presentedLast = false;
+    double slept = 0;  // the rest this frame's time may cover
+    const bool caughtUp = catchUp;  // the last frame caught up: this one reads the waiting input
+    catchUp = false;
+    if (caughtUp) {
+        // No wait: the input is already here.
+    } else if (!visible) {
         // Nothing is drawn: wake for input or a few times a second, never spin.
         SDL_WaitEventTimeout(nullptr, 100);
-    } else if (capFrames) {
+        slept = 0.1;
+    } else if (rest > 0) {
+        // Nothing moves and nothing is due: sleep until input or the next due time.
+        const double wait = std::min(rest, kLongestRest);
+        const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastFrame) / freq;
+        if (wait > elapsed) {
+            const int ms = static_cast<int>(std::ceil((wait - elapsed) * 1000.0));
+            // Input that ends the rest waits for the next frame: this one only catches the clock
+            // up, so no motion the input starts begins with the long frame time.
+            catchUp = SDL_WaitEventTimeout(nullptr, ms) == 1;
+        }
+        slept = wait;
+    } else if (capFrames || !judged) {
+        // Frame cap, or the last frame showed nothing new and so did not wait for vsync.
         double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastFrame) / freq;
         if (elapsed < period) SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000.0));
     }
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - lastFrame) / freq;
     lastFrame = now;
-    frameTime = std::clamp(dt, 0.0, kMaxFrameTime);
-    if (visible && vsync && !capFrames) {
+    frameTime = std::clamp(dt, 0.0, std::max(kMaxFrameTime, slept + kMaxFrameTime));
+    if (visible && vsync && !capFrames && judged && slept == 0) {
         // Some drivers accept vsync and do not wait; then the cap takes over.
         // Judged over windows of 60 frames: a real vsync holds nearly every frame to the period.
         fastFrames += dt < period * 0.8 ? 1 : 0;
@@ -159,6 +188,7 @@ void WindowBackend::Pace() {
 
 void WindowBackend::PollEvents(std::vector<InputEvent>& out) {
     Pace();
+    if (catchUp) return;  // the events are read in the next frame
     SDL_Event e;
     const bool wasVisible = visible;
     while (SDL_PollEvent(&e)) {
@@ -182,6 +212,18 @@ void WindowBackend::PollEvents(std::vector<InputEvent>& out) {
                 UpdateSizes();
                 NotePlace();
             }
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED && visible) ShowAgain();
+            continue;
+        }
+        if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+            // The kept picture is gone: draw the last list again.
+            painter->Invalidate();
+            if (painted) {
+                if (EnsureTarget()) SDL_SetRenderTarget(renderer, target);
+                painter->Repaint(screen.height);
+                SDL_SetRenderTarget(renderer, nullptr);
+                ShowAgain();
+            }
             continue;
         }
         if (ConvertEvent(e, space, touch, out) == WindowRequest::ToggleFullscreen) ToggleFullscreen();
@@ -193,10 +235,56 @@ void WindowBackend::PollEvents(std::vector<InputEvent>& out) {
     UpdateSizes();
 }
 
+bool WindowBackend::EnsureTarget() {
+    if (!targets) return false;
+    if (target && targetW == screen.width && targetH == screen.height) return true;
+    if (target) SDL_DestroyTexture(target);
+    target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen.width, screen.height);
+    targetW = screen.width;
+    targetH = screen.height;
+    painter->Invalidate();
+    painted = false;
+    if (!target) {
+        targets = false;
+        log.Write(std::string("Window: no picture texture (") + SDL_GetError() + "); every frame is drawn whole");
+        return false;
+    }
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+void WindowBackend::ShowAgain() {
+    if (!painted) return;
+    if (subBuffer) {
+        subBuffer->CopyAll(screen.width, screen.height);
+        return;
+    }
+    if (target) {
+        SDL_RenderCopy(renderer, target, nullptr, nullptr);
+    } else {
+        painter->Repaint(screen.height);  // the back buffer keeps nothing
+    }
+    SDL_RenderPresent(renderer);
+}
+
 void WindowBackend::Present(const DrawList& list) {
     Uint64 t0 = SDL_GetPerformanceCounter();
-    painter->Paint(list, screen.height);
-    SDL_RenderPresent(renderer);
+    if (subBuffer) {
+        painter->Paint(list, screen.height);
+        subBuffer->Copy(painter->LastDamage());
+    } else if (EnsureTarget()) {
+        SDL_SetRenderTarget(renderer, target);
+        painter->Paint(list, screen.height);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderCopy(renderer, target, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    } else {
+        painter->Invalidate();
+        painter->Paint(list, screen.height);
+        SDL_RenderPresent(renderer);
+    }
+    painted = true;
+    presentedLast = true;
     if (!reportRate) return;
     // TWINSTACK_FPS=1: a line every 5 s with the frame rate and the time spent drawing.
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -207,8 +295,10 @@ void WindowBackend::Present(const DrawList& list) {
     double span = static_cast<double>(t1 - reportStart) / freq;
     if (span >= 5.0) {
         char line[160];
-        std::snprintf(line, sizeof line, "Window: %.1f frames a second, %.2f ms drawing and presenting a frame, %zu draw items",
-                      reportFrames / span, drawSeconds * 1000.0 / reportFrames, list.items.size());
+        std::snprintf(line, sizeof line,
+                      "Window: %.1f frames a second, %.2f ms drawing and presenting a frame, %zu draw items, %llu draw calls",
+                      reportFrames / span, drawSeconds * 1000.0 / reportFrames, list.items.size(),
+                      static_cast<unsigned long long>(painter->GetStats().batches));
         log.Write(line);
         reportStart = t1;
         reportFrames = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // The game in a resizable SDL2 window: SDL's renderer, vsync or a sleeping frame cap, input from
-// mouse, touch and keys. F11 toggles fullscreen.
+// mouse, touch and keys. F11 toggles fullscreen. Frames are painted into a texture that keeps the
+// picture, so a frame repaints only what changed and an exposed window is restored by a copy;
+// with nothing due the loop sleeps until input or the engine's next due time.
 #include <SDL.h>
 
 #include <memory>
@@ -12,6 +14,7 @@
 #include "platform/sdl/Desktop.h"
 #include "platform/sdl/EventConvert.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/SubBufferPresenter.h"
 
 namespace ts::sdl {
 
@@ -26,6 +29,7 @@ public:
     [[nodiscard]] double FrameTime() override { return frameTime; }
     [[nodiscard]] bool WantsDrawing() const override { return visible && screen.width > 0 && screen.height > 0; }
     void Present(const DrawList& list) override;
+    void RestFor(double seconds) override { rest = seconds; }
     [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path) override { return painter->TextureSize(path); }
     void AddImage(const std::string& path, const DecodedImage& image) override { painter->AddImage(path, image); }
     void RemoveImage(const std::string& path) override { painter->RemoveImage(path); }
@@ -38,6 +42,10 @@ private:
     explicit WindowBackend(Log& l) : log(l) {}
     void Pace();
     void UpdateSizes();
+    // Makes sure the picture texture matches the output size; false when the renderer has none.
+    bool EnsureTarget();
+    // Shows the kept picture again (the window was exposed).
+    void ShowAgain();
     void ToggleFullscreen();
     // Reads the window's place and tells `placeChanged` when it differs from the last one told.
     void NotePlace();
@@ -46,6 +54,14 @@ private:
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Painter> painter;
+    std::unique_ptr<SubBufferPresenter> subBuffer;  // software GL: the back buffer keeps the picture
+    SDL_Texture* target = nullptr;   // the kept picture elsewhere
+    int targetW = 0, targetH = 0;
+    bool targets = false;            // the renderer can draw into textures
+    bool painted = false;            // something was presented since the picture was made
+    double rest = 0;                 // seconds the engine needs no frame (infinity: until input)
+    bool catchUp = false;            // this frame only catches the clock up after a rest
+    bool presentedLast = false;      // the previous frame was presented (vsync waited on it)
     ScreenSize screen{};
     PointerSpace space;
     TouchState touch;

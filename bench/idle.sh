@@ -1,0 +1,89 @@
+#!/bin/sh
+# What the game costs at rest: the windowed game on the main menu and on a Large board (timer
+# ticking), each side by side with a bare SDL2 window that presents once a second, under Xvfb
+# (Mesa's software GL). Prints the CPU of each (% of one core, all threads, over DURATION seconds
+# after a settling time) for RUNS runs, their medians and the ratio game / bare window.
+#
+#   bench/idle.sh [BUILD_DIR]        (default build/release; DURATION=30 RUNS=3 SETTLE=6)
+set -eu
+
+build=${1:-build/release}
+game=$build/twinstack
+bare=$build/bench/idle_bare_window
+duration=${DURATION:-30}
+runs=${RUNS:-3}
+settle=${SETTLE:-6}
+for f in "$game" "$bare"; do
+    [ -x "$f" ] || { echo "idle.sh: $f is missing; build first (make test)" >&2; exit 1; }
+done
+command -v Xvfb >/dev/null || { echo "idle.sh: Xvfb is missing (scripts/install-deps)" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb=
+pids=
+cleanup() {
+    for p in $pids; do kill "$p" 2>/dev/null || true; done
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# A display of our own: the first free number from 90.
+n=90
+while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY=:$n
+i=0
+while [ ! -e /tmp/.X11-unix/X$n ]; do
+    i=$((i + 1))
+    [ $i -gt 50 ] && { echo "idle.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+    sleep 0.1
+done
+
+# Clock ticks of a process (user + system, all threads).
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+
+median() { sort -n | awk '{a[NR] = $1} END {if (NR % 2) print a[(NR + 1) / 2]; else printf "%.2f\n", (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+
+# measure NAME GAME-ARGS...: RUNS runs of the game beside the bare window.
+measure() {
+    name=$1
+    shift
+    : >"$work/$name.game"
+    : >"$work/$name.bare"
+    r=1
+    while [ $r -le "$runs" ]; do
+        printf '{"size": "Large", "form": 1}\n' >"$work/prefs.json"
+        "$game" --size 1280x800 --prefs "$work/prefs.json" --log "$work/$name.log" "$@" >/dev/null 2>&1 &
+        g=$!
+        "$bare" 1280 800 >/dev/null 2>&1 &
+        b=$!
+        pids="$g $b"
+        sleep "$settle"
+        kill -0 "$g" 2>/dev/null || { echo "idle.sh: the game stopped; see its log:" >&2; cat "$work/$name.log" >&2; exit 1; }
+        g0=$(ticks $g)
+        b0=$(ticks $b)
+        sleep "$duration"
+        g1=$(ticks $g)
+        b1=$(ticks $b)
+        kill $g $b 2>/dev/null || true
+        wait $g $b 2>/dev/null || true
+        pids=
+        gp=$(echo "$g0 $g1 $hz $duration" | awk '{printf "%.2f", ($2 - $1) * 100 / $3 / $4}')
+        bp=$(echo "$b0 $b1 $hz $duration" | awk '{printf "%.2f", ($2 - $1) * 100 / $3 / $4}')
+        echo "$gp" >>"$work/$name.game"
+        echo "$bp" >>"$work/$name.bare"
+        printf '%-12s run %d: game %6s %%   bare window %6s %%\n' "$name" "$r" "$gp" "$bp"
+        r=$((r + 1))
+    done
+    gm=$(median <"$work/$name.game")
+    bm=$(median <"$work/$name.bare")
+    ratio=$(echo "$gm $bm" | awk '{if ($2 > 0) printf "%.2f", $1 / $2; else print "inf"}')
+    printf '%-12s median: game %6s %%   bare window %6s %%   ratio %s\n' "$name" "$gm" "$bm" "$ratio"
+}
+
+echo "CPU in % of one core over ${duration} s, after ${settle} s to settle; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+measure main-menu
+measure large-board --scene GameScene

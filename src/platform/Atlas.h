@@ -1,0 +1,43 @@
+#pragma once
+// Pictures packed into atlas pages at build time (Images/Atlas/index.json): the draw list names
+// the page and the region as its source rectangle, so a board of many faces is one texture.
+#include <string>
+#include <unordered_map>
+
+#include "platform/Backend.h"
+#include "platform/Math.h"
+
+namespace ts {
+
+class Assets;
+class Log;
+
+struct AtlasRegion {
+    std::string atlas;  // asset path of the page
+    Rect rect;          // in page pixels, y up from the page's bottom edge
+};
+
+class AtlasIndex {
+public:
+    // The index is read from the asset roots when it is first asked. A picture that a root
+    // searched earlier provides itself is left out (it is drawn from its own file); no index
+    // means nothing is packed; a broken one is logged and ignored.
+    AtlasIndex(Assets& assets, Log& log) : assets(assets), log(log) {}
+    // The region of a picture (asset path), or nullptr when it is not packed.
+    [[nodiscard]] const AtlasRegion* Find(const std::string& picture) const;
+    // Points a quad at the page of its picture, its source rectangle moved into the region.
+    void Remap(DrawQuad& q) const;
+    [[nodiscard]] size_t Size() const {
+        Load();
+        return regions.size();
+    }
+
+private:
+    void Load() const;
+    Assets& assets;
+    Log& log;
+    mutable bool loaded = false;
+    mutable std::unordered_map<std::string, AtlasRegion> regions;
+};
+
+}  // namespace ts

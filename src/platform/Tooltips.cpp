@@ -1,0 +1,85 @@
+#include "platform/Tooltips.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Ui.h"
+
+namespace ts {
+
+namespace {
+Text* TextIn(GameObject* boxObject, const std::string& child) {
+    GameObject* t = boxObject ? boxObject->FindChild(child) : nullptr;
+    return t ? t->GetComponent<Text>() : nullptr;
+}
+}  // namespace
+
+void Tooltips::Start() {
+    if (GameObject* b = gameObject().FindChild(box)) b->SetActive(false);
+}
+
+std::string Tooltips::tooltipAt(Vec2 pixel) const {
+    // The topmost button under the pointer: later objects lie over earlier ones.
+    std::string tip;
+    for (auto& o : engine().Objects()) {
+        if (!o->ActiveInHierarchy()) continue;
+        auto* b = o->GetComponent<Button>();
+        auto* rt = o->GetComponent<RectTransform>();
+        if (b && rt && b->Enabled() && rt->ScreenRect().Contains(pixel)) tip = b->tooltip;
+    }
+    return tip;
+}
+
+std::string Tooltips::Showing() const {
+    GameObject* b = gameObject().FindChild(box);
+    Text* t = TextIn(b, textChild);
+    return b && b->ActiveSelf() && t ? t->text : std::string();
+}
+
+void Tooltips::Update() {
+    Engine& e = engine();
+    GameObject* b = gameObject().FindChild(box);
+    if (!b) return;
+    const Input& in = e.GetInput();
+    const Vec2 pointer = in.pointerPosition;
+    if (!(pointer == lastPointer) || in.pointerDown || in.pointerHeld) {
+        lastPointer = pointer;
+        restSince = e.Clock();
+        settled = false;
+        b->SetActive(false);
+        return;
+    }
+    // The small tolerance absorbs the rounding of the clock's sum of frame times.
+    if (e.Clock() - restSince < static_cast<double>(delay) - 1e-6) return;
+    settled = true;
+    const std::string tip = tooltipAt(pointer);
+    if (tip.empty()) {
+        b->SetActive(false);
+        return;
+    }
+    if (Text* t = TextIn(b, textChild)) t->text = tip;  // kept fresh: a switch's state can change
+    if (b->ActiveSelf()) return;
+    b->SetActive(true);
+    // Below and right of the pointer, kept on the screen.
+    if (auto* rt = b->GetComponent<RectTransform>()) {
+        // As wide as its text, roughly: bold glyphs average about 0.62 of the font size.
+        if (Text* t = TextIn(b, textChild)) {
+            const float width = std::min(900.f, 28.f + static_cast<float>(tip.size()) * t->fontSize * 0.62f);
+            rt->offsetMax.x = rt->offsetMin.x + width;
+            rt->Layout();
+            if (GameObject* label = b->FindChild(textChild))
+                if (auto* lrt = label->GetComponent<RectTransform>()) lrt->Layout();
+        }
+        float scale = 1;
+        if (auto* c = gameObject().GetComponent<Canvas>()) scale = c->ScaleFactor();
+        const Vec2 size = rt->Size();
+        const float w = static_cast<float>(e.Screen().width) / scale, h = static_cast<float>(e.Screen().height) / scale;
+        Vec2 at{pointer.x / scale + 18, pointer.y / scale - 18 - size.y};
+        at.x = std::clamp(at.x, 4.f, std::max(4.f, w - size.x - 4));
+        if (at.y < 4) at.y = pointer.y / scale + 24;
+        at.y = std::clamp(at.y, 4.f, std::max(4.f, h - size.y - 4));
+        rt->SetAnchoredPosition(at);
+    }
+}
+
+}  // namespace ts

@@ -1,0 +1,160 @@
+// Packs the generated tile faces, tile bodies and screen pictures into a few atlas images, so that
+// a frame draws a whole board from one texture. The pictures stay as files too (the editor, the
+// contact sheets and anything outside the atlases use them); the engine reads
+// Images/Atlas/index.json and draws atlas regions instead where it can.
+#include "Art.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace art {
+
+namespace {
+
+constexpr int kPageSize = 2048;
+// Each picture is surrounded by copies of its own edge pixels, so that linear filtering at a
+// region's border reads what it would read at the border of the picture alone.
+constexpr int kPad = 2;
+
+struct Picture {
+    std::string path;  // asset path without extension
+    SDL_Surface* pixels = nullptr;
+    int page = 0, x = 0, y = 0;  // top-left of the picture (not of its padding), y down
+};
+
+SDL_Surface* loadRgba(const fs::path& file) {
+    SDL_Surface* s = IMG_Load(file.string().c_str());
+    if (!s) return nullptr;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+uint32_t* row(SDL_Surface* s, int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch); }
+
+// Copies `src` to (x, y) of `dst` and repeats its edges into the padding around it.
+void place(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
+    const int w = src->w, h = src->h;
+    for (int yy = -kPad; yy < h + kPad; ++yy) {
+        const int sy = std::clamp(yy, 0, h - 1);
+        const uint32_t* s = row(src, sy);
+        uint32_t* d = row(dst, y + yy);
+        for (int xx = -kPad; xx < w + kPad; ++xx) d[x + xx] = s[std::clamp(xx, 0, w - 1)];
+    }
+}
+
+// Shelf packing, tallest first; a picture that does not fit a page opens the next one.
+// Returns the number of pages and each page's used height.
+std::vector<int> pack(std::vector<Picture>& pics) {
+    std::vector<Picture*> order;
+    for (auto& p : pics) order.push_back(&p);
+    std::stable_sort(order.begin(), order.end(), [](Picture* a, Picture* b) { return a->pixels->h > b->pixels->h; });
+    std::vector<int> heights{0};
+    int x = 0, shelfY = 0, shelfH = 0;
+    for (Picture* p : order) {
+        const int w = p->pixels->w + 2 * kPad, h = p->pixels->h + 2 * kPad;
+        if (x + w > kPageSize) {
+            shelfY += shelfH;
+            x = 0;
+            shelfH = 0;
+        }
+        if (shelfY + h > kPageSize) {
+            heights.push_back(0);
+            shelfY = 0;
+            x = 0;
+            shelfH = 0;
+        }
+        p->page = static_cast<int>(heights.size()) - 1;
+        p->x = x + kPad;
+        p->y = shelfY + kPad;
+        x += w;
+        shelfH = std::max(shelfH, h);
+        heights.back() = std::max(heights.back(), shelfY + shelfH);
+    }
+    return heights;
+}
+
+// Packs the PNG files `files` (asset paths under `root`) into the atlas `name` (one page, or
+// name1, name2, ... when they need more) and adds their regions to `index`.
+bool packGroup(const fs::path& root, const std::string& name, const std::vector<std::string>& files,
+               nlohmann::ordered_json& index) {
+    std::vector<Picture> pics;
+    bool ok = true;
+    for (const auto& f : files) {
+        SDL_Surface* s = loadRgba(root / (f + ".png"));
+        if (!s || s->w + 2 * kPad > kPageSize || s->h + 2 * kPad > kPageSize) {
+            std::fprintf(stderr, "artgen: %s cannot go into an atlas\n", f.c_str());
+            if (s) SDL_FreeSurface(s);
+            ok = false;
+            continue;
+        }
+        pics.push_back({f, s});
+    }
+    std::vector<int> heights = pack(pics);
+    for (size_t page = 0; page < heights.size() && ok; ++page) {
+        const std::string atlas = "Images/Atlas/" + name + (heights.size() > 1 ? std::to_string(page + 1) : "");
+        const int h = heights[page];
+        SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, kPageSize, std::max(h, 1), 32, SDL_PIXELFORMAT_RGBA32);
+        if (!img) {
+            ok = false;
+            break;
+        }
+        std::memset(img->pixels, 0, static_cast<size_t>(img->pitch) * static_cast<size_t>(img->h));
+        for (auto& p : pics) {
+            if (p.page != static_cast<int>(page)) continue;
+            place(img, p.pixels, p.x, p.y);
+            // Regions are in atlas pixels with y up from the atlas's bottom edge, as source
+            // rectangles of the draw list are.
+            const int minY = h - (p.y + p.pixels->h);
+            index[p.path] = {{"atlas", atlas}, {"rect", {p.x, minY, p.x + p.pixels->w, minY + p.pixels->h}}};
+        }
+        const fs::path out = root / (atlas + ".png");
+        fs::create_directories(out.parent_path());
+        if (IMG_SavePNG(img, out.string().c_str()) != 0) {
+            std::fprintf(stderr, "artgen: cannot write %s: %s\n", out.string().c_str(), IMG_GetError());
+            ok = false;
+        }
+        SDL_FreeSurface(img);
+    }
+    for (auto& p : pics) SDL_FreeSurface(p.pixels);
+    return ok;
+}
+
+std::vector<std::string> pngsIn(const fs::path& root, const std::string& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(root / dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".png") out.push_back(dir + "/" + e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+bool writeAtlases(const std::string& rootDir) {
+    const fs::path root = rootDir;
+    nlohmann::ordered_json regions = nlohmann::ordered_json::object();
+    bool ok = true;
+    for (int set = 1; set <= 3; ++set) {
+        auto files = pngsIn(root, "Images/Bones/" + std::to_string(set));
+        if (set == 1) files.push_back("Images/Bones/bone_clean");
+        ok &= packGroup(root, "tiles" + std::to_string(set), files, regions);
+    }
+    ok &= packGroup(root, "ui", pngsIn(root, "Images/UI"), regions);
+    std::ofstream out(root / "Images/Atlas/index.json");
+    out << nlohmann::ordered_json{{"regions", regions}}.dump(1) << "\n";
+    return ok && static_cast<bool>(out);
+}
+
+}  // namespace art
