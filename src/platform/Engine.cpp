@@ -563,6 +563,7 @@ void Engine::MaybeAutosave() {
 }
 
 void Engine::Step() {
+    svc.backend.Pace();
     inFrame = true;
     ReadInput();
     double dt = svc.backend.FrameTime();

@@ -2,17 +2,27 @@
 // The engine the game stands on: the current scene and its objects, the frame loop, time, input,
 // camera, the 2D ray test, timed routines and the services (preferences, audio, device, log).
 //
-// One frame (Step):
-//   1. input events are read; a pointer press on a UI button presses it and is not seen by the world
-//   2. frame time and game clock advance (the clock is constant for the rest of the frame)
-//   3. Start runs for components that have not started yet
-//   4. button presses are delivered (so a screen has always started before its buttons act)
-//   5. Update runs for every active component, in scene object order
-//   6. routines waiting for the next frame or for seconds resume
-//   7. the frame is drawn (when the backend wants drawing)
-//   8. routines waiting for the end of the frame resume
-//   9. removed objects go (OnDisable, OnDestroy, their routines stop)
-//  10. a requested scene load takes effect
+// One frame (Step), every step it takes, in order:
+//   1. pacing: the backend waits until the frame is due (the rest the last frame asked for, the
+//      display's rate or the frame cap) and measures the frame time
+//   2. input events are read; a pointer press on a UI button queues a press of that button and is
+//      not seen by the world; a changed screen size lays the UI out again
+//   3. the frame count advances; HTTP answers and the ads network are polled
+//      Under a full-screen ad the game stands still instead: this frame's input is dropped, then
+//      audio update, drawing, removals and autosave run as below, and no rest is asked for.
+//   4. the game clock advances by the frame time (constant for the rest of the frame)
+//   5. Start runs for components that have not started yet
+//   6. button presses are delivered (so a screen has always started before its buttons act)
+//   7. Update runs for every active component, in scene object order
+//   8. routines waiting for the next frame or for seconds resume
+//   9. audio update: voices that have finished are freed
+//  10. drawing, when the backend wants it: the draw list is built, and presented only when it
+//      differs from the last one presented
+//  11. routines waiting for the end of the frame resume
+//  12. removed objects go (OnDisable, OnDestroy, their routines stop)
+//  13. a requested scene load takes effect
+//  14. autosave: changed preferences are written once a second has passed since the last save
+//  15. the idle rest: the backend is told how long nothing needs a frame, and may sleep that long
 #include <cstdint>
 #include <functional>
 #include <memory>
