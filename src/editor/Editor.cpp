@@ -11,6 +11,7 @@
 
 #include "editor/Tile.h"
 #include "formcheck/FormFile.h"
+#include "play/BoardModel.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
@@ -582,6 +583,16 @@ void Editor::Save() {
         const bool one = odd.size() == 1;
         showMessage(std::string("Not saved: face id") + (one ? " " : "s ") + JoinIds(odd) + (one ? " is" : " are") +
                         " used an odd number of times, so the form could never be cleared. Every face needs a partner.",
+                    false);
+        return;
+    }
+    // A tile without a face (the template's own id) is left out of play by the game, so a form
+    // holding one could never be cleared: the board would wait for it for ever.
+    if (const size_t blank = static_cast<size_t>(std::count_if(tiles.begin(), tiles.end(),
+                                                               [](const DesignTile& t) { return t.type < 1 || t.type > kFaceCount; }));
+        blank > 0) {
+        showMessage("Not saved: " + std::to_string(blank) + (blank == 1 ? " tile has" : " tiles have") +
+                        " no face yet. Pick a face in the palette and paint every tile before saving.",
                     false);
         return;
     }

@@ -315,6 +315,17 @@ TEST_F(EditorTest, SaveRefusesFacesUsedAnOddNumberOfTimes) {
     EXPECT_FALSE(fs::exists(forms));
 }
 
+TEST_F(EditorTest, SaveRefusesTilesWithoutAFaceEvenInPairs) {
+    // 84 blank tiles pair up by count, but the game leaves a tile without a face out of play: the
+    // board could never be cleared and its clock would run for ever.
+    Editor& ed = Open();
+    PaintWith(5, Tiles()[0]);
+    PaintWith(5, Tiles()[1]);
+    Press("Save");
+    EXPECT_NE(ed.Message().find("Not saved: 82 tiles have no face yet"), std::string::npos) << ed.Message();
+    EXPECT_FALSE(fs::exists(forms));
+}
+
 TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
     Editor& ed = Open();
     KeepFirstRowOnly();
@@ -384,10 +395,12 @@ TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
 
 TEST_F(EditorTest, ASaveThatCannotBeWrittenSaysSoAndLosesNothing) {
     Editor& ed = Open();
-    SaveAndWait();  // 84 blank tiles: an even count of face 0, so it is saved (with faults shown)
+    Tap(Thumb(5)->Position());
+    for (GameObject* t : Tiles()) Tap(t->Position());  // 84 tiles of one face: an even count
+    SaveAndWait();
     const fs::path file = forms / "Medium/Medium9.json";
     ASSERT_TRUE(fs::exists(file)) << ed.Message();
-    EXPECT_NE(ed.Message().find("bad face id 0 (84 tiles)"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Saved as Medium9"), std::string::npos) << ed.Message();
     const std::string before = ReadFile(file);
 
     RightTap(Tiles()[0]->Position());
