@@ -135,33 +135,8 @@ ReadResult ReadStore(const std::string& path, long long limit) {
         return r;
     }
     text.resize(got);
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        r.found = Found::Damaged;
-        r.why = j.is_discarded() ? "it is not valid JSON" : "it does not hold a JSON object";
-        return r;
-    }
-    r.found = Found::Store;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const auto& v = it.value();
-        const std::string& key = it.key();
-        if (v.is_number_unsigned() || v.is_number_integer()) {
-            bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
-                                               : (v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
-            if (fits) r.values[key] = static_cast<int32_t>(v.get<int64_t>());
-            else r.refused.push_back("\"" + key + "\": " + v.dump() + " is not a 32-bit integer");
-        } else if (v.is_number_float()) {
-            double d = v.get<double>();
-            if (std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max())
-                r.values[key] = static_cast<float>(d);
-            else
-                r.refused.push_back("\"" + key + "\": " + v.dump() + " is out of a float's range");
-        } else if (v.is_string()) {
-            r.values[key] = v.get<std::string>();
-        } else {
-            r.refused.push_back("\"" + key + "\": a " + std::string(v.type_name()) + " is not a stored value");
-        }
-    }
+    if (Preferences::ParseText(text, r.values, r.refused, r.why)) r.found = Found::Store;
+    else r.found = Found::Damaged;
     return r;
 }
 
@@ -361,6 +336,36 @@ bool FilePreferences::Save() {
     values = std::move(merged);
     changed.clear();
     dirty = false;
+    return true;
+}
+
+bool Preferences::ParseText(const std::string& text, std::map<std::string, Value>& values,
+                            std::vector<std::string>& refused, std::string& why) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        why = j.is_discarded() ? "it is not valid JSON" : "it does not hold a JSON object";
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const auto& v = it.value();
+        const std::string& key = it.key();
+        if (v.is_number_unsigned() || v.is_number_integer()) {
+            bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                                               : (v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
+            if (fits) values[key] = static_cast<int32_t>(v.get<int64_t>());
+            else refused.push_back("\"" + key + "\": " + v.dump() + " is not a 32-bit integer");
+        } else if (v.is_number_float()) {
+            double d = v.get<double>();
+            if (std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max())
+                values[key] = static_cast<float>(d);
+            else
+                refused.push_back("\"" + key + "\": " + v.dump() + " is out of a float's range");
+        } else if (v.is_string()) {
+            values[key] = v.get<std::string>();
+        } else {
+            refused.push_back("\"" + key + "\": a " + std::string(v.type_name()) + " is not a stored value");
+        }
+    }
     return true;
 }
 

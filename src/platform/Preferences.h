@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace ts {
 
@@ -41,6 +42,10 @@ public:
     // the number of keys; values that JSON cannot hold (text that is not UTF-8) are mended.
     [[nodiscard]] std::string ToText() const { return ToText(values); }
     [[nodiscard]] static std::string ToText(const std::map<std::string, Value>& values);
+    // Reads text in that form. False, with the reason in `why`, when it is damaged (not JSON, not an
+    // object); a value that cannot be held is left out, with one line in `refused`.
+    [[nodiscard]] static bool ParseText(const std::string& text, std::map<std::string, Value>& values,
+                                        std::vector<std::string>& refused, std::string& why);
     void SetKeepRule(KeepRule rule) { keepRule = std::move(rule); }
 
 protected:

@@ -53,7 +53,9 @@ async function waitScene(page, scene) {
 
 // Two fingers spread apart, then brought back together, on the board: the zoom follows in steps.
 async function pinch(page, dump, dpr) {
-  const form = dump.objects.find((o) => o.components.GameScene).components.GameScene.Form;
+  const game = dump.objects.find((o) => o.components.GameScene).components.GameScene;
+  const form = game.Form;
+  const step = 0.1 * game.zoomBase;  // a zoom step is a share of the zoom that fits the board
   const scale = async () => (await state(page)).objects.find((o) => o.name === form).scale[0];
   const cx = dump.screen[0] / 2 / dpr, cy = dump.screen[1] / 2 / dpr;
   const cdp = await page.createCDPSession();
@@ -72,7 +74,7 @@ async function pinch(page, dump, dpr) {
   await spread(64, 40);   // and back out
   const after = await scale();
   await cdp.detach();
-  if (Math.abs(zoomed - before - 0.2) > 1e-3 || Math.abs(after - before) > 1e-3)
+  if (Math.abs(zoomed - before - 2 * step) > 1e-3 || Math.abs(after - before) > 1e-3)
     throw new Error(`a pinch zoomed ${before} to ${zoomed} and back to ${after}, not two steps in and out`);
 }
 
@@ -87,9 +89,9 @@ async function playToTheFinish(page, dpr) {
     const tiles = tilesInPlay(dump);
     if (tiles.length === 0) return { taps, shuffles };
     // With the free-tile highlight on (the default) the game itself shows which tiles are free:
-    // they are drawn brighter than white. Both readings must agree.
+    // the others are dimmed to grey (0.75). Both readings must agree.
     const lit = dump.objects.find((o) => o.components.GameScene)?.components.GameScene.backlightON;
-    const free = freeTiles(tiles).filter((t) => !lit || t.colour[0] > 1.1);
+    const free = freeTiles(tiles).filter((t) => !lit || t.colour[0] > 0.9);
     let pair = null;
     for (let i = 0; i < free.length && !pair; ++i)
       for (let j = i + 1; j < free.length && !pair; ++j) if (matches(free[i], free[j])) pair = [free[i], free[j]];

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <ctime>
-
-#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -46,8 +46,13 @@ BrowserPreferences::BrowserPreferences(Log& l, std::string k) : key(std::move(k)
     if (!raw) return;  // first run: defaults
     std::string text(raw);
     std::free(raw);
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_discarded() && FromJson(j)) return;
+    std::vector<std::string> refused;
+    std::string why;
+    if (ParseText(text, values, refused, why)) {
+        for (const std::string& r : refused) log.Write("Preferences: left out a stored value: " + r);
+        return;
+    }
+    values.clear();
     const std::string aside = key + ".unreadable-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     if (ts_storage_write(aside.c_str(), text.c_str()) == 0)
         log.Write("Preferences: the stored preferences cannot be read; kept aside as \"" + aside + "\", starting with defaults");
@@ -58,12 +63,13 @@ BrowserPreferences::BrowserPreferences(Log& l, std::string k) : key(std::move(k)
 
 bool BrowserPreferences::Save() {
     if (!Dirty()) return true;
-    const std::string text = ToJson().dump(2);
+    const std::string text = ToText();
     if (ts_storage_write(key.c_str(), text.c_str()) != 0) {
         log.Write("Preferences: the browser's storage refused the preferences (full or switched off); they are kept for this visit only");
         return false;
     }
     dirty = false;
+    changed.clear();
     return true;
 }
 
