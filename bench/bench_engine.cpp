@@ -30,7 +30,7 @@ void BM_FrameOf1000Objects(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
         GameObject* o = w->CreateObject("o" + std::to_string(i));
         o->AddComponent<Spinner>();
-        w->Routines().Start(o, Bob(o));
+        w->GetRoutines().Start(o, Bob(o));
     }
     w.Step();
     for (auto _ : state) w.Step();

@@ -130,6 +130,7 @@ void BM_LargeBoardWindowFrame(benchmark::State& state) {
         if (item.kind == DrawItem::Kind::Text && item.text.text.find(':') != std::string::npos) item.text.text = "59:59";
     if (state.range(0) == 0) b.clear.r += 0.01f;  // another clear colour: the whole frame is drawn
     std::vector<InputEvent> events;
+    window->Pace();
     window->PollEvents(events);
     window->Present(a);
     bool flip = false;

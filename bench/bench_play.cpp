@@ -103,7 +103,7 @@ void BM_Shuffle(benchmark::State& state) {
         gs->Shuffle();
         state.PauseTiming();
         for (GameObject* t : tiles) t->GetComponent<Bone>()->active = true;  // all back in play
-        (*w)->Routines().StopHost(gs->gameObject().Slot());                   // drop its refresh
+        (*w)->GetRoutines().StopHost(gs->gameObject().Slot());                   // drop its refresh
         state.ResumeTiming();
     }
     Label(state, *w);

@@ -1,7 +1,6 @@
 #include "anim/Helpers.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "anim/UIHelpers.h"
 #include "platform/Engine.h"
@@ -12,45 +11,21 @@ namespace ts {
 
 namespace {
 
-// Which move of each element is the latest. An entry lives only as long as the routine that
-// holds the latest claim (its frame's destructor gives the claim back), so the table stays as
-// small as the number of elements moving right now.
-class MoveClaims {
-public:
-    static MoveClaims& Get() {
-        static MoveClaims claims;
-        return claims;
-    }
-    uint64_t Claim(const GameObject* e) {
-        uint64_t token = next++;
-        latest[e] = token;
-        return token;
-    }
-    [[nodiscard]] bool Holds(const GameObject* e, uint64_t token) const {
-        auto it = latest.find(e);
-        return it != latest.end() && it->second == token;
-    }
-    void Release(const GameObject* e, uint64_t token) {
-        if (Holds(e, token)) latest.erase(e);
-    }
-
-private:
-    std::unordered_map<const GameObject*, uint64_t> latest;
-    uint64_t next = 1;
-};
-
-// The claim of one move, given back when the move ends or is destroyed with its host.
+// The claim of one move on its element in the engine's claim table, given back when the move
+// ends or is destroyed with its host. The claim table lives as long as the engine, which outlives
+// every routine.
 class MoveClaim {
 public:
-    explicit MoveClaim(const GameObject* e) : element(e), token(MoveClaims::Get().Claim(e)) {}
+    explicit MoveClaim(GameObject& e) : claims(e.engine().GetObjectClaims()), element(&e), token(claims.Claim(element)) {}
     ~MoveClaim() { Release(); }
     MoveClaim(const MoveClaim&) = delete;
     MoveClaim& operator=(const MoveClaim&) = delete;
-    [[nodiscard]] bool Current() const { return MoveClaims::Get().Holds(element, token); }
-    void Release() { MoveClaims::Get().Release(element, token); }
+    [[nodiscard]] bool Current() const { return claims.Holds(element, token); }
+    void Release() { claims.Release(element, token); }
 
 private:
-    const GameObject* element;
+    ObjectClaims& claims;
+    ObjectRef element;
     uint64_t token;
 };
 
@@ -62,7 +37,7 @@ Routine Move(ObjectRef ref, Vec3 endPosition, float duration, float delay, std::
     GameObject* element = ref.Get();
     if (!element) co_return;
     Engine& e = element->engine();
-    MoveClaim claim(element);
+    MoveClaim claim(*element);
     // Both ends follow the UI's layout: a resized window moves them to the same places of the
     // new layout, and the move goes on there.
     LayoutPoint end(*element, endPosition);

@@ -181,7 +181,7 @@ Routine RunInOrder(ObjectRef host, std::vector<Routine> actions) {
     for (Routine& r : actions) {
         GameObject* p = host.Get();
         if (!p) co_return;
-        RoutineId id = p->engine().Routines().Start(p, std::move(r));
+        RoutineId id = p->engine().GetRoutines().Start(p, std::move(r));
         co_await id;
     }
 }
@@ -210,7 +210,7 @@ namespace {
 // Starts `r` on the effect's context, which the effect's first step has found present.
 RoutineId StartOn(const ObjectRef& context, Routine r) {
     GameObject* c = context.Get();
-    return c->engine().Routines().Start(c, std::move(r));
+    return c->engine().GetRoutines().Start(c, std::move(r));
 }
 
 Routine PopIn(ObjectRef context, ObjectRef dialog, UIHelpers::Action action) {

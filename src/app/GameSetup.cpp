@@ -13,7 +13,7 @@
 #include "screens/FormScene.h"
 #include "screens/MainScene.h"
 #include "screens/Menu.h"
-#include "screens/PrefKeys.h"
+#include "play/PrefKeys.h"
 #include "screens/ModeScene.h"
 #include "screens/Theme.h"
 #include "screens/ThemesScene.h"

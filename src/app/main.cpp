@@ -15,7 +15,7 @@
 #include "platform/curl/CurlHttp.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/Desktop.h"
-#include "screens/PrefKeys.h"
+#include "play/PrefKeys.h"
 
 namespace {
 

@@ -61,8 +61,8 @@ std::string JoinIds(const std::vector<int>& ids) {
 
 // "Small3" -> ("Small", 3); nothing for anything else.
 std::optional<std::pair<std::string, int>> ParseFormName(const std::string& name) {
-    for (const char* size : {"Small", "Medium", "Large"}) {
-        const std::string s = size;
+    for (const BoardSize& size : kBoardSizes) {
+        const std::string s = size.name;
         if (name.rfind(s, 0) != 0 || name.size() == s.size()) continue;
         int n = 0;
         const char* first = name.data() + s.size();
@@ -198,8 +198,8 @@ void Editor::Start() {
 
     tooltip = e.Find("Tooltip");
     if (GameObject* t = tooltip.Get()) t->SetActive(false);
-    homeCamera = e.MainCamera().position;
-    homeSize = e.MainCamera().orthographicSize;
+    homeCamera = e.GetCamera().position;
+    homeSize = e.GetCamera().orthographicSize;
 }
 
 void Editor::fitView() {
@@ -210,7 +210,7 @@ void Editor::fitView() {
     fittedWidth = e.Screen().width;
     fittedHeight = e.Screen().height;
     fittedLayer = currentLayer;
-    Camera& cam = e.MainCamera();
+    Camera& cam = e.GetCamera();
     cam.position = homeCamera;
     cam.orthographicSize = homeSize;
     std::optional<Rect> box;
@@ -228,7 +228,7 @@ void Editor::fitView() {
     };
     for (const ObjectRef& p : points) add(Live(p));
     for (GameObject* t : e.FindAllWithTag("TileThumb")) add(t);
-    for (GameObject* t : e.FindAllWithTag("Bone")) add(t);  // a tile reaches half a tile past its point
+    for (GameObject* t : e.FindAllWithTag(kTileTag)) add(t);  // a tile reaches half a tile past its point
     const float W = static_cast<float>(fittedWidth), H = static_cast<float>(fittedHeight);
     float right = W;
     if (GameObject* c = e.Find("Controls"))
@@ -330,7 +330,7 @@ std::vector<DesignTile> Editor::Design() const {
     for (GameObject* layer : form->Children())
         for (GameObject* t : layer->Children()) {
             Bone* b = BoneOf(t);
-            if (!b || t->PendingRemoval() || t->tag != "Bone") continue;
+            if (!b || t->PendingRemoval() || t->tag != kTileTag) continue;
             SpriteRenderer* s = SpriteOf(t);
             out.push_back({b->layer, t->Position(), b->type, s ? s->order : 0, s ? s->sprite : std::string()});
         }
@@ -376,7 +376,7 @@ bool Editor::openNamedForm(const std::string& name) {
     }
     formcheck::Form loaded;
     try {
-        loaded = formcheck::loadForm(file, TemplateRoot(e));
+        loaded = formcheck::LoadForm(file, TemplateRoot(e), e.GetRegistry());
     } catch (const std::exception& ex) {
         e.LogLine("Editor: the form " + file + " cannot be read: " + ex.what());
         showMessage("The form " + name + " cannot be read: " + ex.what(), false);
@@ -410,7 +410,7 @@ nlohmann::ordered_json Editor::designJson() const {
     if (form)
         for (GameObject* layer : form->Children())
             for (GameObject* t : layer->Children()) {
-                if (!BoneOf(t) || t->PendingRemoval() || t->tag != "Bone") continue;
+                if (!BoneOf(t) || t->PendingRemoval() || t->tag != kTileTag) continue;
                 if (t == sel) selected = index;
                 ++index;
             }
@@ -464,7 +464,7 @@ GameObject* Editor::hitTest(Vec2 pixel) const {
     for (const auto& o : e.Objects()) {
         auto* c = o->GetComponent<BoxCollider>();
         if (!c || !c->IsActiveAndEnabled() || o->PendingRemoval() || !c->WorldBounds().Contains(world)) continue;
-        Bone* b = o->tag == "Bone" ? BoneOf(o.get()) : nullptr;
+        Bone* b = o->tag == kTileTag ? BoneOf(o.get()) : nullptr;
         const int rank = b && b->layer == currentLayer ? 0 : o->tag == "Point" ? 1 : 2;
         const float z = o->Position().z;
         SpriteRenderer* s = SpriteOf(o.get());
@@ -504,7 +504,7 @@ void Editor::Update() {
         if (GameObject* hit = hitTest(in.pointerPosition)) {
             if (hit->tag == "Point") {
                 const Vec3 p = hit->Position();
-                for (GameObject* o : e.FindAllWithTag("Bone")) {
+                for (GameObject* o : e.FindAllWithTag(kTileTag)) {
                     const Vec3 q = o->Position();
                     if (!o->PendingRemoval() && q.x == p.x && q.y == p.y) return;  // occupied: this frame's input ends
                 }
@@ -513,7 +513,7 @@ void Editor::Update() {
                 currentTile += 1;
                 if (SpriteRenderer* s = SpriteOf(t)) s->order = currentTile + currentLayer * kLayerOrderStep;
             }
-            if (hit->tag == "Bone") {
+            if (hit->tag == kTileTag) {
                 selectedBone = hit;
                 GameObject* thumb = SelectedThumb();
                 if (Bone* b = BoneOf(hit); thumb && b && b->layer == currentLayer) paint(hit, thumb);
@@ -527,11 +527,11 @@ void Editor::Update() {
         }
 
     if (in.rightDown)
-        if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == "Bone")
+        if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == kTileTag)
             if (Bone* b = BoneOf(hit); b && b->layer == currentLayer) e.Destroy(hit);
 
     if (in.wheel != 0) {
-        if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == "Bone") selectedBone = hit;
+        if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == kTileTag) selectedBone = hit;
         if (in.wheel > 0) ZUp();
         else ZDown();
     }
@@ -561,7 +561,7 @@ void Editor::CreateLayer() {
     currentLayer += 1;
     if (Text* t = TextOf(e, "Layer")) t->text = "Layer: " + std::to_string(currentLayer);
     const float c = static_cast<float>(currentLayer) * 0.1f + 0.4f;
-    for (GameObject* o : e.FindAllWithTag("Bone"))
+    for (GameObject* o : e.FindAllWithTag(kTileTag))
         if (Bone* b = BoneOf(o); b && b->layer == currentLayer - 1)
             if (SpriteRenderer* s = SpriteOf(o)) s->colour = {c, c, c, 1};
     e.CreateObject("Layer" + std::to_string(currentLayer), Form.Get());
@@ -630,7 +630,7 @@ void Editor::startCheck(const std::string& file, const std::string& saved) {
     // Read back through the game's own loader, here; the solver then runs beside the frame loop.
     formcheck::Form form;
     try {
-        form = formcheck::loadForm(file, TemplateRoot(e));
+        form = formcheck::LoadForm(file, TemplateRoot(e), e.GetRegistry());
     } catch (const std::exception& ex) {
         showMessage(saved + "The check could not read it back: " + ex.what(), false);
         return;
@@ -640,7 +640,7 @@ void Editor::startCheck(const std::string& file, const std::string& saved) {
     check = c;
     showMessage(saved + "Checking whether it can be cleared...", true);
     std::thread([c, form = std::move(form)] {
-        c->report = formcheck::checkForm(form, &c->stop);
+        c->report = formcheck::CheckForm(form, &c->stop);
         c->done.store(true, std::memory_order_release);
     }).detach();
 }
@@ -705,7 +705,7 @@ std::string Editor::tooltipFor(Vec2 pixel) const {
         const int face = b ? b->type : 0;
         return "Click: pick face " + std::to_string(face) + " (" + FaceImage(bonesImages, face) + ") to paint with";
     }
-    if (Bone* b = BoneOf(hit); b && hit->tag == "Bone") {
+    if (Bone* b = BoneOf(hit); b && hit->tag == kTileTag) {
         if (b->layer == currentLayer)
             return "Click: select" + std::string(SelectedThumb() ? " and paint" : "") +
                    "   Right click: delete   Wheel: draw order";

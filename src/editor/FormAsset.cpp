@@ -5,12 +5,6 @@
 
 namespace ts {
 
-const char* SizeForTileCount(size_t tiles) {
-    if (tiles <= kSmallMaxTiles) return "Small";
-    if (tiles <= kMediumMaxTiles) return "Medium";
-    return "Large";
-}
-
 std::vector<int> OddFaceIds(const std::vector<DesignTile>& tiles) {
     std::map<int, int> counts;
     for (const DesignTile& t : tiles) ++counts[t.type];

@@ -20,13 +20,6 @@ struct DesignTile {
     std::string sprite; // shown in the editor; saved only when it is not the template's
 };
 
-// Upper bounds of the board sizes by tile count: Small up to 72, Medium up to 112, Large beyond.
-inline constexpr size_t kSmallMaxTiles = 72;
-inline constexpr size_t kMediumMaxTiles = 112;
-
-// "Small", "Medium" or "Large".
-[[nodiscard]] const char* SizeForTileCount(size_t tiles);
-
 // The face ids used an odd number of times, ascending. Such a form can never be cleared.
 [[nodiscard]] std::vector<int> OddFaceIds(const std::vector<DesignTile>& tiles);
 

@@ -12,7 +12,7 @@ void AudioSource::Awake() {
     a.SetMute(source, mute);
     if (!clip.empty()) {
         std::string file = engine().GetAssets().Resolve(clip, ".wav");
-        loaded = file.empty() ? 0 : a.LoadClip(file);
+        loaded = file.empty() ? ClipId{} : a.LoadClip(file);
         if (!loaded) engine().LogLine("Sound \"" + clip + "\": missing or not a WAV sound; the source stays silent");
     }
     if (playOnAwake) Play();
@@ -20,7 +20,7 @@ void AudioSource::Awake() {
 
 void AudioSource::OnDestroy() {
     if (source) engine().GetAudio().DestroySource(source);
-    source = 0;
+    source = {};
 }
 
 void AudioSource::PlayOneShot(ClipId c, float volumeScale) {

@@ -40,8 +40,8 @@ public:
     [[nodiscard]] SourceId Source() const { return source; }
 
 private:
-    SourceId source = 0;
-    ClipId loaded = 0;
+    SourceId source{};
+    ClipId loaded{};
 };
 
 }  // namespace ts

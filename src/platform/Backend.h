@@ -77,6 +77,10 @@ struct ScreenSize {
 class Backend {
 public:
     virtual ~Backend() = default;
+    // The frame's pacing, first in every frame: waits until the frame is due (the rest asked for
+    // with RestFor, the display's rate or the frame cap) and measures FrameTime. The headless
+    // backend steps at once.
+    virtual void Pace() {}
     // Appends the input events since the last call.
     virtual void PollEvents(std::vector<InputEvent>& out) = 0;
     [[nodiscard]] virtual ScreenSize Screen() const = 0;

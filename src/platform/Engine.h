@@ -2,17 +2,27 @@
 // The engine the game stands on: the current scene and its objects, the frame loop, time, input,
 // camera, the 2D ray test, timed routines and the services (preferences, audio, device, log).
 //
-// One frame (Step):
-//   1. input events are read; a pointer press on a UI button presses it and is not seen by the world
-//   2. frame time and game clock advance (the clock is constant for the rest of the frame)
-//   3. Start runs for components that have not started yet
-//   4. button presses are delivered (so a screen has always started before its buttons act)
-//   5. Update runs for every active component, in scene object order
-//   6. routines waiting for the next frame or for seconds resume
-//   7. the frame is drawn (when the backend wants drawing)
-//   8. routines waiting for the end of the frame resume
-//   9. removed objects go (OnDisable, OnDestroy, their routines stop)
-//  10. a requested scene load takes effect
+// One frame (Step), every step it takes, in order:
+//   1. pacing: the backend waits until the frame is due (the rest the last frame asked for, the
+//      display's rate or the frame cap) and measures the frame time
+//   2. input events are read; a pointer press on a UI button queues a press of that button and is
+//      not seen by the world; a changed screen size lays the UI out again
+//   3. the frame count advances; HTTP answers and the ads network are polled
+//      Under a full-screen ad the game stands still instead: this frame's input is dropped, then
+//      audio update, drawing, removals and autosave run as below, and no rest is asked for.
+//   4. the game clock advances by the frame time (constant for the rest of the frame)
+//   5. Start runs for components that have not started yet
+//   6. button presses are delivered (so a screen has always started before its buttons act)
+//   7. Update runs for every active component, in scene object order
+//   8. routines waiting for the next frame or for seconds resume
+//   9. audio update: voices that have finished are freed
+//  10. drawing, when the backend wants it: the draw list is built, and presented only when it
+//      differs from the last one presented
+//  11. routines waiting for the end of the frame resume
+//  12. removed objects go (OnDisable, OnDestroy, their routines stop)
+//  13. a requested scene load takes effect
+//  14. autosave: changed preferences are written once a second has passed since the last save
+//  15. the idle rest: the backend is told how long nothing needs a frame, and may sleep that long
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +42,7 @@
 #include "platform/GameObject.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
+#include "platform/ObjectClaims.h"
 #include "platform/ObjectRef.h"
 #include "platform/Preferences.h"
 #include "platform/RoutineScheduler.h"
@@ -84,17 +95,21 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // Accessors: a part or service of the engine is Get + its type's name (GetPreferences,
+    // GetAudio, GetRoutines); a value of the running frame is its plain name (DeltaTime, Screen,
+    // SceneName).
+
     // -- services
-    [[nodiscard]] Preferences& Prefs() const { return svc.prefs; }
+    [[nodiscard]] Preferences& GetPreferences() const { return svc.prefs; }
     [[nodiscard]] Device& GetDevice() const { return svc.device; }
-    [[nodiscard]] Log& Logger() const { return svc.log; }
+    [[nodiscard]] Log& GetLog() const { return svc.log; }
     [[nodiscard]] Audio& GetAudio() const { return svc.audio; }
     [[nodiscard]] Backend& GetBackend() const { return svc.backend; }
     [[nodiscard]] Assets& GetAssets() { return assets; }
-    [[nodiscard]] const AtlasIndex& Atlases() const { return atlases; }
+    [[nodiscard]] const AtlasIndex& GetAtlasIndex() const { return atlases; }
     // Pixel size of a picture: its atlas region, or what the backend loads.
     [[nodiscard]] std::optional<Vec2> ImageSize(const std::string& path) const;
-    [[nodiscard]] const ComponentRegistry& Registry() const { return svc.registry; }
+    [[nodiscard]] const ComponentRegistry& GetRegistry() const { return svc.registry; }
     void LogLine(const std::string& line) const { svc.log.Write(line); }
     bool OpenUrl(const std::string& url) const { return svc.opener.Open(url); }
     // The player's data folder for what the game keeps of its own (the unfinished games); empty
@@ -102,7 +117,7 @@ public:
     [[nodiscard]] const std::string& DataFolder() const { return dataFolder; }
     void SetDataFolder(std::string folder) { dataFolder = std::move(folder); }
     [[nodiscard]] Http& GetHttp() const { return *http; }
-    [[nodiscard]] AdsNetwork& Ads() const { return *ads; }
+    [[nodiscard]] AdsNetwork& GetAdsNetwork() const { return *ads; }
     // Pixels made at run time, drawn as the sprite path returned, until RemoveImage.
     [[nodiscard]] std::string AddImage(const DecodedImage& image);
     void RemoveImage(const std::string& path);
@@ -120,13 +135,14 @@ public:
     // Nothing of this frame's input reaches the game (an overlay above it took it).
     void ConsumeInput();
     [[nodiscard]] ScreenSize Screen() const { return screen; }
-    [[nodiscard]] Camera& MainCamera() { return camera; }
-    [[nodiscard]] const Camera& MainCamera() const { return camera; }
+    [[nodiscard]] Camera& GetCamera() { return camera; }
+    [[nodiscard]] const Camera& GetCamera() const { return camera; }
     // World point under a screen pixel, on the camera's view plane.
     [[nodiscard]] Vec2 ScreenToWorld(Vec2 pixel) const;
     [[nodiscard]] Vec2 WorldToScreen(Vec2 world) const;
     // The enabled collider of an active object containing `worldPoint` that lies nearest the
     // viewer (smallest z); ties go to the higher sorting order, then the later object.
+    // Valid until its object is removed at a frame's end; keep an ObjectRef to hold on longer.
     [[nodiscard]] BoxCollider* Raycast(Vec2 worldPoint) const;
     // The same, among the colliders whose object `accept` takes (the others are seen through).
     [[nodiscard]] BoxCollider* Raycast(Vec2 worldPoint, const std::function<bool(const GameObject&)>& accept) const;
@@ -153,9 +169,14 @@ public:
     void Destroy(GameObject* o);
     // Keeps a root object (and its children) across scene loads.
     void KeepOnLoad(GameObject* o);
+    // The first object by that name or tag, in scene order. Valid until the object is removed at a
+    // frame's end (or the scene changes); keep an ObjectRef to hold on longer.
     [[nodiscard]] GameObject* Find(const std::string& name) const;
     [[nodiscard]] GameObject* FindWithTag(const std::string& tag) const;
+    // Every object with that tag, objects marked for removal included; the pointers stay valid
+    // for the rest of this frame only, so the list is fetched afresh, never stored.
     [[nodiscard]] std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+    // The first component of type T in scene order; valid until its object is removed.
     template <class T>
     [[nodiscard]] T* FindComponent() const {
         for (auto& o : objects)
@@ -166,7 +187,9 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects; }
 
     // -- routines
-    [[nodiscard]] RoutineScheduler& Routines() { return routines; }
+    [[nodiscard]] RoutineScheduler& GetRoutines() { return routines; }
+    // Which routine acts on an object last (the latest move of a menu element wins).
+    [[nodiscard]] ObjectClaims& GetObjectClaims() { return claims; }
 
     // -- the frame
     void Step();
@@ -187,7 +210,7 @@ public:
     [[nodiscard]] std::string DumpStateText() const;
 
     // Used by GameObject.
-    [[nodiscard]] ObjectTable& Table() { return table; }
+    [[nodiscard]] ObjectTable& GetObjectTable() { return table; }
     void OnObjectDeactivated(GameObject& o);
 
 private:
@@ -217,6 +240,7 @@ private:
     Assets assets;
     AtlasIndex atlases;
     ObjectTable table;
+    ObjectClaims claims;  // before the routines: their frames give claims back as they go
     RoutineScheduler routines;
     std::vector<std::unique_ptr<GameObject>> objects;
     uint64_t nextOrder = 1;

@@ -19,10 +19,10 @@ float SafeDiv(float a, float b) { return b == 0.f ? 0.f : a / b; }
 }  // namespace
 
 GameObject::GameObject(Engine& engine, std::string n) : name(std::move(n)), owner(&engine) {
-    slot = engine.Table().Add(this);
+    slot = engine.GetObjectTable().Add(this);
 }
 
-GameObject::~GameObject() { owner->Table().Remove(slot); }
+GameObject::~GameObject() { owner->GetObjectTable().Remove(slot); }
 
 bool GameObject::ActiveInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent)
@@ -203,6 +203,6 @@ void Component::SetEnabled(bool on) {
     }
 }
 
-RoutineId Component::StartRoutine(Routine r) { return owner->engine().Routines().Start(owner, std::move(r)); }
+RoutineId Component::StartRoutine(Routine r) { return owner->engine().GetRoutines().Start(owner, std::move(r)); }
 
 }  // namespace ts

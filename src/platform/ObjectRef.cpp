@@ -24,7 +24,7 @@ void ObjectTable::Remove(uint32_t slot) {
 
 ObjectRef::ObjectRef(GameObject* o) {
     if (!o) return;
-    table = &o->engine().Table();
+    table = &o->engine().GetObjectTable();
     slot = o->Slot();
     generation = table->Generation(slot);
 }

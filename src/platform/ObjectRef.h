@@ -40,6 +40,9 @@ public:
     void Reset() { *this = ObjectRef{}; }
     bool operator==(const ObjectRef& o) const { return Get() == o.Get(); }
     bool operator==(const GameObject* o) const { return Get() == o; }
+    // The identity of the object the handle was made from (slot and generation), still the same
+    // once it is gone and never that of another object: a key for tables about objects.
+    [[nodiscard]] uint64_t Key() const { return (static_cast<uint64_t>(generation) << 32) | slot; }
 
 private:
     const ObjectTable* table = nullptr;

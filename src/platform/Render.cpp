@@ -13,13 +13,13 @@ void RenderQueue::AddWorld(int order, float z, const std::string& texture, const
     item.quad.texture = texture;
     item.quad.src = src;
     item.quad.tint = tint;
-    engine.Atlases().Remap(item.quad);
+    engine.GetAtlasIndex().Remap(item.quad);
     for (int i = 0; i < 4; ++i) item.quad.quad[i] = WorldToScreen(corners[i]);
     entries.push_back({order, z, seq++, false, std::move(item)});
 }
 
 void RenderQueue::AddUi(int canvasOrder, DrawItem item) {
-    if (item.kind == DrawItem::Kind::Quad) engine.Atlases().Remap(item.quad);
+    if (item.kind == DrawItem::Kind::Quad) engine.GetAtlasIndex().Remap(item.quad);
     entries.push_back({canvasOrder, 0, seq++, true, std::move(item)});
 }
 

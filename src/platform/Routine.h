@@ -13,10 +13,15 @@
 // routine's end (a RoutineId), or a child Routine (started on the same host, then awaited).
 // When the host is removed or switched off, the routine is destroyed where it stands: code
 // after its current wait, completion actions included, never runs.
+//
+// A Routine left unused never runs, so ignoring one is a compile error. A child is awaited as a
+// temporary (`co_await Child()`) or handed over (`co_await std::move(r)`): awaiting a named
+// routine would quietly empty it, so that does not compile either.
 #include "platform/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace ts {
@@ -36,7 +41,7 @@ struct WaitSeconds {
     float seconds = 0;
 };
 
-class Routine {
+class [[nodiscard("a routine does nothing until it is started or awaited")]] Routine {
 public:
     enum class WaitKind { None, NextFrame, EndOfFrame, Seconds, Routine };
 
@@ -69,7 +74,13 @@ public:
         Awaiter await_transform(WaitSeconds w);
         Awaiter await_transform(RoutineId r);
         Awaiter await_transform(Routine&& child);
-        Awaiter await_transform(Routine& child) { return await_transform(std::move(child)); }
+        template <class Named = Routine>
+        Awaiter await_transform(Routine&) {
+            static_assert(!std::is_same_v<Named, Routine>,
+                          "co_await on a named Routine: await a temporary (co_await Child()) or hand it over "
+                          "(co_await std::move(r))");
+            return {*this, true};
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -16,6 +16,12 @@ constexpr Family kFamilies[] = {{"bamboo", 9}, {"dot", 9},    {"dragon", 3}, {"f
                                 {"season", 4}, {"simbol", 9}, {"wind", 4}};
 }  // namespace
 
+const char* SizeForTileCount(size_t tiles) {
+    for (const BoardSize& s : kBoardSizes)
+        if (tiles <= s.maxTiles) return s.name;
+    return kBoardSizes.back().name;
+}
+
 FaceTable MakeFaceTable() {
     FaceTable t;
     int id = 1;

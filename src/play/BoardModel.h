@@ -1,12 +1,29 @@
 #pragma once
-// What the whole board shares: the 42 faces and their groups, the asset paths of forms and tile
-// pictures, the tile colours and the clock format of the timer and the finish dialog.
+// What the whole board shares: the tiles' tag, the board sizes, the 42 faces and their groups,
+// the asset paths of forms and tile pictures, the tile colours and the clock format of the timer
+// and the finish dialog.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
 #include "platform/Math.h"
 
 namespace ts {
+
+// The tag of every tile object: the tile list is every object that carries it.
+inline constexpr const char* kTileTag = "Bone";
+
+// The board sizes, smallest first, each with the most tiles one of its forms holds. A size has
+// its forms (FormPath) and its form list scene, the size's name + "Scene".
+struct BoardSize {
+    const char* name;
+    size_t maxTiles;
+};
+inline constexpr std::array<BoardSize, 3> kBoardSizes{{{"Small", 72}, {"Medium", 112}, {"Large", SIZE_MAX}}};
+// The first size whose forms hold `tiles` tiles: Small up to 72, Medium up to 112, Large beyond.
+[[nodiscard]] const char* SizeForTileCount(size_t tiles);
 
 inline constexpr int kFaceCount = 42;
 

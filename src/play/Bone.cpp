@@ -157,7 +157,7 @@ void Bone::Land() {
     // The previous pair leaves the tray; this tile's partner stays even if it has not landed yet.
     GameObject* partner = boundedBone.Get();
     int removed = 0;
-    for (GameObject* t : engine().FindAllWithTag("Bone")) {
+    for (GameObject* t : engine().FindAllWithTag(kTileTag)) {
         if (t == &gameObject() || t == partner) continue;
         Bone* b = t->GetComponent<Bone>();
         if (!b || !b->inBox) continue;

@@ -6,15 +6,49 @@
 // and calls every handler of that list, so handlers that (un)subscribe during a raise only change
 // later raises. A handler is identified by (object, operation): two handlers made from the same
 // object and member function are equal.
+//
+// A handler holds a raw pointer to its object, so the object must leave the list before it goes.
+// `Listen` says so in the type: it subscribes and returns a Subscription that unsubscribes when
+// it is reset or destroyed. A component keeps one per event as a member, resets it in OnDisable,
+// and can never be left on a list by a path that forgets to unsubscribe.
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/AtomicSharedPtr.h"
 
 namespace ts {
+
+// One registration on an event list, removed when this goes. Move-only: exactly one owner
+// unsubscribes, once. An empty subscription (default, reset or moved from) does nothing.
+class Subscription {
+public:
+    Subscription() = default;
+    explicit Subscription(std::function<void()> unsubscribe) : undo(std::move(unsubscribe)) {}
+    Subscription(Subscription&& o) noexcept : undo(std::exchange(o.undo, nullptr)) {}
+    Subscription& operator=(Subscription&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            undo = std::exchange(o.undo, nullptr);
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { Reset(); }
+
+    // Unsubscribes now; afterwards the subscription is empty.
+    void Reset() {
+        if (auto u = std::exchange(undo, nullptr)) u();
+    }
+    [[nodiscard]] bool Active() const { return static_cast<bool>(undo); }
+
+private:
+    std::function<void()> undo;
+};
 
 template <class... Args>
 class EventList {
@@ -40,6 +74,12 @@ public:
                     return;
                 }
         });
+    }
+    // Subscribes `h` and hands back the registration; the list must outlive it (the bus's
+    // lists live for the whole run).
+    [[nodiscard]] Subscription Listen(const Handler& h) {
+        Subscribe(h);
+        return Subscription([this, h] { Unsubscribe(h); });
     }
     void Raise(Args... args) const {
         std::shared_ptr<const List> l = list.load();

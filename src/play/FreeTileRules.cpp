@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
+#include "play/BoardModel.h"
 #include "play/Bone.h"
 
 namespace ts {
@@ -40,7 +41,7 @@ TileSnapshot::TileSnapshot(const Engine& engine) {
     const auto& objects = engine.Objects();
     tiles.reserve(objects.size());
     for (const auto& o : objects) {
-        if (o->tag != "Bone") continue;
+        if (o->tag != kTileTag) continue;
         Bone* b = o->GetComponent<Bone>();
         if (!b) continue;
         TileGeometry g;

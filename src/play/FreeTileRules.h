@@ -58,8 +58,10 @@ class TileSnapshot {
 public:
     // Reads every object tagged "Bone" that carries a Bone, in scene order.
     explicit TileSnapshot(const Engine& engine);
+    // The entries live as long as the snapshot; their object and Bone pointers only until the
+    // frame's removals, so a snapshot is made, asked and dropped within one step.
     [[nodiscard]] const std::vector<TileGeometry>& Tiles() const { return tiles; }
-    // The entry of `o`, or nullptr when it is not in the tile list.
+    // The entry of `o`, or nullptr when it is not in the tile list; valid as long as the snapshot.
     [[nodiscard]] const TileGeometry* Find(const GameObject* o) const;
 
     // `width` is the tile width at scale 1 (0.7).

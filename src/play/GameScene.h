@@ -12,6 +12,7 @@
 #include "platform/Math.h"
 #include "platform/ObjectRef.h"
 #include "play/BoardModel.h"
+#include "play/EventManager.h"
 #include "play/SolvableShuffle.h"
 
 namespace ts {
@@ -189,6 +190,8 @@ private:
     std::vector<ObjectRef> tileRefs;  // every playable tile of the deal, by id; undo re-makes some
     std::vector<UndoStep> history;
     bool movesCheckDue = false;  // a landing, shuffle or undo happened: look for a free pair
+    Subscription backlightSubscription;    // held while enabled
+    Subscription checkFinishSubscription;  // held while enabled
 
     std::string gameKey;                 // "Small3"; empty for a test play
     std::vector<ObjectRef> tileParents;  // by tile id: the object each tile lies under

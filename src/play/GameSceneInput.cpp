@@ -12,7 +12,7 @@
 #include "play/Bone.h"
 #include "play/FreeTileRules.h"
 #include "play/GameScene.h"
-#include "screens/PrefKeys.h"
+#include "play/PrefKeys.h"
 
 namespace ts {
 
@@ -65,7 +65,7 @@ void GameScene::setupButtons() {
     // Where the board's corner is, whatever is taken later: every tile's place at the start.
     GameObject* form = Form.Get();
     bool any = false;
-    for (GameObject* t : e.FindAllWithTag("Bone")) {
+    for (GameObject* t : e.FindAllWithTag(kTileTag)) {
         Bone* b = BoneOf(t);
         auto* c = t->GetComponent<BoxCollider>();
         if (!b || !c || !form) continue;
@@ -84,7 +84,7 @@ void GameScene::setupButtons() {
 
 void GameScene::showToggles() {
     Engine& e = engine();
-    const bool sound = e.Prefs().GetInt(prefkeys::kSound, 1) != 0;
+    const bool sound = e.GetPreferences().GetInt(prefkeys::kSound, 1) != 0;
     if (GameObject* o = e.Find("Backlight"))
         if (auto* img = o->GetComponent<Image>())
             img->sprite = backlightON ? "Images/UI/btn_backlight" : "Images/UI/btn_backlight_off";
@@ -96,7 +96,7 @@ void GameScene::showToggles() {
 
 int GameScene::TilesLeft() const {
     int n = 0;
-    for (GameObject* o : engine().FindAllWithTag("Bone"))
+    for (GameObject* o : engine().FindAllWithTag(kTileTag))
         if (Bone* b = BoneOf(o); b && (b->active || b->Motion().shuffleForward || b->Motion().shuffleBack)) ++n;
     return n;
 }
@@ -180,7 +180,7 @@ void GameScene::moveCursor(Vec2 d) {
         if (g->object == from) fromGeo = g;
     if (!fromGeo) {
         // First press: the selected tile, else the reachable tile nearest the middle of the view.
-        const Vec2 mid{e.MainCamera().position.x, e.MainCamera().position.y};
+        const Vec2 mid{e.GetCamera().position.x, e.GetCamera().position.y};
         const TileGeometry* pick = nullptr;
         float bestD = 0;
         for (const TileGeometry* g : stops) {
@@ -240,7 +240,7 @@ void GameScene::showCursor() {
 
 Rect GameScene::BoardBounds() const {
     std::optional<Rect> r;
-    for (GameObject* o : engine().FindAllWithTag("Bone")) {
+    for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
         Bone* b = BoneOf(o);
         auto* c = o->GetComponent<BoxCollider>();
         if (!b || !c || !(b->active || b->Motion().shuffleForward || b->Motion().shuffleBack)) continue;
@@ -264,7 +264,7 @@ bool GameScene::boardLargerThanView() const {
 void GameScene::clampView() {
     const Rect b = BoardBounds(), v = CameraBounds();
     if (b.Width() <= 0 || b.Height() <= 0) return;
-    Vec3& cam = engine().MainCamera().position;
+    Vec3& cam = engine().GetCamera().position;
     const float halfW = v.Width() * 0.5f, halfH = v.Height() * 0.5f;
     // A board larger than the view fills it; a smaller one stays wholly in it. Where the scene
     // put the camera is always allowed.
@@ -277,7 +277,7 @@ void GameScene::clampView() {
 }
 
 void GameScene::Pan(Vec2 world) {
-    Vec3& cam = engine().MainCamera().position;
+    Vec3& cam = engine().GetCamera().position;
     cam.x += world.x;
     cam.y += world.y;
     clampView();
@@ -323,14 +323,14 @@ void GameScene::handlePointer(const Input& in) {
         pressing = true;
         panning = false;
         pressPixel = in.pointerPosition;
-        pressCamera = engine().MainCamera().position;
+        pressCamera = engine().GetCamera().position;
     }
     if (!pressing) return;
     const Vec2 moved = in.pointerPosition - pressPixel;
     if (!panning && std::sqrt(moved.x * moved.x + moved.y * moved.y) > kDragSlop) panning = true;
     if (panning) {
-        const float unitsPerPixel = 2.f * engine().MainCamera().orthographicSize / static_cast<float>(std::max(1, engine().Screen().height));
-        Vec3& cam = engine().MainCamera().position;
+        const float unitsPerPixel = 2.f * engine().GetCamera().orthographicSize / static_cast<float>(std::max(1, engine().Screen().height));
+        Vec3& cam = engine().GetCamera().position;
         const Vec3 now = cam;
         const Vec3 wanted{pressCamera.x - moved.x * unitsPerPixel, pressCamera.y - moved.y * unitsPerPixel, now.z};
         Pan({wanted.x - now.x, wanted.y - now.y});

@@ -38,7 +38,7 @@ void ADSManager::Awake() {
 void ADSManager::Start() {
     if (isCopy) return;
     log("[ADS Manager] Start()");
-    engine().Ads().Initialize(Guarded(&gameObject(), [](ADSManager& m) {
+    engine().GetAdsNetwork().Initialize(Guarded(&gameObject(), [](ADSManager& m) {
         // The status the network reports is of no use to the game.
         if (ads_enabled) m.initInterstitial();
     }));
@@ -47,7 +47,7 @@ void ADSManager::Start() {
 void ADSManager::OnDestroy() {
     if (instance != this) return;
     // The ads belong to the network; nothing may call back into a scheduler that is gone.
-    AdsNetwork& net = engine().Ads();
+    AdsNetwork& net = engine().GetAdsNetwork();
     if (interstitial) net.DestroyInterstitial(interstitial);
     if (banner) net.DestroyBanner(banner);
     instance = nullptr;
@@ -57,7 +57,7 @@ void ADSManager::OnDestroy() {
 // ---------------------------------------------------------------- the game-start decision
 
 void ADSManager::Show() {
-    Preferences& prefs = engine().Prefs();
+    Preferences& prefs = engine().GetPreferences();
     int32_t n = prefs.GetInt(kCounterKey, 0) + 1;
     prefs.SetInt(kCounterKey, n);
     prefs.Save();
@@ -90,7 +90,7 @@ void ADSManager::ShowPromo() {
 // ---------------------------------------------------------------- interstitial
 
 void ADSManager::initInterstitial() {
-    AdsNetwork& net = engine().Ads();
+    AdsNetwork& net = engine().GetAdsNetwork();
     if (interstitial) net.DestroyInterstitial(interstitial);
     interstitial = net.CreateInterstitial(Settings::INTERSTITIAL_UNIT_ID, interstitialEvents());
     net.LoadInterstitial(interstitial, AdRequest{});
@@ -113,22 +113,22 @@ AdEvents ADSManager::interstitialEvents() {
 }
 
 void ADSManager::ShowInterstitial() {
-    if (interstitial && ads_enabled) engine().Ads().ShowInterstitial(interstitial);
+    if (interstitial && ads_enabled) engine().GetAdsNetwork().ShowInterstitial(interstitial);
 }
 
 bool ADSManager::InterstitialLoaded() const {
-    return interstitial && engine().Ads().IsInterstitialLoaded(interstitial);
+    return interstitial && engine().GetAdsNetwork().IsInterstitialLoaded(interstitial);
 }
 
 void ADSManager::Clean() {
     log("[ADS Manager] Clean()");
-    if (interstitial) engine().Ads().DestroyInterstitial(interstitial);
+    if (interstitial) engine().GetAdsNetwork().DestroyInterstitial(interstitial);
 }
 
 // ---------------------------------------------------------------- banner and rewarded (no caller in the game)
 
 void ADSManager::initBanner() {
-    AdsNetwork& net = engine().Ads();
+    AdsNetwork& net = engine().GetAdsNetwork();
     if (banner) net.DestroyBanner(banner);
     banner = net.CreateBanner(Settings::BANNER_UNIT_ID, AdSize::FullWidth, AdPosition::Bottom, bannerEvents());
     net.HideBanner(banner);
@@ -149,21 +149,21 @@ AdEvents ADSManager::bannerEvents() {
 }
 
 void ADSManager::ShowBanner() {
-    if (banner && ads_enabled) engine().Ads().ShowBanner(banner);
+    if (banner && ads_enabled) engine().GetAdsNetwork().ShowBanner(banner);
 }
 
 void ADSManager::HideBanner() {
-    if (banner) engine().Ads().HideBanner(banner);
+    if (banner) engine().GetAdsNetwork().HideBanner(banner);
 }
 
 void ADSManager::DestroyBanner() {
     if (!banner) return;
-    engine().Ads().DestroyBanner(banner);
+    engine().GetAdsNetwork().DestroyBanner(banner);
     banner = 0;
 }
 
 void ADSManager::initRewarded() {
-    AdsNetwork& net = engine().Ads();
+    AdsNetwork& net = engine().GetAdsNetwork();
     rewarded = net.CreateRewarded(Settings::REWARDED_UNIT_ID, rewardedEvents());
     net.LoadRewarded(rewarded, AdRequest{});
 }
@@ -192,9 +192,9 @@ RewardedAdEvents ADSManager::rewardedEvents() {
 }
 
 void ADSManager::ShowRewarded() {
-    if (rewarded) engine().Ads().ShowRewarded(rewarded);
+    if (rewarded) engine().GetAdsNetwork().ShowRewarded(rewarded);
 }
 
-bool ADSManager::RewardedLoaded() const { return rewarded && engine().Ads().IsRewardedLoaded(rewarded); }
+bool ADSManager::RewardedLoaded() const { return rewarded && engine().GetAdsNetwork().IsRewardedLoaded(rewarded); }
 
 }  // namespace ts

@@ -190,7 +190,7 @@ void CrossPromo::applyOffset(RectTransform* rect, float offset) const {
 // ---------------------------------------------------------------- identifiers
 
 std::string CrossPromo::GetUID() const {
-    Preferences& prefs = engine().Prefs();
+    Preferences& prefs = engine().GetPreferences();
     std::string uid = prefs.GetString(kUidKey);
     if (!uid.empty()) return uid;
     uid = UrlEscape(engine().GetDevice().NewGuid());

@@ -11,8 +11,8 @@
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/EventManager.h"
+#include "play/PrefKeys.h"
 #include "play/SavedGame.h"
-#include "screens/PrefKeys.h"
 #include "screens/ScreenElements.h"
 #include "screens/Theme.h"
 
@@ -84,8 +84,8 @@ constexpr float kButtonWidth = 160, kButtonHeight = 176, kGap = 28, kSideMargin 
 }  // namespace
 
 std::string FormScene::SizeOfScene(const std::string& sceneName) {
-    for (const char* s : {"Small", "Medium", "Large"})
-        if (sceneName == std::string(s) + "Scene") return s;
+    for (const BoardSize& s : kBoardSizes)
+        if (sceneName == std::string(s.name) + "Scene") return s.name;
     return {};
 }
 
@@ -187,7 +187,7 @@ void FormScene::dressButton(GameObject* button, const std::string& size, int num
     if (!form) return;
     // The record: its best time below the picture, and a mark once the form has been cleared.
     const std::string name = form->value("name", size + std::to_string(number));
-    const float best = e.Prefs().GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
+    const float best = e.GetPreferences().GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
     if (GameObject* o = button->FindChild("Best"))
         if (auto* t = o->GetComponent<Text>()) t->text = best > 0 ? "best " + FormatTime(best) : std::string();
     if (GameObject* o = button->FindChild("Done")) o->SetActive(best > 0);
@@ -361,13 +361,13 @@ void FormScene::Update() {
 void FormScene::openChosenScreen() {
     Engine& e = engine();
     const std::string size = SizeOfScene(e.SceneName());
-    if (!size.empty()) e.Prefs().SetString(prefkeys::kSize, size);
+    if (!size.empty()) e.GetPreferences().SetString(prefkeys::kSize, size);
     auto form = ParseNumber(command);
     if (!form) {
         e.LogLine("FormScene: \"" + command + "\" is not a form number");
         return;
     }
-    e.Prefs().SetInt(prefkeys::kForm, *form);
+    e.GetPreferences().SetInt(prefkeys::kForm, *form);
     e.LoadScene("GameScene");
 }
 

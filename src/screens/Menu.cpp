@@ -6,8 +6,8 @@
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/EventManager.h"
-#include "screens/FormList.h"
-#include "screens/PrefKeys.h"
+#include "play/FormList.h"
+#include "play/PrefKeys.h"
 
 namespace ts {
 
@@ -54,7 +54,7 @@ void Menu::ShowFinish(const std::string& FormName) {
     Dim();
     moveDown = true;
     moveUp = false;  // a show that comes while leaving turns the panel round
-    Preferences& prefs = engine().Prefs();
+    Preferences& prefs = engine().GetPreferences();
     const float played = prefs.GetFloat(prefkeys::kTimePrefix + FormName, 0.f);
     const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + FormName, 0.f);
     // A game played with undos says how many; one without keeps the plain two lines.
@@ -119,7 +119,7 @@ void Menu::Update() {
 
 void Menu::RunCommand() {
     Engine& e = engine();
-    Preferences& prefs = e.Prefs();
+    Preferences& prefs = e.GetPreferences();
     if (cmd == "next") {
         e.LoadScene(FormListScene(e));
     } else if (cmd == "no") {

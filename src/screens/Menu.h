@@ -8,10 +8,11 @@
 
 #include "platform/Component.h"
 #include "platform/Fields.h"
+#include "play/FinishDialog.h"
 
 namespace ts {
 
-class Menu : public Component {
+class Menu : public Component, public FinishDialog {
     TS_COMPONENT(Menu)
 public:
     float speed = 2000;   // pixels per second
@@ -33,6 +34,11 @@ public:
 
     // Dims the board, slides in and shows the time and best time stored for `FormName`.
     void ShowFinish(const std::string& FormName);
+    // The game screen's call: the same, saying first whether this game set the record.
+    void ShowFinish(const std::string& FormName, bool newBest) override {
+        newBestTime = newBest;
+        ShowFinish(FormName);
+    }
     // Dims the board and slides in.
     void ShowRate();
     void Next() { Leave("next"); }

@@ -6,6 +6,7 @@
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/ObjectRef.h"
+#include "screens/ScreenElements.h"
 
 namespace ts {
 
@@ -30,7 +31,7 @@ public:
 private:
     void openChosenScreen();
 
-    ObjectRef thumb1, thumb2, thumb3, title, backButton;
+    screens::ThumbnailElements elements;
 };
 
 }  // namespace ts

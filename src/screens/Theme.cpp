@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Ui.h"
-#include "screens/PrefKeys.h"
+#include "play/PrefKeys.h"
 
 namespace ts {
 
@@ -29,7 +29,7 @@ GameObject* Theme::Create(Engine& engine, int number) {
 GameObject* Theme::Ensure(Engine& engine) {
     GameObject* shown = engine.FindWithTag("Theme");
     if (!shown) {
-        shown = Create(engine, engine.Prefs().GetInt(prefkeys::kTheme, prefkeys::kThemeDefault));
+        shown = Create(engine, engine.GetPreferences().GetInt(prefkeys::kTheme, prefkeys::kThemeDefault));
         if (shown)
             for (GameObject* child : shown->Children())
                 if (child->name == "Background") FitBackground(engine, child);

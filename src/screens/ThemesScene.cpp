@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "play/EventManager.h"
-#include "screens/PrefKeys.h"
+#include "play/PrefKeys.h"
 #include "screens/ScreenElements.h"
 #include "screens/Theme.h"
 
@@ -48,8 +48,8 @@ void ThemesScene::ButtonsCallback(const std::string& name) {
     EventManager::Sound("touch", 1);
     for (int i = 1; i <= 5; ++i)
         if (name == "Thumb" + std::to_string(i)) {
-            e.Prefs().SetInt(prefkeys::kTheme, i);
-            e.Prefs().Save();
+            e.GetPreferences().SetInt(prefkeys::kTheme, i);
+            e.GetPreferences().Save();
             replaceTheme();
             return;
         }
@@ -72,7 +72,7 @@ void ThemesScene::replaceTheme() {
     // Every theme object still showing goes (normally one; two presses in one frame leave two).
     for (GameObject* old : e.FindAllWithTag("Theme"))
         if (!old->PendingRemoval()) e.Destroy(old);
-    GameObject* made = Theme::Create(e, e.Prefs().GetInt(prefkeys::kTheme, prefkeys::kThemeDefault));
+    GameObject* made = Theme::Create(e, e.GetPreferences().GetInt(prefkeys::kTheme, prefkeys::kThemeDefault));
     if (made)
         for (GameObject* child : made->Children())
             if (child->name == "Background") Theme::FitBackground(e, child);

@@ -3,38 +3,20 @@
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "play/EventManager.h"
-#include "screens/PrefKeys.h"
+#include "play/PrefKeys.h"
 #include "screens/ScreenElements.h"
-#include "screens/Theme.h"
 
 namespace ts {
 
-using screens::Element;
 using screens::MoveFromHome;
-using screens::PlaceFromHome;
 
 namespace {
 constexpr float kMove = 0.35f;
 }
 
 void TilesScene::Start() {
-    Engine& e = engine();
-    Theme::Ensure(e);
-    EventManager::Sound("shuh", 1);
-    const float h = screens::Height(e);
-    thumb1 = Element(e, "TilesScene", "Thumb1");
-    thumb2 = Element(e, "TilesScene", "Thumb2");
-    thumb3 = Element(e, "TilesScene", "Thumb3");
-    for (auto* t : {&thumb1, &thumb2, &thumb3}) PlaceFromHome(*t, 1.2f * h);
-    title = Element(e, "TilesScene", "Title");
-    backButton = Element(e, "TilesScene", "ButtonBack");
-    PlaceFromHome(title, 0.58f * h);
-    PlaceFromHome(backButton, -0.58f * h);
-    tint(e.Prefs().GetInt(prefkeys::kTiles, prefkeys::kTilesDefault));
-
-    screens::EnterThumbnails(*this, thumb1, thumb2, thumb3);
-    MoveFromHome(*this, title, 0, kMove, 0.45f);
-    MoveFromHome(*this, backButton, 0, kMove, 0.45f);
+    elements = screens::EnterThumbnailScreen(*this, "TilesScene");
+    tint(engine().GetPreferences().GetInt(prefkeys::kTiles, prefkeys::kTilesDefault));
 }
 
 void TilesScene::Update() {
@@ -42,7 +24,7 @@ void TilesScene::Update() {
 }
 
 void TilesScene::tint(int chosen) {
-    const ObjectRef* thumbs[] = {&thumb1, &thumb2, &thumb3};
+    const ObjectRef* thumbs[] = {&elements.thumb1, &elements.thumb2, &elements.thumb3};
     for (int i = 0; i < 3; ++i)
         if (GameObject* o = thumbs[i]->Get())
             if (auto* img = o->GetComponent<Image>()) img->colour = (i + 1 == chosen) ? kChosen : kNotChosen;
@@ -55,8 +37,8 @@ void TilesScene::ButtonsCallback(const std::string& name) {
     command = name;
     int set = name == "Thumb1" ? 1 : name == "Thumb2" ? 2 : name == "Thumb3" ? 3 : 0;
     if (set) {
-        e.Prefs().SetInt(prefkeys::kTiles, set);
-        e.Prefs().Save();
+        e.GetPreferences().SetInt(prefkeys::kTiles, set);
+        e.GetPreferences().Save();
         tint(set);
         return;
     }
@@ -64,14 +46,14 @@ void TilesScene::ButtonsCallback(const std::string& name) {
     leaving = true;
     EventManager::Sound("shuh", 1);
     const float h = screens::Height(e);
-    MoveFromHome(*this, thumb1, 1.5f * h, kMove, 0);
-    MoveFromHome(*this, thumb2, 1.5f * h, kMove, 0.15f);
-    MoveFromHome(*this, thumb3, 1.5f * h, kMove, 0.3f, [this] {
+    MoveFromHome(*this, elements.thumb1, 1.5f * h, kMove, 0);
+    MoveFromHome(*this, elements.thumb2, 1.5f * h, kMove, 0.15f);
+    MoveFromHome(*this, elements.thumb3, 1.5f * h, kMove, 0.3f, [this] {
         engine().LogLine(command);
         engine().LoadScene("MainScene");
     });
-    MoveFromHome(*this, title, 1.08f * h, kMove, 0);
-    MoveFromHome(*this, backButton, -0.58f * h, kMove, 0.1f);
+    MoveFromHome(*this, elements.title, 1.08f * h, kMove, 0);
+    MoveFromHome(*this, elements.backButton, -0.58f * h, kMove, 0.1f);
 }
 
 }  // namespace ts

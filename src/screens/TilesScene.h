@@ -7,6 +7,7 @@
 #include "platform/Fields.h"
 #include "platform/Math.h"
 #include "platform/ObjectRef.h"
+#include "screens/ScreenElements.h"
 
 namespace ts {
 
@@ -31,7 +32,7 @@ private:
     // Dims every thumbnail and lights thumbnail `chosen` (1 to 3; other values light none).
     void tint(int chosen);
 
-    ObjectRef thumb1, thumb2, thumb3, title, backButton;
+    screens::ThumbnailElements elements;
 };
 
 }  // namespace ts

@@ -3,7 +3,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "play/EventManager.h"
-#include "screens/PrefKeys.h"
+#include "play/PrefKeys.h"
 
 namespace ts {
 
@@ -37,23 +37,23 @@ void SoundManager::Awake() {
     moveSound = Load("Sounds/move");
     boxSound = Load("Sounds/action1");
     // The switch as the player left it.
-    if (engine().Prefs().GetInt(prefkeys::kSound, 1) == 0)
+    if (engine().GetPreferences().GetInt(prefkeys::kSound, 1) == 0)
         for (AudioSource* s : {audio, audioMusic})
             if (s) s->SetMute(true);
 }
 
 ClipId SoundManager::Load(const std::string& path) {
     std::string file = engine().GetAssets().Resolve(path, ".wav");
-    ClipId id = file.empty() ? 0 : engine().GetAudio().LoadClip(file);
+    ClipId id = file.empty() ? ClipId{} : engine().GetAudio().LoadClip(file);
     if (!id) engine().LogLine("SoundManager: sound \"" + path + "\" is missing or not a WAV sound; it stays silent");
     return id;
 }
 
-void SoundManager::OnEnable() { EventManager::OnSoundEvent().Subscribe(MakeHandler(this, &SoundManager::OnSound)); }
-
-void SoundManager::OnDisable() {
-    EventManager::OnSoundEvent().Unsubscribe(MakeHandler(this, &SoundManager::OnSound));
+void SoundManager::OnEnable() {
+    soundSubscription = EventManager::OnSoundEvent().Listen(MakeHandler(this, &SoundManager::OnSound));
 }
+
+void SoundManager::OnDisable() { soundSubscription.Reset(); }
 
 void SoundManager::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -79,7 +79,7 @@ void SoundManager::Enable() {
     const bool muted = audio->Muted();
     audio->SetMute(!muted);
     if (audioMusic) audioMusic->SetMute(!muted);
-    engine().Prefs().SetInt(prefkeys::kSound, muted ? 1 : 0);
+    engine().GetPreferences().SetInt(prefkeys::kSound, muted ? 1 : 0);
 }
 
 }  // namespace ts

@@ -10,6 +10,7 @@
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
+#include "play/EventManager.h"
 
 namespace ts {
 
@@ -49,10 +50,11 @@ private:
     static inline SoundManager* instance = nullptr;
     AudioSource* audio = nullptr;
     AudioSource* audioMusic = nullptr;
-    ClipId touchSound = 0;
-    ClipId shuhSound = 0;
-    ClipId moveSound = 0;
-    ClipId boxSound = 0;
+    ClipId touchSound{};
+    ClipId shuhSound{};
+    ClipId moveSound{};
+    ClipId boxSound{};
+    Subscription soundSubscription;  // held while enabled
 };
 
 }  // namespace ts

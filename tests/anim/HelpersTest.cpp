@@ -23,7 +23,7 @@ struct MoveWorld {
         el = w->CreateObject("el");
         w.Step();  // the clock is past 0
     }
-    RoutineId Start(Routine r) { return w->Routines().Start(host, std::move(r)); }
+    RoutineId Start(Routine r) { return w->GetRoutines().Start(host, std::move(r)); }
 };
 
 TEST(HelpersMoveTo, WaitsItsDelayThenMovesFromWhereTheElementIsThen) {
@@ -80,7 +80,7 @@ TEST(HelpersMoveTo, NeverSnapsToTheEndItselfWhileTheUiMovesDo) {
         const Vec3 nudged{50.006f, 20, 0};
         m.el->SetPosition(nudged);
         m.w.Step(2);
-        EXPECT_FALSE(m.w->Routines().IsRunning(id)) << n;
+        EXPECT_FALSE(m.w->GetRoutines().IsRunning(id)) << n;
         EXPECT_EQ(m.el->Position(), c.snaps ? end : nudged) << n;
         if (n == "Helpers") {
             EXPECT_TRUE(done);
@@ -121,6 +121,7 @@ TEST(HelpersMoveTo, TheLatestMoveOfAnElementWins) {
         if (startAfterFrames < 30) {
             EXPECT_FALSE(entryDone) << startAfterFrames;
         }
+        EXPECT_EQ(m.w->GetObjectClaims().Count(), 0u) << "every claim was given back";
     }
 }
 
@@ -150,8 +151,33 @@ TEST(HelpersMoveTo, EndsQuietlyWhenTheElementGoes) {
     m.w.Step(5);
     m.w->Destroy(m.el);
     m.w.Step(3);
-    EXPECT_FALSE(m.w->Routines().IsRunning(id));
+    EXPECT_FALSE(m.w->GetRoutines().IsRunning(id));
     EXPECT_FALSE(done);
+    EXPECT_EQ(m.w->GetObjectClaims().Count(), 0u);
+}
+
+TEST(HelpersMoveTo, ClaimsGoWithTheHostAndANewObjectInAFreedSlotStartsUnclaimed) {
+    MoveWorld m;
+    m.Start(Helpers::MoveTo(m.el, {5, 6, 0}, 0.5f, 1.f));
+    m.w.Step();
+    ASSERT_EQ(m.w->GetObjectClaims().Count(), 1u);
+    const uint32_t slot = m.el->Slot();
+    const ObjectRef old = m.el;
+    m.w->Destroy(m.host);  // its routines are destroyed where they stand, and give their claims back
+    m.w.Step();
+    EXPECT_EQ(m.w->GetObjectClaims().Count(), 0u);
+
+    const uint64_t stale = m.w->GetObjectClaims().Claim(old);  // a claim on the element that is gone ...
+    m.w->Destroy(m.el);
+    m.w.Step();
+    GameObject* next = m.w->CreateObject("next");
+    ASSERT_EQ(next->Slot(), slot) << "the freed slot is used again";
+    EXPECT_FALSE(m.w->GetObjectClaims().Holds(next, stale)) << "... does not reach the object in its slot";
+    bool done = false;
+    m.w->GetRoutines().Start(next, Helpers::MoveTo(next, {1, 2, 0}, 0.1f, 0.f, [&] { done = true; }));
+    EXPECT_TRUE(m.w.StepUntil([&] { return done; }, 30));
+    m.w->GetObjectClaims().Release(old, stale);
+    EXPECT_EQ(m.w->GetObjectClaims().Count(), 0u);
 }
 
 }  // namespace

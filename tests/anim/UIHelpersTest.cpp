@@ -33,17 +33,17 @@ struct AnimWorld {
         el = w->Find("Widget");
         w.Step();
     }
-    RoutineId Start(Routine r) { return w->Routines().Start(host, std::move(r)); }
+    RoutineId Start(Routine r) { return w->GetRoutines().Start(host, std::move(r)); }
     // Runs the routine to its end and returns the value read after its start and after each frame.
     std::vector<float> Trace(Routine r, const std::function<float()>& read, int maxFrames = 200) {
         std::vector<float> seen;
         RoutineId id = Start(std::move(r));
         seen.push_back(read());
-        for (int i = 0; i < maxFrames && w->Routines().IsRunning(id); ++i) {
+        for (int i = 0; i < maxFrames && w->GetRoutines().IsRunning(id); ++i) {
             w.Step();
             seen.push_back(read());
         }
-        EXPECT_FALSE(w->Routines().IsRunning(id)) << "the routine did not end";
+        EXPECT_FALSE(w->GetRoutines().IsRunning(id)) << "the routine did not end";
         return seen;
     }
 };
@@ -108,13 +108,13 @@ TEST(UIHelpers, AnElementAlreadyAtTheEndIsLeftAlone) {
     AnimWorld a;
     a.el->SetLocalScale({1.5f, 1.5f, 1});
     RoutineId id = a.Start(UIHelpers::ScaleTo(a.el, 0.2f, 1.5f, 0.3f));
-    EXPECT_FALSE(a.w->Routines().IsRunning(id)) << "ends in its first step";
+    EXPECT_FALSE(a.w->GetRoutines().IsRunning(id)) << "ends in its first step";
     EXPECT_EQ(a.el->LocalScale(), (Vec3{1.5f, 1.5f, 1})) << "the start scale is never applied";
     // FadeTo with equal alphas sets that alpha and ends at once.
     auto* img = a.el->GetComponent<Image>();
     img->colour = {0.2f, 0.3f, 0.4f, 1.f};
     id = a.Start(UIHelpers::FadeTo(img, 0.5f, 0.5f, 0.3f));
-    EXPECT_FALSE(a.w->Routines().IsRunning(id));
+    EXPECT_FALSE(a.w->GetRoutines().IsRunning(id));
     EXPECT_EQ(img->colour, (Color{0.2f, 0.3f, 0.4f, 0.5f}));
 }
 
@@ -130,7 +130,7 @@ TEST(UIHelpers, ZeroDurationJumpsToTheEndValue) {
     EXPECT_EQ(a.el->Rotation(), 45.f);
     EXPECT_EQ(a.el->Position(), (Vec3{10, 20, 0}));
     a.w.Step(2);
-    EXPECT_EQ(a.w->Routines().Count(), 0u);
+    EXPECT_EQ(a.w->GetRoutines().Count(), 0u);
 }
 
 TEST(UIHelpers, ScaleToEndsQuietlyOnARemovedElement) {
@@ -139,7 +139,7 @@ TEST(UIHelpers, ScaleToEndsQuietlyOnARemovedElement) {
     a.w.Step(2);
     a.w->Destroy(a.el);
     a.w.Step(2);
-    EXPECT_FALSE(a.w->Routines().IsRunning(id));
+    EXPECT_FALSE(a.w->GetRoutines().IsRunning(id));
 }
 
 TEST(UIHelpers, AnElementThatGoesBeforeItsRoutineRunsIsLeftAloneAndSoIsItsSuccessor) {
@@ -186,7 +186,7 @@ TEST(UIHelpers, AnElementThatGoesBeforeItsRoutineRunsIsLeftAloneAndSoIsItsSucces
         const auto before = state(fresh);
         RoutineId id = a.Start(std::move(r));
         a.w.Step(20);
-        EXPECT_FALSE(a.w->Routines().IsRunning(id)) << c.name;
+        EXPECT_FALSE(a.w->GetRoutines().IsRunning(id)) << c.name;
         EXPECT_TRUE(state(fresh) == before) << c.name << ": the new object was changed";
     }
     // A composite effect whose dialog goes half-way: the remaining sub-steps end quietly and the
@@ -204,7 +204,7 @@ TEST(UIHelpers, AnElementThatGoesBeforeItsRoutineRunsIsLeftAloneAndSoIsItsSucces
         GameObject* fresh = a.w->InstantiateJson(widget, canvas, "test");
         const auto before = state(fresh);
         a.w.Step(30);
-        EXPECT_FALSE(a.w->Routines().IsRunning(id)) << jump;
+        EXPECT_FALSE(a.w->GetRoutines().IsRunning(id)) << jump;
         EXPECT_TRUE(state(fresh) == before) << jump << ": the new object was changed";
         if (!jump) {
             EXPECT_EQ(actions, 1);
@@ -282,7 +282,7 @@ TEST(UIHelpers, SequenceRunsOneAfterAnother) {
     list.push_back(Mark(a.w.E(), log, 3, 2));
     RoutineId id = a.Start(UIHelpers::Sequence(a.host, std::move(list)));
     a.w.Step(10);
-    EXPECT_FALSE(a.w->Routines().IsRunning(id));
+    EXPECT_FALSE(a.w->GetRoutines().IsRunning(id));
     std::vector<int> order;
     for (auto& [w, f] : log) order.push_back(w);
     EXPECT_EQ(order, (std::vector<int>{1, -1, 2, -2, 3, -3}));
@@ -290,22 +290,22 @@ TEST(UIHelpers, SequenceRunsOneAfterAnother) {
     EXPECT_EQ(log[5].second - log[4].second, 2u);
     // An empty list ends at once.
     id = a.Start(UIHelpers::Sequence(a.host, {}));
-    EXPECT_FALSE(a.w->Routines().IsRunning(id));
+    EXPECT_FALSE(a.w->GetRoutines().IsRunning(id));
 }
 
 TEST(UIHelpers, OneShotRoutines) {
     AnimWorld a;
     // Delay: one wait, also for 0.
     RoutineId d = a.Start(UIHelpers::Delay(0.f));
-    EXPECT_TRUE(a.w->Routines().IsRunning(d));
+    EXPECT_TRUE(a.w->GetRoutines().IsRunning(d));
     a.w.Step();
-    EXPECT_FALSE(a.w->Routines().IsRunning(d));
+    EXPECT_FALSE(a.w->GetRoutines().IsRunning(d));
     // SetActive switches at once and ends after the frame.
     RoutineId s = a.Start(UIHelpers::SetActive(a.el, false));
     EXPECT_FALSE(a.el->ActiveSelf());
-    EXPECT_TRUE(a.w->Routines().IsRunning(s));
+    EXPECT_TRUE(a.w->GetRoutines().IsRunning(s));
     a.w.Step();
-    EXPECT_FALSE(a.w->Routines().IsRunning(s));
+    EXPECT_FALSE(a.w->GetRoutines().IsRunning(s));
     // SetParent keeps the world position and ends in its start.
     GameObject* p = a.w->CreateObject("p");
     p->SetPosition({100, 100, 0});
@@ -313,7 +313,7 @@ TEST(UIHelpers, OneShotRoutines) {
     GameObject* c = a.w->CreateObject("c");
     c->SetPosition({30, 40, 0});
     RoutineId sp = a.Start(UIHelpers::SetParent(c, p));
-    EXPECT_FALSE(a.w->Routines().IsRunning(sp));
+    EXPECT_FALSE(a.w->GetRoutines().IsRunning(sp));
     EXPECT_EQ(c->Parent(), p);
     EXPECT_NEAR(c->Position().x, 30.f, 1e-4f);
     EXPECT_NEAR(c->Position().y, 40.f, 1e-4f);
@@ -355,8 +355,8 @@ TEST(UIHelpers, MovesInFlightEndWhereTheNewLayoutPutsTheirTargets) {
         RoutineId id = a.Start(c.make(a, {at.x, at.y + 200, 0}));
         a.w.Step(8);
         a.w.backend.SetScreen({600, 1000});
-        a.w.StepUntil([&] { return !a.w->Routines().IsRunning(id); }, 120);
-        EXPECT_FALSE(a.w->Routines().IsRunning(id)) << c.name;
+        a.w.StepUntil([&] { return !a.w->GetRoutines().IsRunning(id); }, 120);
+        EXPECT_FALSE(a.w->GetRoutines().IsRunning(id)) << c.name;
         // Now the middle is at (300, 500) and 0.25 h is 250 pixels.
         EXPECT_NEAR(a.el->Position().x, 300.f, 0.02f) << c.name;
         EXPECT_NEAR(a.el->Position().y, 750.f, 0.02f) << c.name;

@@ -483,7 +483,7 @@ TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
 
 TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
     const fs::path shipped = fs::path(TWINSTACK_ASSET_DIR) / "Prefabs/Forms/Large/Large1.json";
-    const formcheck::Form original = formcheck::loadForm(shipped.string(), TWINSTACK_ASSET_DIR);
+    const formcheck::Form original = formcheck::LoadForm(shipped.string(), TWINSTACK_ASSET_DIR, w->registry);
     const std::string shippedText = ReadFile(shipped);
     Editor& ed = Open("Large1");
     const std::vector<DesignTile> design = ed.Design();
@@ -517,7 +517,7 @@ TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
 
 TEST_F(EditorTest, ThePaletteAndTheGridStayInSightInNarrowerWindows) {
     Editor& ed = Open();
-    const Vec3 home = w->E().MainCamera().position;
+    const Vec3 home = w->E().GetCamera().position;
     for (ScreenSize size : {ScreenSize{1024, 768}, ScreenSize{800, 600}, ScreenSize{1280, 800}}) {
         const std::string where = std::to_string(size.width) + "x" + std::to_string(size.height);
         w->backend.SetScreen(size);
@@ -537,7 +537,7 @@ TEST_F(EditorTest, ThePaletteAndTheGridStayInSightInNarrowerWindows) {
         }
         EXPECT_EQ(out, 0) << where << ": faces or points off the screen or under the controls";
     }
-    EXPECT_EQ(w->E().MainCamera().position, home) << "the wide window keeps the scene's own view";
+    EXPECT_EQ(w->E().GetCamera().position, home) << "the wide window keeps the scene's own view";
 }
 
 TEST_F(EditorTest, TooltipsNameWhatTheMouseDoes) {
@@ -608,12 +608,12 @@ TEST(EditorCheck, ASetStopFlagEndsTheSolverAtOnceAsAGiveUp) {
     }
     const formcheck::Board board(tiles);
     std::atomic<bool> stop{true};
-    const formcheck::Solution s = formcheck::solve(board, 4'000'000, &stop);
+    const formcheck::Solution s = formcheck::Solve(board, 4'000'000, &stop);
     EXPECT_FALSE(s.solvable);
     EXPECT_TRUE(s.gaveUp);
     EXPECT_LE(s.states, 1u);
     stop = false;
-    EXPECT_FALSE(formcheck::solve(board, 4'000'000, &stop).gaveUp);
+    EXPECT_FALSE(formcheck::Solve(board, 4'000'000, &stop).gaveUp);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(Routine, FirstStepRunsInsideStartAndWaitsCountGameTime) {
         Trace t;
         w.Step();
         uint64_t startFrame = w->FrameCount();
-        w->Routines().Start(host, Waits(w.E(), t, c.seconds));
+        w->GetRoutines().Start(host, Waits(w.E(), t, c.seconds));
         ASSERT_EQ(t.steps.size(), 1u) << "first step must run inside the start call";
         w.Step(static_cast<int>(c.resumeFrame) + 2);
         ASSERT_EQ(t.steps.size(), 2u);
@@ -58,7 +58,7 @@ TEST(Routine, NextFrameAndEndOfFrame) {
     GameObject* host = w->CreateObject("host");
     Trace t;
     w.Step();  // frame 1
-    w->Routines().Start(host, Frames(w.E(), t));
+    w->GetRoutines().Start(host, Frames(w.E(), t));
     w.Step();  // frame 2: b in the routine phase, c at the end of the same frame
     w.Step();  // frame 3: d at its end
     ASSERT_EQ(t.steps.size(), 4u);
@@ -84,13 +84,13 @@ TEST(Routine, AwaitingAnotherRoutineResumesWhenItEnds) {
     TestWorld w;
     GameObject* host = w->CreateObject("host");
     Trace t;
-    w->Routines().Start(host, Parent(w.E(), t));
+    w->GetRoutines().Start(host, Parent(w.E(), t));
     w.Step(3);
     ASSERT_EQ(t.steps.size(), 4u);
     EXPECT_EQ(t.steps[0].second, t.steps[1].second) << "the waiter resumes in the frame the child ends";
     EXPECT_EQ(t.steps[2].first, "child done");
     EXPECT_EQ(t.steps[3].first, "parent end");
-    EXPECT_EQ(w->Routines().Count(), 0u);
+    EXPECT_EQ(w->GetRoutines().Count(), 0u);
 }
 
 Routine WithAction(bool& ran, std::shared_ptr<int> token) {
@@ -105,7 +105,7 @@ TEST(Routine, HostRemovalAndDeactivationStopTheRoutineWithoutItsAction) {
         GameObject* host = w->CreateObject("host");
         bool ran = false;
         auto token = std::make_shared<int>(1);
-        w->Routines().Start(host, WithAction(ran, token));
+        w->GetRoutines().Start(host, WithAction(ran, token));
         EXPECT_EQ(token.use_count(), 2);
         w.Step();
         if (removeHost) w->Destroy(host);
@@ -113,7 +113,7 @@ TEST(Routine, HostRemovalAndDeactivationStopTheRoutineWithoutItsAction) {
         w.Step(20);
         EXPECT_FALSE(ran);
         EXPECT_EQ(token.use_count(), 1) << "the routine's frame and its locals are freed";
-        EXPECT_EQ(w->Routines().Count(), 0u);
+        EXPECT_EQ(w->GetRoutines().Count(), 0u);
     }
 }
 
@@ -128,15 +128,15 @@ TEST(Routine, GameClockIsConstantWithinAFrame) {
     GameObject* host = w->CreateObject("host");
     std::vector<float> seen;
     w.Step();
-    w->Routines().Start(host, ClockReader(w.E(), seen));
+    w->GetRoutines().Start(host, ClockReader(w.E(), seen));
     ASSERT_EQ(seen.size(), 1u);
     w.Step();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_NE(seen[0], seen[1]);
     // A routine started and ended in the same frame reads one clock.
     std::vector<float> same;
-    w->Routines().Start(host, ClockReader(w.E(), same));
-    w->Routines().ResumeEndOfFrame();
+    w->GetRoutines().Start(host, ClockReader(w.E(), same));
+    w->GetRoutines().ResumeEndOfFrame();
     ASSERT_EQ(same.size(), 2u);
     EXPECT_EQ(same[0], same[1]);
 }
@@ -155,7 +155,7 @@ Routine Waiter(Engine& e, Trace& t, FirstWait wait) {
 
 Routine StartsAtTheEndOfTheFrame(Engine& e, Trace& t, FirstWait wait, GameObject* host) {
     co_await EndOfFrame{};
-    e.Routines().Start(host, Waiter(e, t, wait));
+    e.GetRoutines().Start(host, Waiter(e, t, wait));
 }
 
 // Starts a Waiter in its Update, or in a button press of its screen, when armed.
@@ -209,7 +209,7 @@ TEST(Routine, OneStartedWithinAFrameResumesInALaterFrame) {
         w.Step(2);
         if (c.phase == Phase::Update) screen->GetComponent<Starter>()->armUpdate = true;
         if (c.phase == Phase::Press) w.Press("Go");
-        if (c.phase == Phase::EndOfFrame) w->Routines().Start(screen, StartsAtTheEndOfTheFrame(w.E(), t, c.wait, screen));
+        if (c.phase == Phase::EndOfFrame) w->GetRoutines().Start(screen, StartsAtTheEndOfTheFrame(w.E(), t, c.wait, screen));
         w.Step(4);
         Starter::trace = nullptr;
         ASSERT_EQ(t.steps.size(), 2u);

@@ -93,7 +93,7 @@ TEST_F(SceneTest, ASceneLoadReplacesEverythingButKeptObjects) {
     EXPECT_NE(w->Find("keep"), nullptr);
     EXPECT_NE(w->Find("kid"), nullptr);
     EXPECT_NE(w->Find("fresh"), nullptr);
-    EXPECT_FLOAT_EQ(w->MainCamera().orthographicSize, 3.5f);
+    EXPECT_FLOAT_EQ(w->GetCamera().orthographicSize, 3.5f);
     EXPECT_EQ(w->Objects().front()->name, "keep") << "kept objects come first in scene order";
     EXPECT_NE(std::find(journal.begin(), journal.end(), "gone.OnDestroy"), journal.end());
 }

@@ -87,7 +87,7 @@ TEST(Deal, HalfFliesInFromAboveTheRestFromBelowAndAllLandOnTheirPlaces) {
 TEST(Deal, CameraBoundsFollowTheScreensAspect) {
     PlayWorld w({{0, 0, 0, 1}}, {1600, 800});
     const Rect b = w.GS()->CameraBounds();
-    const Camera& cam = w->MainCamera();
+    const Camera& cam = w->GetCamera();
     EXPECT_FLOAT_EQ(b.Height(), 2 * cam.orthographicSize);
     EXPECT_FLOAT_EQ(b.Width(), 2 * b.Height());
     EXPECT_FLOAT_EQ(b.Center().y, cam.position.y);

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "play/Bezier.h"
 #include "play/EventManager.h"
+#include "support/TestWorld.h"
 
 namespace ts {
 namespace {
@@ -72,6 +74,50 @@ TEST(EventBus, SoundCarriesNameAndPitch) {
     EventManager::Sound("box", 1.f);
     EXPECT_EQ(sink.name, "move");
     EXPECT_FLOAT_EQ(sink.pitch, 1.05f);
+}
+
+TEST(EventBus, ASubscriptionUnsubscribesOnceWhereverItEnds) {
+    static_assert(!std::is_copy_constructible_v<Subscription> && std::is_nothrow_move_constructible_v<Subscription>);
+    EventList<> ev;
+    std::vector<std::string> log;
+    Listener a{&log, "a"}, b{&log, "b"};
+    ev.Subscribe(MakeHandler(&a, &Listener::On));  // an earlier plain registration of the same handler
+    {
+        Subscription s = ev.Listen(MakeHandler(&a, &Listener::On));
+        Subscription moved = std::move(s);
+        EXPECT_FALSE(s.Active());  // NOLINT: moved from on purpose
+        EXPECT_EQ(ev.Count(), 2u) << "a move neither adds nor removes";
+        moved = ev.Listen(MakeHandler(&b, &Listener::On));  // the registration it held goes
+        EXPECT_EQ(ev.Count(), 2u);
+        ev.Raise();
+        EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+        moved.Reset();
+        moved.Reset();  // a second reset has nothing left to remove
+        EXPECT_EQ(ev.Count(), 1u);
+        Subscription last = ev.Listen(MakeHandler(&b, &Listener::On));
+        EXPECT_EQ(ev.Count(), 2u);
+    }
+    EXPECT_EQ(ev.Count(), 1u) << "going out of scope unsubscribed, and only its own registration";
+    log.clear();
+    ev.Raise();
+    EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+}
+
+TEST(EventBus, TheTestWorldReportsAHandlerLeftOnTheBus) {
+    Listener stray{nullptr, "stray"};
+    std::string reported;
+    auto* previous = test::busLeftoverReporter;
+    static std::string* sink = nullptr;
+    sink = &reported;
+    test::busLeftoverReporter = [](const std::string& what) { *sink = what; };
+    {
+        test::TestWorld w;
+        EventManager::OnBacklightEvent().Subscribe(MakeHandler(&stray, &Listener::On));
+    }
+    test::busLeftoverReporter = previous;
+    EventManager::OnBacklightEvent().Unsubscribe(MakeHandler(&stray, &Listener::On));
+    EXPECT_NE(reported.find("OnBacklightEvent: 1"), std::string::npos) << reported;
+    EXPECT_EQ(test::BusLeftovers(), "");
 }
 
 TEST(Bezier, EndsAndContinuationFollowTheCubic) {

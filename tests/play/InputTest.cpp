@@ -123,15 +123,15 @@ TEST(Pointer, ALargeBoardIsDraggedWithinBoundsAndATapWithoutMovementStaysATap) {
     EXPECT_FALSE(w.GS()->BoardBounds().Width() > w.GS()->CameraBounds().Width()) << "the board is fitted to the view";
     for (int k = 0; k < 4; ++k) w.PressNow("SizePlus");
     ASSERT_GT(w.GS()->BoardBounds().Width(), w.GS()->CameraBounds().Width()) << "zoomed in, it is larger";
-    const Vec3 home = w->MainCamera().position;
-    const float unitsPerPixel = 2 * w->MainCamera().orthographicSize / 800.f;
+    const Vec3 home = w->GetCamera().position;
+    const float unitsPerPixel = 2 * w->GetCamera().orthographicSize / 800.f;
     // A drag that starts on a tile moves the view and takes no tile.
     const Vec2 start = PixelOf(w, w.Tile(12));
     Event(w, InputEvent::Type::PointerDown, start, 1);
     for (uint64_t k = 1; k <= 5; ++k) Move(w, {start.x - 20.f * static_cast<float>(k), start.y}, 1 + k);
     Event(w, InputEvent::Type::PointerUp, {start.x - 100, start.y}, 6);
     w.Step(6);
-    EXPECT_NEAR(w->MainCamera().position.x, home.x + 100 * unitsPerPixel, 1e-3f);
+    EXPECT_NEAR(w->GetCamera().position.x, home.x + 100 * unitsPerPixel, 1e-3f);
     EXPECT_EQ(w.GS()->firstBone.Get(), nullptr);
     // Far beyond the board's end the view stops where the board's edge meets the view's.
     const Vec2 p = PixelOf(w, w.Tile(12));
@@ -141,7 +141,7 @@ TEST(Pointer, ALargeBoardIsDraggedWithinBoundsAndATapWithoutMovementStaysATap) {
     w.Step(3);
     const Rect board = w.GS()->BoardBounds(), view = w.GS()->CameraBounds();
     EXPECT_NEAR(view.maxX, board.maxX, 1e-3f);
-    EXPECT_EQ(w->MainCamera().position.y, home.y) << "a board no taller than the view does not move up or down";
+    EXPECT_EQ(w->GetCamera().position.y, home.y) << "a board no taller than the view does not move up or down";
     // A press and release in place takes the tile (free: the row's end), on the release.
     GameObject* t = w.Tile(25);
     Event(w, InputEvent::Type::PointerDown, PixelOf(w, t), 1);

@@ -39,16 +39,10 @@ inline nlohmann::ordered_json FormJson(const std::string& name, const std::vecto
 struct BusRecorder {
     std::vector<std::string> events;  // "backlight", "checkFinish", "sound:NAME"
     std::vector<float> pitches;       // of the sounds, in order
-    BusRecorder() {
-        EventManager::OnBacklightEvent().Subscribe(MakeHandler(this, &BusRecorder::OnBacklight));
-        EventManager::OnCheckFinishEvent().Subscribe(MakeHandler(this, &BusRecorder::OnCheckFinish));
-        EventManager::OnSoundEvent().Subscribe(MakeHandler(this, &BusRecorder::OnSound));
-    }
-    ~BusRecorder() {
-        EventManager::OnBacklightEvent().Unsubscribe(MakeHandler(this, &BusRecorder::OnBacklight));
-        EventManager::OnCheckFinishEvent().Unsubscribe(MakeHandler(this, &BusRecorder::OnCheckFinish));
-        EventManager::OnSoundEvent().Unsubscribe(MakeHandler(this, &BusRecorder::OnSound));
-    }
+    BusRecorder()
+        : backlight(EventManager::OnBacklightEvent().Listen(MakeHandler(this, &BusRecorder::OnBacklight))),
+          checkFinish(EventManager::OnCheckFinishEvent().Listen(MakeHandler(this, &BusRecorder::OnCheckFinish))),
+          sound(EventManager::OnSoundEvent().Listen(MakeHandler(this, &BusRecorder::OnSound))) {}
     BusRecorder(const BusRecorder&) = delete;
     BusRecorder& operator=(const BusRecorder&) = delete;
     void OnBacklight() { events.push_back("backlight"); }
@@ -62,6 +56,9 @@ struct BusRecorder {
         for (auto& x : events) n += x == e;
         return n;
     }
+
+private:
+    Subscription backlight, checkFinish, sound;
 };
 
 class PlayWorld : public TestWorld {

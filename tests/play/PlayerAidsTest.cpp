@@ -37,18 +37,18 @@ bool WonByPlayouts(const std::vector<formcheck::Tile>& tiles, int tries = 2000) 
     const formcheck::Board b(tiles);
     std::mt19937 rng(7);
     for (int t = 0; t < tries; ++t) {
-        formcheck::Removed r = b.none();
+        formcheck::Removed r = b.None();
         size_t left = tiles.size();
         while (left > 0) {
             std::vector<std::pair<size_t, size_t>> pairs;
-            const auto free = b.freeTiles(r);
+            const auto free = b.FreeTiles(r);
             for (size_t i = 0; i < free.size(); ++i)
                 for (size_t j = i + 1; j < free.size(); ++j)
                     if (tiles[free[i]].type == tiles[free[j]].type) pairs.emplace_back(free[i], free[j]);
             if (pairs.empty()) break;
             const auto [a, c] = pairs[rng() % pairs.size()];
-            formcheck::Board::remove(r, a);
-            formcheck::Board::remove(r, c);
+            formcheck::Board::Remove(r, a);
+            formcheck::Board::Remove(r, c);
             left -= 2;
         }
         if (left == 0) return true;
@@ -118,7 +118,7 @@ TEST(NoMoreMoves, TheBannerShowsAfterTheLandingThatLeavesNoFreePairAndItsShuffle
     ASSERT_TRUE(w.StepUntil([&] { return AllInPlay(w); }, 600));
     w.Step();
     EXPECT_FALSE(w.GS()->NoMovesShown()) << "the shuffle left a free pair";
-    EXPECT_TRUE(formcheck::solve(formcheck::Board(Plain(w))).solvable);
+    EXPECT_TRUE(formcheck::Solve(formcheck::Board(Plain(w))).solvable);
 }
 
 TEST(NoMoreMoves, AHintWithNoPairShowsTheBannerAndSwitchedOffNothingShows) {

@@ -371,10 +371,10 @@ TEST_F(Feed, TheBackKeyWhileLoadingSlidesTheEmptyPanelAwayAndCancelsTheRequest) 
     EXPECT_TRUE(p->closing);
     float first = p->ContentRect()->offsetMin.y;
     EXPECT_GT(first, -800.f * 2 / 18) << "starts from its place, not from below the screen";
-    size_t routines = w->Routines().Count();
+    size_t routines = w->GetRoutines().Count();
     w.Back();
     w.Step();
-    EXPECT_LE(w->Routines().Count(), routines) << "a second press starts nothing";
+    EXPECT_LE(w->GetRoutines().Count(), routines) << "a second press starts nothing";
     w.Step(16);
     EXPECT_FALSE(Gone());
     w.Step(3);

@@ -67,10 +67,10 @@ TEST(FormScene, AFormPressStoresTheSizeAndFormThenOpensTheGame) {
         s.sounds.Take();
         s.PressNow("3");
         EXPECT_EQ(s.sounds.Take(), (std::vector<std::string>{"shuh", "touch"}));
-        EXPECT_FALSE(s.w->Prefs().HasKey("form")) << "nothing is stored before the panels are out";
+        EXPECT_FALSE(s.w->GetPreferences().HasKey("form")) << "nothing is stored before the panels are out";
         s.w.StepUntil([&] { return !Form(s) || !Form(s)->moveOut; }, 100);
-        EXPECT_EQ(s.w->Prefs().GetString("size"), size);
-        EXPECT_EQ(s.w->Prefs().GetInt("form"), 3);
+        EXPECT_EQ(s.w->GetPreferences().GetString("size"), size);
+        EXPECT_EQ(s.w->GetPreferences().GetInt("form"), 3);
         s.w.Step();
         EXPECT_EQ(s.w->SceneName(), "GameScene") << size;
         s.w.Step();
@@ -88,7 +88,7 @@ TEST(FormScene, TheLastOfTwoPressesDecides) {
     s.PressNow("5");
     EXPECT_EQ(s.sounds.Take(), (std::vector<std::string>{"shuh", "shuh", "touch", "shuh", "touch"}));
     s.w.StepUntil([&] { return !Form(s) || !Form(s)->moveOut; }, 100);
-    EXPECT_EQ(s.w->Prefs().GetInt("form"), 5);
+    EXPECT_EQ(s.w->GetPreferences().GetInt("form"), 5);
 }
 
 TEST(FormScene, EscapeSlidesThePanelsOutSilentlyAndGoesBack) {
@@ -102,7 +102,7 @@ TEST(FormScene, EscapeSlidesThePanelsOutSilentlyAndGoesBack) {
     s.SecondsUntilSceneChange();
     EXPECT_EQ(s.w->SceneName(), "ModeScene");
     EXPECT_TRUE(s.sounds.Take().empty());
-    EXPECT_FALSE(s.w->Prefs().HasKey("size"));
+    EXPECT_FALSE(s.w->GetPreferences().HasKey("size"));
 }
 
 TEST(FormScene, EscapeLeavesTitleAndBackButtonWhereTheyAre) {
@@ -144,7 +144,7 @@ TEST(FormScene, APressWhileThePanelsComeInEndsTheSlideIn) {
         if (escape) {
             EXPECT_EQ(s.w->SceneName(), "ModeScene");
         } else {
-            EXPECT_EQ(s.w->Prefs().GetInt("form"), 4);
+            EXPECT_EQ(s.w->GetPreferences().GetInt("form"), 4);
         }
     }
 }
@@ -174,8 +174,8 @@ TEST(FormScene, ANameThatIsNoNumberStoresOnlyTheSize) {
     s.w.StepUntil([&] { return !Form(s) || !Form(s)->moveOut; }, 100);
     s.w.Step(5);
     EXPECT_EQ(s.w->SceneName(), "MediumScene");
-    EXPECT_EQ(s.w->Prefs().GetString("size"), "Medium");
-    EXPECT_FALSE(s.w->Prefs().HasKey("form"));
+    EXPECT_EQ(s.w->GetPreferences().GetString("size"), "Medium");
+    EXPECT_FALSE(s.w->GetPreferences().HasKey("form"));
     EXPECT_TRUE(s.w.log.Contains("three"));
     // Escape then finds the panels out and goes back in the next frame.
     s.BackNow();

@@ -11,8 +11,7 @@ namespace ts::test {
 // Records every sound request of the event bus while it lives.
 class SoundLog {
 public:
-    SoundLog() { EventManager::OnSoundEvent().Subscribe(MakeHandler(this, &SoundLog::OnSound)); }
-    ~SoundLog() { EventManager::OnSoundEvent().Unsubscribe(MakeHandler(this, &SoundLog::OnSound)); }
+    SoundLog() : subscription(EventManager::OnSoundEvent().Listen(MakeHandler(this, &SoundLog::OnSound))) {}
     SoundLog(const SoundLog&) = delete;
     SoundLog& operator=(const SoundLog&) = delete;
     void OnSound(std::string name, float pinch) {
@@ -23,6 +22,9 @@ public:
     std::vector<std::string> Take() { return std::exchange(names, {}); }
     std::vector<std::string> names;
     std::vector<float> pitches;
+
+private:
+    Subscription subscription;
 };
 
 struct ScreenWorld {

@@ -48,8 +48,8 @@ TEST(TilesScene, APressStoresFlushesAndRetints) {
     for (int round = 0; round < 2; ++round) {  // the second press is on the chosen one
         s.PressNow("Thumb3");
         EXPECT_EQ(s.sounds.Take(), std::vector<std::string>{"touch"});
-        EXPECT_EQ(s.w->Prefs().GetInt("tiles"), 3);
-        EXPECT_FALSE(s.w->Prefs().Dirty()) << "flushed at once";
+        EXPECT_EQ(s.w->GetPreferences().GetInt("tiles"), 3);
+        EXPECT_FALSE(s.w->GetPreferences().Dirty()) << "flushed at once";
         EXPECT_EQ(Tints(s), (std::vector<Color>{kOff, kOff, kOn}));
     }
     s.w.Step(30);
@@ -125,8 +125,8 @@ TEST(ThemesScene, APressReplacesTheThemeAtOnce) {
         for (int pick : {4, 2, 2}) {
             s.PressNow("Thumb" + std::to_string(pick));
             EXPECT_EQ(s.sounds.Take(), std::vector<std::string>{"touch"});
-            EXPECT_EQ(s.w->Prefs().GetInt("theme"), pick);
-            EXPECT_FALSE(s.w->Prefs().Dirty());
+            EXPECT_EQ(s.w->GetPreferences().GetInt("theme"), pick);
+            EXPECT_FALSE(s.w->GetPreferences().Dirty());
             EXPECT_EQ(s.ThemeObjects(), 1) << "the old theme object goes";
             EXPECT_EQ(ShownTheme(s), "Images/Themes/background" + std::to_string(pick));
             Vec3 scale{};

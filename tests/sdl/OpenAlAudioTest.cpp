@@ -112,8 +112,8 @@ struct AudioFixture : ::testing::Test {
 TEST_F(AudioFixture, PitchBelongsToTheSourceAndAppliesToEveryLaterOneShot) {
     ClipId move = audio->LoadClip(WriteTone("move", 440, 2));
     ClipId box = audio->LoadClip(WriteTone("box", 660, 2));
-    ASSERT_NE(move, 0);
-    ASSERT_NE(box, 0);
+    ASSERT_TRUE(move);
+    ASSERT_TRUE(box);
     EXPECT_EQ(audio->LoadClip(WriteTone("move", 440, 2)), move) << "a clip is loaded once per file";
     SourceId fx = audio->CreateSource();
 
@@ -159,6 +159,28 @@ TEST_F(AudioFixture, MuteSilencesEveryVoiceOfTheSourceAndOnlyThatSource) {
     EXPECT_TRUE(audio->IsPlaying(music));
 }
 
+TEST_F(AudioFixture, AnIdOfADestroyedSourceNamesNothingAlsoOnceItsSlotIsUsedAgain) {
+    ClipId tone = audio->LoadClip(WriteTone("stale", 440, 2));
+    SourceId old = audio->CreateSource();
+    audio->DestroySource(old);
+    SourceId music = audio->CreateSource();
+    ASSERT_EQ(music.slot, old.slot) << "the freed slot is given out again";
+    EXPECT_FALSE(music == old);
+    audio->Play(music, tone, true);
+    audio->Play(old, tone, false);  // each call with the stale id does nothing
+    audio->PlayOneShot(old, tone, 1);
+    audio->SetMute(old, true);
+    audio->SetPitch(old, 2);
+    audio->Stop(old);
+    EXPECT_FALSE(audio->IsPlaying(old));
+    ASSERT_EQ(audio->Voices(music).size(), 1u);
+    EXPECT_TRUE(audio->IsPlaying(music));
+    EXPECT_GT(audio->Voices(music)[0].gain, 0.f);
+    EXPECT_FLOAT_EQ(audio->Voices(music)[0].pitch, 1.f);
+    audio->PlayOneShot(music, ClipId{tone.slot, tone.generation + 1}, 1);  // no such clip
+    EXPECT_EQ(audio->Voices(music).size(), 1u);
+}
+
 TEST_F(AudioFixture, OneShotsBeyondThePoolCutTheOldestAndMusicKeepsItsVoice) {
     ClipId tone = audio->LoadClip(WriteTone("pool", 440, 2));
     SourceId fx = audio->CreateSource(), music = audio->CreateSource();
@@ -173,7 +195,7 @@ TEST_F(AudioFixture, WhatComesOutPlaysAtThePitchAndFallsSilentOnMute) {
     // device writes in real time on its own thread, so the checks find the sounds in the file by
     // their content rather than by the wall-clock times of the calls.
     ClipId tone = audio->LoadClip(WriteTone("khz", 1000, 0.25f));
-    ASSERT_NE(tone, 0);
+    ASSERT_TRUE(tone);
     SourceId fx = audio->CreateSource(), music = audio->CreateSource();
     audio->SetPitch(fx, 0.8f);
     audio->PlayOneShot(fx, tone, 1);

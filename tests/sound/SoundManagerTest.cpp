@@ -99,7 +99,7 @@ TEST(SoundManager, EnableTogglesBothSourcesFromTheEffectsState) {
     EventManager::Sound("enable", 1.f);
     EventManager::Sound("touch", 1.f);
     EXPECT_TRUE(s.w.audio.plays.back().muted);
-    EXPECT_EQ(s.w->Prefs().GetInt("sound", 1), 0) << "the switch is stored for the next start";
+    EXPECT_EQ(s.w->GetPreferences().GetInt("sound", 1), 0) << "the switch is stored for the next start";
 }
 
 TEST(SoundManager, MusicLoopsAndASecondPlayerRemovesItself) {

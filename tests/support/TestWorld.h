@@ -1,6 +1,12 @@
 #pragma once
 // A headless engine for tests: in-memory preferences, a fake device, silent audio, a recording
 // address opener, and a private asset folder (searched first) that a test can write into.
+//
+// When the last world of a test goes, the event bus must be empty: a handler left behind holds a
+// pointer to an object that is gone. The test binary reports a leftover as a test failure (see
+// BusCheck.cpp); anything else that uses the world (the benchmarks) stops with a message.
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,8 +17,27 @@
 #include "app/GameSetup.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "play/EventManager.h"
 
 namespace ts::test {
+
+// What to do with a handler left on the bus; the test binary puts a test failure here.
+inline void (*busLeftoverReporter)(const std::string& what) = [](const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::abort();
+};
+
+// The bus's lists with a handler still on them, e.g. "OnSoundEvent: 1", or empty.
+[[nodiscard]] inline std::string BusLeftovers() {
+    std::string out;
+    auto note = [&out](const char* name, size_t n) {
+        if (n) out += (out.empty() ? "" : ", ") + std::string(name) + ": " + std::to_string(n);
+    };
+    note("OnBacklightEvent", EventManager::OnBacklightEvent().Count());
+    note("OnCheckFinishEvent", EventManager::OnCheckFinishEvent().Count());
+    note("OnSoundEvent", EventManager::OnSoundEvent().Count());
+    return out;
+}
 
 class TestWorld {
 public:
@@ -24,11 +49,16 @@ public:
         std::vector<std::string> roots{dir.string(), TWINSTACK_ASSET_DIR, TWINSTACK_GENERATED_DIR};
         roots.insert(roots.end(), laterRoots.begin(), laterRoots.end());
         engine = std::make_unique<Engine>(EngineServices{backend, prefs, device, log, audio, opener, registry}, roots);
+        ++Alive();
     }
     ~TestWorld() {
         engine.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
+        // Only the last world can tell: another one still open may hold handlers of its own.
+        if (--Alive() == 0)
+            if (std::string left = BusLeftovers(); !left.empty())
+                busLeftoverReporter("Handlers left on the event bus after the world went: " + left);
     }
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
@@ -90,6 +120,10 @@ public:
     std::unique_ptr<Engine> engine;
 
 private:
+    static int& Alive() {
+        static int n = 0;
+        return n;
+    }
     static std::filesystem::path MakeDir() {
         auto base = std::filesystem::temp_directory_path() / "twinstack-test-XXXXXX";
         std::string s = base.string();

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "formcheck/FormFile.h"
+#include "support/GameComponents.h"
 
 namespace formcheck {
 namespace {
@@ -52,8 +53,8 @@ TEST(FormCheckInput, EmptyFailedDeepAndWildFormsAreFaultsWithoutASolve) {
         std::ofstream(file) << r.text;
         std::string all;
         try {
-            Report rep = checkForm(loadForm(file.string(), TWINSTACK_ASSET_DIR));
-            all = formatReport(rep, false);
+            Report rep = CheckForm(LoadForm(file.string(), TWINSTACK_ASSET_DIR, ts::test::GameComponents()));
+            all = FormatReport(rep, false);
             EXPECT_FALSE(rep.faults.empty());
             EXPECT_TRUE(rep.solveSkipped);
             EXPECT_EQ(rep.solution.states, 0u) << "not solved";
@@ -65,7 +66,7 @@ TEST(FormCheckInput, EmptyFailedDeepAndWildFormsAreFaultsWithoutASolve) {
     // A FIFO would block a reader for good; it is refused before it is opened.
     fs::path fifo = dir / "Fifo.json";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    EXPECT_THROW(loadForm(fifo.string(), TWINSTACK_ASSET_DIR), std::runtime_error);
+    EXPECT_THROW(LoadForm(fifo.string(), TWINSTACK_ASSET_DIR, ts::test::GameComponents()), std::runtime_error);
     fs::remove_all(dir);
 }
 

@@ -6,7 +6,10 @@
 
 #include <filesystem>
 
+#include "support/GameComponents.h"
+
 using namespace formcheck;
+using ts::test::GameComponents;
 
 namespace {
 Tile at(float x, float y, int layer, int type) {
@@ -21,7 +24,7 @@ Tile at(float x, float y, int layer, int type) {
 
 TEST(Solver, RowOfTwoPairsIsSolvable) {
     Board b({at(0, 0, 0, 1), at(0.7f, 0, 0, 2), at(1.4f, 0, 0, 2), at(2.1f, 0, 0, 1)});
-    auto s = solve(b);
+    auto s = Solve(b);
     EXPECT_TRUE(s.solvable);
     EXPECT_EQ(s.pairs.size(), 2u);
 }
@@ -29,9 +32,9 @@ TEST(Solver, RowOfTwoPairsIsSolvable) {
 TEST(Solver, PairStackedOnItselfIsUnsolvable) {
     // the same id directly on top of its partner: the lower one is never free while the upper is in play
     Board b({at(0, 0, 0, 5), at(0, 0, 1, 5), at(2, 0, 0, 6), at(2, 0, 1, 6)});
-    EXPECT_FALSE(b.isFree(0, b.none()));
-    EXPECT_TRUE(b.isFree(1, b.none()));
-    auto s = solve(b);
+    EXPECT_FALSE(b.IsFree(0, b.None()));
+    EXPECT_TRUE(b.IsFree(1, b.None()));
+    auto s = Solve(b);
     EXPECT_FALSE(s.solvable);
     EXPECT_FALSE(s.gaveUp);
 }
@@ -39,15 +42,15 @@ TEST(Solver, PairStackedOnItselfIsUnsolvable) {
 TEST(Solver, SideRulesFollowTheProbe) {
     // middle of a row of three is blocked on both sides; the ends are free
     Board b({at(0, 0, 0, 1), at(0.7f, 0, 0, 1), at(1.4f, 0, 0, 2)});
-    EXPECT_TRUE(b.isFree(0, b.none()));
-    EXPECT_FALSE(b.isOpenLeft(1, b.none()));
-    EXPECT_FALSE(b.isOpenRight(1, b.none()));
+    EXPECT_TRUE(b.IsFree(0, b.None()));
+    EXPECT_FALSE(b.IsOpenLeft(1, b.None()));
+    EXPECT_FALSE(b.IsOpenRight(1, b.None()));
     // a neighbour half a tile lower still contains the probe point
     Board c({at(0, 0, 0, 1), at(0.7f, -0.44f, 0, 1)});
-    EXPECT_FALSE(c.isOpenRight(0, c.none()));
+    EXPECT_FALSE(c.IsOpenRight(0, c.None()));
     // a tile on another layer never blocks a side
     Board d({at(0, 0, 0, 1), at(0.75f, 0, 1, 1)});
-    EXPECT_TRUE(d.isOpenRight(0, d.none()));
+    EXPECT_TRUE(d.IsOpenRight(0, d.None()));
 }
 
 TEST(Solver, OnlyATileThatReallyLiesOnAnotherCoversIt) {
@@ -62,7 +65,7 @@ TEST(Solver, OnlyATileThatReallyLiesOnAnotherCoversIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " layer " << c.layer);
         Board b({at(0, 0, 0, 1), at(c.x, c.y, c.layer, 2)});
-        EXPECT_EQ(b.isOpenAbove(0, b.none()), !c.covers);
+        EXPECT_EQ(b.IsOpenAbove(0, b.None()), !c.covers);
     }
 }
 
@@ -74,7 +77,7 @@ TEST(FormCheck, CoverOnEveryShippedFormIsWhatTheGridSays) {
         for (int n = 1; n <= 8; n++) {
             const fs::path p = fs::path(root) / "Prefabs/Forms" / size / (std::string(size) + std::to_string(n) + ".json");
             SCOPED_TRACE(p.string());
-            const Form f = loadForm(p.string(), root);
+            const Form f = LoadForm(p.string(), root, GameComponents());
             std::vector<Tile> tiles;
             for (const auto& t : f.tiles) tiles.push_back(t.tile);
             const Board b(tiles);
@@ -87,7 +90,7 @@ TEST(FormCheck, CoverOnEveryShippedFormIsWhatTheGridSays) {
                     const float dy = (u.y - 0.055f * lu) - (tiles[i].y - 0.055f * li);
                     covered |= lu > li && std::abs(dx) < 0.699f && std::abs(dy) < 0.879f;
                 }
-                wrong += b.isOpenAbove(i, b.none()) == covered;
+                wrong += b.IsOpenAbove(i, b.None()) == covered;
             }
             EXPECT_EQ(wrong, 0);
         }
@@ -95,7 +98,7 @@ TEST(FormCheck, CoverOnEveryShippedFormIsWhatTheGridSays) {
 
 TEST(Solver, OddIdIsUnsolvable) {
     Board b({at(0, 0, 0, 1), at(2, 0, 0, 1), at(4, 0, 0, 2)});
-    EXPECT_FALSE(solve(b).solvable);
+    EXPECT_FALSE(Solve(b).solvable);
 }
 
 TEST(FormCheck, BadIdAndOffGridAreFaults) {
@@ -106,7 +109,7 @@ TEST(FormCheck, BadIdAndOffGridAreFaults) {
     FormTile b;
     b.tile = at(-4.2f + 0.35f * 5 + 0.1f, -2.64f + 0.44f, 0, 0); // off the grid
     f.tiles = {a, b};
-    auto r = checkForm(f);
+    auto r = CheckForm(f);
     bool badId = false, offGrid = false;
     for (auto& s : r.faults) {
         badId |= s.find("bad face id") != std::string::npos;
@@ -129,10 +132,10 @@ TEST(FormCheck, EveryShippedFormIsGoodAndSolvable) {
             fs::path p = fs::path(root) / "Prefabs/Forms" / s.name / (std::string(s.name) + std::to_string(n) + ".json");
             if (!fs::exists(p)) break;
             count++;
-            auto rep = checkForm(loadForm(p.string(), root));
+            auto rep = CheckForm(LoadForm(p.string(), root, GameComponents()));
             SCOPED_TRACE(p.string());
             EXPECT_EQ(rep.name, std::string(s.name) + std::to_string(n));
-            EXPECT_TRUE(rep.faults.empty()) << formatReport(rep, false);
+            EXPECT_TRUE(rep.faults.empty()) << FormatReport(rep, false);
             EXPECT_GE(rep.tiles, s.lo);
             EXPECT_LE(rep.tiles, s.hi);
             EXPECT_TRUE(rep.solution.solvable);

@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameSetup.h"
 #include "platform/Engine.h"
 #include "platform/JsonFields.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "play/BoardModel.h"
 
 #include <chrono>
 #include <cmath>
@@ -31,7 +31,7 @@ int LayerOf(float z) {
 
 } // namespace
 
-Form loadForm(const std::string& path, const std::string& assetRoot) {
+Form LoadForm(const std::string& path, const std::string& assetRoot, const ts::ComponentRegistry& registry) {
     // Only a regular file of a sane size: a FIFO or a device would block or never end.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) throw std::runtime_error(path + " is not a regular file");
@@ -51,8 +51,6 @@ Form loadForm(const std::string& path, const std::string& assetRoot) {
     ts::FakeDevice device;
     ts::NullAudio audio;
     ts::RecordingUrlOpener opener;
-    ts::ComponentRegistry registry;
-    ts::RegisterAllComponents(registry);
     Form f;
     {
         ts::Engine engine({backend, prefs, device, log, audio, opener, registry}, {assetRoot});
@@ -60,7 +58,7 @@ Form loadForm(const std::string& path, const std::string& assetRoot) {
         if (!root) throw std::runtime_error("the loader could not make the form: " +
                                             (log.Lines().empty() ? std::string("no root") : log.Lines().back()));
         f.name = root->name;
-        for (ts::GameObject* o : engine.FindAllWithTag("Bone")) {
+        for (ts::GameObject* o : engine.FindAllWithTag(ts::kTileTag)) {
             FormTile t;
             ts::Vec3 p = o->Position();
             t.tile.z = p.z;
@@ -95,7 +93,7 @@ Form loadForm(const std::string& path, const std::string& assetRoot) {
     return f;
 }
 
-Report checkForm(const Form& form, const std::atomic<bool>* stop) {
+Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
     Report r;
     r.name = form.name;
     r.tiles = form.tiles.size();
@@ -176,16 +174,16 @@ Report checkForm(const Form& form, const std::atomic<bool>* stop) {
         return r;
     }
     Board board(tiles);
-    r.freeAtStart = board.freeTiles(board.none()).size();
+    r.freeAtStart = board.FreeTiles(board.None()).size();
     auto t0 = std::chrono::steady_clock::now();
-    r.solution = solve(board, 4'000'000, stop);
+    r.solution = Solve(board, 4'000'000, stop);
     r.solveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (!r.solution.solvable)
         fault(r.solution.gaveUp ? "solver gave up (state budget exhausted)" : "not solvable by equal face ids");
     return r;
 }
 
-std::string formatReport(const Report& r, bool withSolution) {
+std::string FormatReport(const Report& r, bool withSolution) {
     std::ostringstream s;
     s << r.name << ": " << r.tiles << " tiles, " << r.tilesPerLayer.size() << " layers (";
     for (size_t k = 0; k < r.tilesPerLayer.size(); k++) s << (k ? "/" : "") << r.tilesPerLayer[k];

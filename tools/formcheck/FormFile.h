@@ -3,6 +3,7 @@
 #pragma once
 
 #include "formcheck/Solver.h"
+#include "platform/ComponentRegistry.h"
 
 #include <map>
 #include <string>
@@ -22,9 +23,10 @@ struct Form {
     std::vector<std::string> loaderFaults;  // what the loader reported while making the form
 };
 
-// Loads a form file; prefab paths ("Prefabs/Bone") resolve against assetRoot.
+// Loads a form file; prefab paths ("Prefabs/Bone") resolve against assetRoot, and components are
+// made from `registry` (the game's components: the program's or a test's registry).
 // Throws std::runtime_error on unreadable files or a form the loader cannot make.
-Form loadForm(const std::string& path, const std::string& assetRoot);
+Form LoadForm(const std::string& path, const std::string& assetRoot, const ts::ComponentRegistry& registry);
 
 struct Report {
     std::string name;
@@ -40,9 +42,9 @@ struct Report {
 
 // Grid, ids, overlaps, support, draw order, even counts and solvability.
 // `stop`, when given and set, cuts the solver short (reported as a give-up).
-Report checkForm(const Form& form, const std::atomic<bool>* stop = nullptr);
+Report CheckForm(const Form& form, const std::atomic<bool>* stop = nullptr);
 
 // Human-readable report; `withSolution` lists the removal order.
-std::string formatReport(const Report& r, bool withSolution);
+std::string FormatReport(const Report& r, bool withSolution);
 
 } // namespace formcheck

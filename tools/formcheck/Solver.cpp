@@ -15,7 +15,7 @@ ts::Rect rectOf(const Tile& t) {
 
 bool allRemoved(const std::vector<uint32_t>& list, const Removed& r) {
     for (uint32_t j : list)
-        if (!Board::removed(r, j)) return false;
+        if (!Board::IsRemoved(r, j)) return false;
     return true;
 }
 
@@ -29,37 +29,37 @@ struct RemovedHash {
 
 } // namespace
 
-Board::Board(std::vector<Tile> tiles) : tiles_(std::move(tiles)) {
-    size_t n = tiles_.size();
-    above_.resize(n);
-    left_.resize(n);
-    right_.resize(n);
+Board::Board(std::vector<Tile> boardTiles) : tiles(std::move(boardTiles)) {
+    size_t n = tiles.size();
+    above.resize(n);
+    left.resize(n);
+    right.resize(n);
     for (size_t i = 0; i < n; i++) {
         // The game's own rules, on the tiles as the loader placed them.
-        const Tile& t = tiles_[i];
+        const Tile& t = tiles[i];
         const ts::Rect rt = rectOf(t);
         const ts::Vec3 pos{t.x, t.y, t.z};
         const ts::Vec3 leftProbe = ts::SideProbe(pos, t.scaleX, kTileWidth, -1);
         const ts::Vec3 rightProbe = ts::SideProbe(pos, t.scaleX, kTileWidth, +1);
         for (size_t j = 0; j < n; j++) {
             if (j == i) continue;
-            const Tile& u = tiles_[j];
+            const Tile& u = tiles[j];
             const ts::Rect ru = rectOf(u);
-            if (ts::LiesOn(ru, u.z, rt, t.z, {t.scaleX, t.scaleY})) above_[i].push_back(uint32_t(j));
-            if (ts::BlocksSide(ru, u.z, leftProbe)) left_[i].push_back(uint32_t(j));
-            if (ts::BlocksSide(ru, u.z, rightProbe)) right_[i].push_back(uint32_t(j));
+            if (ts::LiesOn(ru, u.z, rt, t.z, {t.scaleX, t.scaleY})) above[i].push_back(uint32_t(j));
+            if (ts::BlocksSide(ru, u.z, leftProbe)) left[i].push_back(uint32_t(j));
+            if (ts::BlocksSide(ru, u.z, rightProbe)) right[i].push_back(uint32_t(j));
         }
     }
 }
 
-bool Board::isOpenAbove(size_t i, const Removed& r) const { return allRemoved(above_[i], r); }
-bool Board::isOpenLeft(size_t i, const Removed& r) const { return allRemoved(left_[i], r); }
-bool Board::isOpenRight(size_t i, const Removed& r) const { return allRemoved(right_[i], r); }
+bool Board::IsOpenAbove(size_t i, const Removed& r) const { return allRemoved(above[i], r); }
+bool Board::IsOpenLeft(size_t i, const Removed& r) const { return allRemoved(left[i], r); }
+bool Board::IsOpenRight(size_t i, const Removed& r) const { return allRemoved(right[i], r); }
 
-std::vector<size_t> Board::freeTiles(const Removed& r) const {
+std::vector<size_t> Board::FreeTiles(const Removed& r) const {
     std::vector<size_t> out;
-    for (size_t i = 0; i < tiles_.size(); i++)
-        if (!removed(r, i) && isFree(i, r)) out.push_back(i);
+    for (size_t i = 0; i < tiles.size(); i++)
+        if (!IsRemoved(r, i) && IsFree(i, r)) out.push_back(i);
     return out;
 }
 
@@ -81,12 +81,12 @@ struct Search {
             gaveUp = true;
             return false;
         }
-        auto fr = b.freeTiles(r);
+        auto fr = b.FreeTiles(r);
         std::map<int, std::vector<size_t>> freeByType;
-        for (size_t i : fr) freeByType[b.tile(i).type].push_back(i);
+        for (size_t i : fr) freeByType[b.TileAt(i).type].push_back(i);
         std::map<int, int> remainingByType;
-        for (size_t i = 0; i < b.size(); i++)
-            if (!Board::removed(r, i)) remainingByType[b.tile(i).type]++;
+        for (size_t i = 0; i < b.Size(); i++)
+            if (!Board::IsRemoved(r, i)) remainingByType[b.TileAt(i).type]++;
 
         // Safe move: every remaining tile of an id is free. Removing tiles only ever frees
         // others, so taking them all now cannot spoil a solution.
@@ -95,8 +95,8 @@ struct Search {
                 Removed next = r;
                 size_t mark = path.size();
                 for (size_t k = 0; k + 1 < v.size(); k += 2) {
-                    Board::remove(next, v[k]);
-                    Board::remove(next, v[k + 1]);
+                    Board::Remove(next, v[k]);
+                    Board::Remove(next, v[k + 1]);
                     path.push_back({v[k], v[k + 1]});
                 }
                 if (dfs(next, left - v.size())) return true;
@@ -110,8 +110,8 @@ struct Search {
             for (size_t a = 0; a < v.size(); a++)
                 for (size_t c = a + 1; c < v.size(); c++) {
                     Removed next = r;
-                    Board::remove(next, v[a]);
-                    Board::remove(next, v[c]);
+                    Board::Remove(next, v[a]);
+                    Board::Remove(next, v[c]);
                     path.push_back({v[a], v[c]});
                     if (dfs(next, left - 2)) return true;
                     path.pop_back();
@@ -125,15 +125,15 @@ struct Search {
 
 } // namespace
 
-Solution solve(const Board& board, size_t maxStates, const std::atomic<bool>* stop) {
+Solution Solve(const Board& board, size_t maxStates, const std::atomic<bool>* stop) {
     Solution s;
     std::map<int, int> counts;
-    for (size_t i = 0; i < board.size(); i++) counts[board.tile(i).type]++;
+    for (size_t i = 0; i < board.Size(); i++) counts[board.TileAt(i).type]++;
     for (auto& [t, c] : counts)
         if (c % 2) return s; // an odd id can never be cleared
     Search search{board, maxStates, stop, {}, {}, 0, false};
-    Removed r = board.none();
-    s.solvable = search.dfs(r, board.size());
+    Removed r = board.None();
+    s.solvable = search.dfs(r, board.Size());
     s.gaveUp = !s.solvable && search.gaveUp;
     s.pairs = std::move(search.path);
     s.states = search.states;

@@ -27,28 +27,29 @@ using Removed = std::vector<uint64_t>;
 
 class Board {
 public:
-    explicit Board(std::vector<Tile> tiles);
+    explicit Board(std::vector<Tile> boardTiles);
 
-    [[nodiscard]] size_t size() const { return tiles_.size(); }
-    [[nodiscard]] const Tile& tile(size_t i) const { return tiles_[i]; }
-    [[nodiscard]] Removed none() const { return Removed((tiles_.size() + 63) / 64, 0); }
+    [[nodiscard]] size_t Size() const { return tiles.size(); }
+    [[nodiscard]] const Tile& TileAt(size_t i) const { return tiles[i]; }
+    // The set with no tile removed.
+    [[nodiscard]] Removed None() const { return Removed((tiles.size() + 63) / 64, 0); }
 
-    [[nodiscard]] bool isOpenAbove(size_t i, const Removed& r) const;
-    [[nodiscard]] bool isOpenLeft(size_t i, const Removed& r) const;
-    [[nodiscard]] bool isOpenRight(size_t i, const Removed& r) const;
-    [[nodiscard]] bool isFree(size_t i, const Removed& r) const {
-        return isOpenAbove(i, r) && (isOpenLeft(i, r) || isOpenRight(i, r));
+    [[nodiscard]] bool IsOpenAbove(size_t i, const Removed& r) const;
+    [[nodiscard]] bool IsOpenLeft(size_t i, const Removed& r) const;
+    [[nodiscard]] bool IsOpenRight(size_t i, const Removed& r) const;
+    [[nodiscard]] bool IsFree(size_t i, const Removed& r) const {
+        return IsOpenAbove(i, r) && (IsOpenLeft(i, r) || IsOpenRight(i, r));
     }
     // Indices of the tiles not removed and free.
-    [[nodiscard]] std::vector<size_t> freeTiles(const Removed& r) const;
+    [[nodiscard]] std::vector<size_t> FreeTiles(const Removed& r) const;
 
-    static bool removed(const Removed& r, size_t i) { return (r[i >> 6] >> (i & 63)) & 1u; }
-    static void remove(Removed& r, size_t i) { r[i >> 6] |= uint64_t(1) << (i & 63); }
+    static bool IsRemoved(const Removed& r, size_t i) { return (r[i >> 6] >> (i & 63)) & 1u; }
+    static void Remove(Removed& r, size_t i) { r[i >> 6] |= uint64_t(1) << (i & 63); }
 
 private:
-    std::vector<Tile> tiles_;
+    std::vector<Tile> tiles;
     // Precomputed blockers: tiles that cover i, and tiles that contain its side probes.
-    std::vector<std::vector<uint32_t>> above_, left_, right_;
+    std::vector<std::vector<uint32_t>> above, left, right;
 };
 
 struct Solution {
@@ -62,6 +63,6 @@ struct Solution {
 // search over removed sets; takes forced-safe moves (every remaining tile of an id free)
 // without branching. `maxStates` bounds the work; setting `*stop` (from another thread) ends
 // it early, as a give-up.
-Solution solve(const Board& board, size_t maxStates = 4'000'000, const std::atomic<bool>* stop = nullptr);
+Solution Solve(const Board& board, size_t maxStates = 4'000'000, const std::atomic<bool>* stop = nullptr);
 
 } // namespace formcheck

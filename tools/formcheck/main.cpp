@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AssetRoots.h"
+#include "app/GameSetup.h"
 #include "platform/Log.h"
 
 namespace {
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     const std::string builtIn = DefaultRoot(argc > 0 ? argv[0] : nullptr);
     bool quiet = false;
     int faults = 0, files = 0;
+    ts::ComponentRegistry registry;
+    ts::RegisterAllComponents(registry);
     for (int a = 1; a < argc; a++) {
         std::string arg = argv[a];
         if (arg == "--quiet") {
@@ -39,8 +42,8 @@ int main(int argc, char** argv) {
                                              std::filesystem::exists(abs.substr(0, p) + "/Prefabs/Bone.json"))
             root = abs.substr(0, p);
         try {
-            auto rep = formcheck::checkForm(formcheck::loadForm(arg, root));
-            std::fputs(formcheck::formatReport(rep, !quiet).c_str(), stdout);
+            auto rep = formcheck::CheckForm(formcheck::LoadForm(arg, root, registry));
+            std::fputs(formcheck::FormatReport(rep, !quiet).c_str(), stdout);
             if (!rep.faults.empty()) faults++;
         } catch (const std::exception& e) {
             std::fprintf(stdout, "%s: FAULT: %s\n", arg.c_str(), e.what());

@@ -128,11 +128,11 @@ std::vector<int> dealIds(const std::vector<Placed>& placed, uint32_t seed) {
             std::shuffle(s.begin(), s.end(), rng);
             seq.insert(seq.end(), s.begin(), s.end());
         }
-        auto removed = board.none();
+        auto removed = board.None();
         size_t pairIndex = 0;
         bool stuck = false;
         while (pairIndex < tiles.size() / 2) {
-            auto fr = board.freeTiles(removed);
+            auto fr = board.FreeTiles(removed);
             if (fr.size() < 2) {
                 stuck = true;
                 break;
@@ -148,8 +148,8 @@ std::vector<int> dealIds(const std::vector<Placed>& placed, uint32_t seed) {
                 }
             }
             ids[a] = ids[b] = seq[pairIndex++];
-            Board::remove(removed, a);
-            Board::remove(removed, b);
+            Board::Remove(removed, a);
+            Board::Remove(removed, b);
         }
         if (!stuck) return ids;
     }

@@ -59,7 +59,8 @@ OpenAlAudio::~OpenAlAudio() {
             alSourceStop(v.al);
             alDeleteSources(1, &v.al);
         }
-        if (!buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+        for (const auto& [file, clip] : clipByPath)
+            if (const ALuint* b = buffers.Find(clip)) alDeleteBuffers(1, b);
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
     }
@@ -76,7 +77,7 @@ ClipId OpenAlAudio::LoadClip(const std::string& file) {
     if (!pcm) {
         // The caller names the clip that is missing; what is wrong inside a file is said here.
         if (error != "cannot be opened") log.Write("Sound \"" + file + "\": " + error);
-        return 0;
+        return {};
     }
     ALuint buf = 0;
     alGetError();
@@ -85,38 +86,22 @@ ClipId OpenAlAudio::LoadClip(const std::string& file) {
                  static_cast<ALsizei>(pcm->samples.size() * sizeof(int16_t)), pcm->rate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buf);
-        return 0;
+        return {};
     }
-    buffers.push_back(buf);
-    ClipId id = static_cast<ClipId>(buffers.size());
+    ClipId id = buffers.Add(buf);
     clipByPath[file] = id;
     return id;
 }
 
 // ---------------------------------------------------------------- sources and voices
 
-OpenAlAudio::Source* OpenAlAudio::Find(SourceId s) {
-    if (s <= 0 || s > static_cast<SourceId>(sources.size()) || !sources[static_cast<size_t>(s - 1)].alive) return nullptr;
-    return &sources[static_cast<size_t>(s - 1)];
-}
-const OpenAlAudio::Source* OpenAlAudio::Find(SourceId s) const { return const_cast<OpenAlAudio*>(this)->Find(s); }
-
-SourceId OpenAlAudio::CreateSource() {
-    for (size_t i = 0; i < sources.size(); ++i)
-        if (!sources[i].alive) {
-            sources[i] = Source{true};
-            return static_cast<SourceId>(i + 1);
-        }
-    sources.push_back(Source{true});
-    return static_cast<SourceId>(sources.size());
-}
+SourceId OpenAlAudio::CreateSource() { return sources.Add({}); }
 
 void OpenAlAudio::DestroySource(SourceId s) {
-    Source* src = Find(s);
-    if (!src) return;
+    if (!sources.Find(s)) return;
     for (auto& v : voices)
         if (v.owner == s) Release(v);
-    src->alive = false;
+    sources.Remove(s);
 }
 
 bool OpenAlAudio::Busy(const Voice& v) const {
@@ -129,8 +114,8 @@ bool OpenAlAudio::Busy(const Voice& v) const {
 void OpenAlAudio::Release(Voice& v) {
     alSourceStop(v.al);
     alSourcei(v.al, AL_BUFFER, 0);
-    v.owner = 0;
-    v.clip = 0;
+    v.owner = {};
+    v.clip = {};
 }
 
 OpenAlAudio::Voice* OpenAlAudio::TakeVoice() {
@@ -159,8 +144,9 @@ OpenAlAudio::Voice* OpenAlAudio::TakeVoice() {
 }
 
 void OpenAlAudio::PlayOneShot(SourceId s, ClipId clip, float volumeScale) {
-    Source* src = Find(s);
-    if (!src || clip <= 0 || clip > static_cast<ClipId>(buffers.size())) return;
+    Source* src = sources.Find(s);
+    const ALuint* buffer = buffers.Find(clip);
+    if (!src || !buffer) return;
     Voice* v = TakeVoice();
     if (!v) return;
     v->owner = s;
@@ -168,7 +154,7 @@ void OpenAlAudio::PlayOneShot(SourceId s, ClipId clip, float volumeScale) {
     v->oneShot = true;
     v->volumeScale = std::max(0.f, volumeScale);
     v->started = ++playCount;
-    alSourcei(v->al, AL_BUFFER, static_cast<ALint>(buffers[static_cast<size_t>(clip - 1)]));
+    alSourcei(v->al, AL_BUFFER, static_cast<ALint>(*buffer));
     alSourcei(v->al, AL_LOOPING, AL_FALSE);
     // A one-shot keeps the pitch the source had when it began.
     alSourcef(v->al, AL_PITCH, src->pitch);
@@ -177,11 +163,12 @@ void OpenAlAudio::PlayOneShot(SourceId s, ClipId clip, float volumeScale) {
 }
 
 void OpenAlAudio::Play(SourceId s, ClipId clip, bool loop) {
-    Source* src = Find(s);
+    Source* src = sources.Find(s);
     if (!src) return;
     for (auto& v : voices)
         if (v.owner == s && !v.oneShot) Release(v);
-    if (clip <= 0 || clip > static_cast<ClipId>(buffers.size())) return;
+    const ALuint* buffer = buffers.Find(clip);
+    if (!buffer) return;
     Voice* v = TakeVoice();
     if (!v) return;
     v->owner = s;
@@ -189,7 +176,7 @@ void OpenAlAudio::Play(SourceId s, ClipId clip, bool loop) {
     v->oneShot = false;
     v->volumeScale = 1;
     v->started = ++playCount;
-    alSourcei(v->al, AL_BUFFER, static_cast<ALint>(buffers[static_cast<size_t>(clip - 1)]));
+    alSourcei(v->al, AL_BUFFER, static_cast<ALint>(*buffer));
     alSourcei(v->al, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcef(v->al, AL_PITCH, src->pitch);
     alSourcef(v->al, AL_GAIN, Gain(*src, *v));
@@ -202,7 +189,7 @@ void OpenAlAudio::Stop(SourceId s) {
 }
 
 void OpenAlAudio::SetPitch(SourceId s, float pitch) {
-    Source* src = Find(s);
+    Source* src = sources.Find(s);
     if (!src) return;
     src->pitch = std::clamp(pitch, 0.01f, 8.f);
     // The source's own sound follows at once; one-shots already under way keep theirs.
@@ -211,7 +198,7 @@ void OpenAlAudio::SetPitch(SourceId s, float pitch) {
 }
 
 void OpenAlAudio::SetVolume(SourceId s, float volume) {
-    Source* src = Find(s);
+    Source* src = sources.Find(s);
     if (!src) return;
     src->volume = std::max(0.f, volume);
     for (auto& v : voices)
@@ -219,7 +206,7 @@ void OpenAlAudio::SetVolume(SourceId s, float volume) {
 }
 
 void OpenAlAudio::SetMute(SourceId s, bool mute) {
-    Source* src = Find(s);
+    Source* src = sources.Find(s);
     if (!src) return;
     src->muted = mute;
     // Muted voices play on in silence, so unmuting music resumes where it has got to.

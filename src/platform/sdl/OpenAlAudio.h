@@ -54,19 +54,16 @@ private:
     explicit OpenAlAudio(Log& l) : log(l) {}
     struct Voice {
         ALuint al = 0;
-        SourceId owner = 0;   // 0: free
-        ClipId clip = 0;
+        SourceId owner{};     // empty: free
+        ClipId clip{};
         bool oneShot = false;
         float volumeScale = 1;
         uint64_t started = 0;
     };
     struct Source {
-        bool alive = false;
         float pitch = 1, volume = 1;
         bool muted = false;
     };
-    Source* Find(SourceId s);
-    [[nodiscard]] const Source* Find(SourceId s) const;
     Voice* TakeVoice();
     void Release(Voice& v);
     [[nodiscard]] bool Busy(const Voice& v) const;
@@ -75,9 +72,9 @@ private:
     Log& log;
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
-    std::vector<ALuint> buffers;             // index = clip id - 1
-    std::map<std::string, ClipId> clipByPath;
-    std::vector<Source> sources;             // index = source id - 1
+    AudioSlots<ClipId, ALuint> buffers;
+    std::map<std::string, ClipId> clipByPath;  // every clip loaded, once per file
+    AudioSlots<SourceId, Source> sources;
     std::vector<Voice> voices;
     uint64_t playCount = 0;
 };

@@ -187,7 +187,6 @@ void WindowBackend::Pace() {
 }
 
 void WindowBackend::PollEvents(std::vector<InputEvent>& out) {
-    Pace();
     if (catchUp) return;  // the events are read in the next frame
     SDL_Event e;
     const bool wasVisible = visible;

@@ -24,6 +24,7 @@ public:
     static std::unique_ptr<WindowBackend> Create(const DesktopOptions& options, Log& log);
     ~WindowBackend() override;
 
+    void Pace() override;
     void PollEvents(std::vector<InputEvent>& out) override;
     [[nodiscard]] ScreenSize Screen() const override { return screen; }
     [[nodiscard]] double FrameTime() override { return frameTime; }
@@ -40,7 +41,6 @@ public:
 
 private:
     explicit WindowBackend(Log& l) : log(l) {}
-    void Pace();
     void UpdateSizes();
     // Makes sure the picture texture matches the output size; false when the renderer has none.
     bool EnsureTarget();

@@ -1,9 +1,12 @@
 #pragma once
-// Every stored preference key, with its kind and the default a read assumes.
+// Every stored preference key, with its kind and the default a read assumes. The game screen and
+// the screens around it share them.
+#include "play/BoardModel.h"
+
 namespace ts::prefkeys {
 
 inline constexpr const char* kSize = "size";              // text: "Small", "Medium" or "Large"
-inline constexpr const char* kSizeDefault = "Small";
+inline constexpr const char* kSizeDefault = kBoardSizes[0].name;
 inline constexpr const char* kForm = "form";              // integer, the form's number
 inline constexpr int kFormDefault = 1;
 inline constexpr const char* kTiles = "tiles";            // integer 1..3, the tile set

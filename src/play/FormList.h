@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "play/PrefKeys.h"
 #include "play/TestPlay.h"
-#include "screens/PrefKeys.h"
 
 namespace ts {
 
@@ -14,7 +14,7 @@ namespace ts {
 // A test play goes back to where it was started from instead.
 [[nodiscard]] inline std::string FormListScene(Engine& e) {
     if (TestPlay* test = ActiveTestPlay(e)) return test->returnScene;
-    const std::string size = e.Prefs().GetString(prefkeys::kSize, prefkeys::kSizeDefault);
+    const std::string size = e.GetPreferences().GetString(prefkeys::kSize, prefkeys::kSizeDefault);
     std::string scene = size + "Scene";
     if (IsSafeAssetPath(scene) && !e.GetAssets().Resolve("scenes/" + scene, ".json").empty()) return scene;
     std::string fallback = std::string(prefkeys::kSizeDefault) + "Scene";

@@ -1,0 +1,73 @@
+// The engine's side of the UI: which widget a tap lands on, button presses, and layout passes.
+#include "platform/Engine.h"
+
+#include <algorithm>
+
+#include "platform/Ui.h"
+
+namespace ts {
+
+using json = nlohmann::ordered_json;
+
+bool Engine::HitUi(Vec2 pixel, std::string& pressed) const {
+    // The topmost widget under the pointer: later canvases and later elements lie on top.
+    struct Hit {
+        int canvasOrder;
+        uint64_t seq;
+        GameObject* o;
+        bool button;
+    };
+    std::vector<Hit> hits;
+    uint64_t seq = 0;
+    for (auto& o : objects) {
+        ++seq;
+        if (!o->ActiveInHierarchy()) continue;
+        auto* rt = o->GetComponent<RectTransform>();
+        if (!rt) continue;
+        auto* b = o->GetComponent<Button>();
+        auto* img = o->GetComponent<Image>();
+        bool isButton = b && b->Enabled() && b->interactable;
+        bool blocks = img && img->Enabled() && img->raycastTarget;
+        if (!isButton && !blocks) continue;
+        if (!rt->ScreenRect().Contains(pixel)) continue;
+        const GameObject* root = o.get();
+        while (root->Parent()) root = root->Parent();
+        auto* canvas = root->GetComponent<Canvas>();
+        int corder = canvas ? canvas->order : 0;
+        if (corder < 0) continue;  // behind the world
+        hits.push_back({corder, seq, o.get(), isButton});
+    }
+    if (hits.empty()) return false;
+    auto top = std::max_element(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        return a.canvasOrder != b.canvasOrder ? a.canvasOrder < b.canvasOrder : a.seq < b.seq;
+    });
+    if (top->button) pressed = top->o->name;
+    return true;
+}
+
+bool Engine::PressButton(const std::string& name) {
+    for (auto& o : objects) {
+        if (o->name != name || !o->ActiveInHierarchy()) continue;
+        if (auto* b = o->GetComponent<Button>(); b && b->Enabled() && b->interactable) {
+            b->Press();
+            return true;
+        }
+    }
+    LogLine("No active button named \"" + name + "\" to press");
+    return false;
+}
+
+void Engine::DeliverPresses() {
+    std::vector<std::string> q;
+    q.swap(pressQueue);
+    for (const auto& name : q) PressButton(name);
+}
+
+void Engine::LayoutUi() {
+    ++layoutGeneration;
+    for (auto& o : objects)
+        if (!o->Parent())
+            if (auto* c = o->GetComponent<Canvas>()) c->Layout();
+}
+
+}  // namespace ts

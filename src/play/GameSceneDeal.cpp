@@ -1,0 +1,166 @@
+// The game screen's deal: the form, the faces dealt to it, the tiles flying in.
+#include "play/GameScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Engine.h"
+#include "platform/ParticleSystem.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Ui.h"
+#include "play/AdScheduler.h"
+#include "play/Bone.h"
+#include "play/EventManager.h"
+#include "play/FinishDialog.h"
+#include "play/FormList.h"
+#include "play/FreeTileRules.h"
+#include "play/GameSceneParts.h"
+#include "play/PrefKeys.h"
+#include "play/RandomOrder.h"
+#include "play/SavedGame.h"
+#include "play/SolvableShuffle.h"
+#include "play/TestPlay.h"
+
+namespace ts {
+
+using namespace gamescene;
+
+void GameScene::Start() {
+    if (rememberSettings) backlightON = engine().GetPreferences().GetInt(prefkeys::kBacklight, 1) != 0;
+    initBonesSettings();
+    setupBones();
+    UpdateBoxPosition(0);
+    if (resumeGames && !gameKey.empty() && HasSavedGame(engine(), gameKey)) restoreGame();
+    best = engine().GetPreferences().GetFloat(prefkeys::kBestTimePrefix + FormName(), 0.f);
+    if (GameObject* t = engine().Find("Timer"); t && t->GetComponent<Text>()) timeLabel = t;
+    setupButtons();
+    SetPaused(false);
+    showNoMoves(false);
+    if (!undoEnabled)
+        if (GameObject* u = engine().Find("Undo")) u->SetActive(false);
+    Backlight(1, false);
+    if (AdScheduler* ads = AdScheduler::Current()) ads->Show();
+}
+
+void GameScene::reseed() {
+    engine().GetDevice().Seed(static_cast<uint32_t>(engine().GetDevice().ClockTicks()));
+}
+
+void GameScene::initBonesSettings() {
+    bonesImages = MakeFaceTable();
+    reseed();
+    replace.fill(0);
+    std::array<bool, kFaceCount + 1> used{};
+    for (int n = 1; n <= kFaceCount; ++n) {
+        int v;
+        do v = engine().GetDevice().RandomRange(1, kFaceCount + 1);
+        while (used[v]);
+        used[v] = true;
+        replace[n] = v;
+    }
+}
+
+GameObject* GameScene::loadForm() {
+    gameKey.clear();
+    if (TestPlay* test = ActiveTestPlay(engine())) {
+        GameObject* root = engine().InstantiateJson(test->form, nullptr, "Test play");
+        if (root) root->SetRotation(0);
+        else engine().LogLine("Test play: the form cannot be made; the board stays empty");
+        return root;
+    }
+    Preferences& prefs = engine().GetPreferences();
+    const std::string size = prefs.GetString(prefkeys::kSize, prefkeys::kSizeDefault);
+    const int number = prefs.GetInt(prefkeys::kForm, prefkeys::kFormDefault);
+    const std::string path = FormPath(size, number);
+    GameObject* root = IsSafeAssetPath(path) ? engine().Instantiate(path, {0, 0, 0}) : nullptr;
+    if (root) gameKey = size + std::to_string(number);
+    if (!root) {
+        // A damaged store must not leave the player in front of an empty board.
+        const std::string fallback = FormPath(kFallbackSize, kFallbackForm);
+        engine().LogLine("No form at \"" + path + "\" (size \"" + size + "\", form " + std::to_string(number) +
+                         "); playing \"" + fallback + "\" instead");
+        root = engine().Instantiate(fallback, {0, 0, 0});
+        if (root) gameKey = kFallbackSize + std::to_string(kFallbackForm);
+        if (!root) engine().LogLine("The fallback form \"" + fallback + "\" is missing too; the board stays empty");
+    }
+    if (root) root->SetRotation(0);
+    return root;
+}
+
+void GameScene::setupBones() {
+    GameObject* root = loadForm();
+    Form = root;
+    fitBoard(root);
+    viewHome = engine().GetCamera().position;
+    // The player's last zoom step, taken as the buttons take it, before the tiles read their places.
+    const int steps = rememberSettings ? std::clamp(engine().GetPreferences().GetInt(prefkeys::kZoomStep, 0), -8, 8) : 0;
+    for (int k = 0; k < std::abs(steps) && root; ++k) {
+        const float d = (steps > 0 ? 0.1f : -0.1f) * zoomBase;
+        const float sc = root->LocalScale().x;
+        if ((d < 0 && sc < kZoomMin * zoomBase) || (d > 0 && sc > kZoomMax * zoomBase)) break;
+        const Vec3 ls = root->LocalScale();
+        root->SetLocalScale({ls.x + d, ls.y + d, ls.z});
+        UpdateBoxPosition(d);
+        zoomStep += steps > 0 ? 1 : -1;
+    }
+
+    std::vector<GameObject*> tiles = engine().FindAllWithTag(kTileTag);
+    const size_t half = tiles.size() / 2;
+    const Rect view = CameraBounds();
+    const float top = view.maxY + kLaunchMargin;
+    const float bottom = view.minY - kLaunchMargin;
+
+    int tileSet = engine().GetPreferences().GetInt(prefkeys::kTiles, prefkeys::kTilesDefault);
+    if (tileSet < 1 || tileSet > 3) {
+        engine().LogLine("Stored tile set " + std::to_string(tileSet) + " does not exist; showing tile set 1");
+        tileSet = 1;
+    }
+    tileSetInUse = tileSet;
+
+    int unplayable = 0;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        GameObject* t = tiles[i];
+        Bone* b = t->GetComponent<Bone>();
+        if (!b) continue;
+        const int designerId = b->type;
+        const int dealt = designerId >= 0 && designerId < static_cast<int>(replace.size()) ? replace[designerId] : 0;
+        const std::string image = FaceImage(bonesImages, dealt);
+        if (image.empty()) {
+            // A face the designer never assigned: parked off the board and out of play for good, so
+            // the rest can still be cleared and the finish check is not held up by it.
+            t->SetPosition({7, 0, 0});
+            b->group = 0;
+            b->active = false;
+            t->tag = "Untagged";
+            t->SetActive(false);
+            ++unplayable;
+            continue;
+        }
+        if (b->Sprite()) {
+            b->Sprite()->sprite = TileImagePath(tileSet, image);
+            b->Sprite()->colour = kNormalColour;
+        }
+        b->type = dealt;
+        b->group = GroupOfImage(image);
+        tileRefs.emplace_back(t);
+        tileParents.emplace_back(t->Parent());
+        const Vec3 p = t->Position();
+        t->SetPosition({p.x, i < half ? top : bottom, p.z});
+        b->MoveToPosition(p);
+    }
+    matchOrder.assign(tileRefs.size(), 0);
+    if (unplayable > 0)
+        engine().LogLine("Form \"" + FormName() + "\": " + std::to_string(unplayable) +
+                         " tile(s) with a face id outside 1..42 left out of play");
+}
+
+void GameScene::finishDeal() {
+    for (GameObject* o : engine().FindAllWithTag(kTileTag))
+        if (Bone* b = BoneOf(o)) b->FinishFlyIn();
+}
+
+}  // namespace ts

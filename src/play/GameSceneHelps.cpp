@@ -1,0 +1,260 @@
+// The game screen's helps: hint, free-tile highlight, shuffle, undo, pause and the no-moves banner.
+#include "play/GameScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Engine.h"
+#include "platform/ParticleSystem.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Ui.h"
+#include "play/AdScheduler.h"
+#include "play/Bone.h"
+#include "play/EventManager.h"
+#include "play/FinishDialog.h"
+#include "play/FormList.h"
+#include "play/FreeTileRules.h"
+#include "play/GameSceneParts.h"
+#include "play/PrefKeys.h"
+#include "play/RandomOrder.h"
+#include "play/SavedGame.h"
+#include "play/SolvableShuffle.h"
+#include "play/TestPlay.h"
+
+namespace ts {
+
+using namespace gamescene;
+
+void GameScene::Hint() {
+    if (Bone* f = BoneOf(firstBone.Get())) f->Selection(false, 0);
+    firstBone.Reset();
+    secondBone.Reset();
+
+    TileSnapshot snap(engine());
+    const auto& tiles = snap.Tiles();
+    for (const TileGeometry& a : tiles) {
+        // An inactive tile has no partner, so its openness is not asked for.
+        if (!a.active) continue;
+        const Openness oa = snap.Evaluate(a, width);
+        if (!oa.Free()) continue;
+        for (const TileGeometry& b : tiles) {
+            if (b.object == a.object || !b.active) continue;
+            if (a.bone->type != b.bone->type && !(a.bone->group >= 1 && a.bone->group == b.bone->group)) continue;
+            const Openness ob = snap.Evaluate(b, width);
+            if (!ob.Free()) continue;
+            SetTileColour(a.bone, kHintColour);
+            SetTileColour(b.bone, kHintColour);
+            startWiggle(*a.bone, oa.left, oa.right);
+            startWiggle(*b.bone, ob.left, ob.right);
+            return;
+        }
+    }
+    // No pair to show: say so, with the way out.
+    for (const TileGeometry& t : tiles)
+        if (t.active) {
+            showNoMoves(true);
+            return;
+        }
+}
+
+RoutineId GameScene::Backlight(float delay, bool reset) { return StartRoutine(backlightRoutine(delay, reset)); }
+
+void GameScene::RefreshHighlight(bool reset) {
+    // The selected tile keeps its colour; tiles out of play (flying, in the tray) are left alone.
+    GameObject* selected = firstBone.Get();
+    if (backlightON) {
+        TileSnapshot snap(engine());
+        for (const TileGeometry& t : snap.Tiles()) {
+            if (!t.active || t.object == selected) continue;
+            if (snap.Evaluate(t, width).Free()) t.bone->FadeIn();
+            else t.bone->FadeOut();
+        }
+    }
+    if (reset) {
+        for (GameObject* o : engine().FindAllWithTag(kTileTag))
+            if (Bone* b = BoneOf(o); b && b->active && o != selected) b->FadeIn();
+    }
+}
+
+Routine GameScene::backlightRoutine(float delay, bool reset) {
+    if (delay > 0) co_await WaitSeconds{delay};
+    else co_await NextFrame{};
+
+    RefreshHighlight(reset);
+    co_await NextFrame{};
+}
+
+void GameScene::Shuffle() {
+    firstBone.Reset();
+    secondBone.Reset();
+    finishDeal();  // places are read from the layout, never from tiles still flying in
+
+    struct Place {
+        Vec3 position;
+        int order;
+    };
+    std::vector<Bone*> inPlay;
+    std::vector<Place> places;
+    UndoStep step{true, {}};
+    for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
+        Bone* b = BoneOf(o);
+        if (!b || !b->active) continue;
+        // A wiggling tile is read at its resting place, so every tile lands on the layout's grid.
+        b->Selection(false, 0);
+        inPlay.push_back(b);
+        places.push_back({o->Position(), b->Sprite() ? b->Sprite()->order : 0});
+        if (undoEnabled) step.tiles.push_back(recordOf(o));
+        b->FadeIn();
+    }
+    if (inPlay.empty()) return;
+    if (undoEnabled) history.push_back(std::move(step));
+    progress = true;
+    showNoMoves(false);
+
+    reseed();
+    Device& dev = engine().GetDevice();
+    // placeOf[k]: the place tile k goes to.
+    std::optional<std::vector<size_t>> placeOf;
+    if (solvableShuffle) {
+        // The tiles still stand on their places: their geometry is the places'.
+        TileSnapshot snap(engine());
+        std::vector<const TileGeometry*> geometry;
+        std::vector<ShuffleTile> faces;
+        for (Bone* b : inPlay) {
+            geometry.push_back(snap.Find(&b->gameObject()));
+            faces.push_back({b->type, b->group});
+        }
+        placeOf = SolvableArrangement(FreeTileGraph(geometry, width), faces, dev, shuffleBudget);
+        if (!placeOf) engine().LogLine("Shuffle: no winnable arrangement found; the tiles go in random order");
+    }
+    if (!placeOf) {
+        MergeSortBy(places, [&dev](const Place&, const Place&) { return 1 - 2 * dev.RandomRange(0, 3); });
+        placeOf.emplace(inPlay.size());
+        for (size_t k = 0; k < inPlay.size(); ++k) (*placeOf)[k] = k;
+    }
+
+    for (size_t k = 0; k < inPlay.size(); ++k) {
+        Bone* b = inPlay[k];
+        const Place& to = places[(*placeOf)[k]];
+        if (b->Sprite()) b->Sprite()->order = to.order;
+        b->Shuffle({0, 0, 0}, to.position);
+    }
+    Backlight(1, false);
+    movesCheckDue = true;
+}
+
+size_t GameScene::tileId(const GameObject* o) const {
+    for (size_t i = 0; i < tileRefs.size(); ++i)
+        if (tileRefs[i].Get() == o) return i;
+    return tileRefs.size();
+}
+
+GameScene::TileRecord GameScene::recordOf(GameObject* tile) const {
+    TileRecord r;
+    r.id = tileId(tile);
+    r.parent = tile->Parent();
+    r.localPosition = tile->LocalPosition();
+    r.localScale = tile->LocalScale();
+    if (Bone* b = BoneOf(tile)) {
+        r.type = b->type;
+        r.group = b->group;
+        r.layer = b->layer;
+        if (b->Sprite()) {
+            r.order = b->Sprite()->order;
+            r.sprite = b->Sprite()->sprite;
+        }
+    }
+    return r;
+}
+
+void GameScene::Undo() {
+    if (!undoEnabled || finished || paused || history.empty()) return;
+    UndoStep step = std::move(history.back());
+    history.pop_back();
+    ++undos;
+    if (Bone* f = BoneOf(firstBone.Get())) f->Selection(false, 0);
+    firstBone.Reset();
+    secondBone.Reset();
+    finishDeal();
+    showNoMoves(false);
+
+    for (const TileRecord& r : step.tiles) {
+        if (r.id >= tileRefs.size()) continue;
+        GameObject* parent = r.parent.Get();
+        if (!parent) parent = Form.Get();
+        if (!parent) continue;
+        GameObject* tile = tileRefs[r.id].Get();
+        const Vec3 place = parent->TransformPoint(r.localPosition);
+        if (step.shuffle) {
+            // The tile flies back to where the shuffle found it, with that place's draw order.
+            Bone* b = BoneOf(tile);
+            if (!b) continue;
+            if (b->Sprite()) b->Sprite()->order = r.order;
+            b->Shuffle({0, 0, 0}, place);
+            continue;
+        }
+        // A matched tile is made again where the old one is now (flying, or in the tray), and
+        // flies back to its place. The old one leaves the tile list at once.
+        Vec3 from = place;
+        if (tile) {
+            from = tile->Position();
+            tile->tag = "Untagged";
+            if (Bone* old = BoneOf(tile)) old->active = false;
+            engine().Destroy(tile);
+        } else if (GameObject* box = engine().Find("Box")) {
+            from = box->Position();
+        }
+        nlohmann::ordered_json desc = {
+            {"prefab", "Prefabs/Bone"},
+            {"position", {r.localPosition.x, r.localPosition.y, r.localPosition.z}},
+            {"scale", {r.localScale.x, r.localScale.y, r.localScale.z}},
+            {"components",
+             {{"SpriteRenderer", {{"sprite", r.sprite}, {"order", r.order}}},
+              {"Bone", {{"type", r.type}, {"group", r.group}, {"layer", r.layer}}}}}};
+        GameObject* made = engine().InstantiateJson(desc, parent, "undo");
+        if (!made) continue;
+        tileRefs[r.id] = made;
+        if (Bone* b = BoneOf(made)) {
+            made->SetPosition({from.x, from.y, place.z});
+            b->MoveToPosition(place);
+        }
+    }
+    Backlight(step.shuffle ? 1.f : 0.6f, false);
+    movesCheckDue = true;
+}
+
+void GameScene::SetPaused(bool on) {
+    if (finished) on = false;
+    paused = on;
+    if (GameObject* cover = engine().Find("PauseCover")) cover->SetActive(on);
+}
+
+bool GameScene::NoMovesShown() const {
+    GameObject* banner = engine().Find("NoMoves");
+    return banner && banner->ActiveInHierarchy();
+}
+
+void GameScene::showNoMoves(bool on) {
+    if (!noMovesBanner) on = false;
+    if (GameObject* banner = engine().Find("NoMoves")) banner->SetActive(on);
+}
+
+void GameScene::checkMoves() {
+    // Judged once the board stands still: no tile on a shuffle flight or flying back to its place.
+    bool inPlay = false;
+    for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
+        Bone* b = BoneOf(o);
+        if (!b) continue;
+        const BoneMotion& m = b->Motion();
+        if (m.shuffleForward || m.shuffleBack || m.moveToPosition) return;
+        inPlay |= b->active;
+    }
+    movesCheckDue = false;
+    showNoMoves(inPlay && !TileSnapshot(engine()).HasFreePair(width));
+}
+
+}  // namespace ts

@@ -1,0 +1,144 @@
+// The game screen's taps and matching: the free-tile rules asked of a tapped tile, selection, pairs.
+#include "play/GameScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Engine.h"
+#include "platform/ParticleSystem.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Ui.h"
+#include "play/AdScheduler.h"
+#include "play/Bone.h"
+#include "play/EventManager.h"
+#include "play/FinishDialog.h"
+#include "play/FormList.h"
+#include "play/FreeTileRules.h"
+#include "play/GameSceneParts.h"
+#include "play/PrefKeys.h"
+#include "play/RandomOrder.h"
+#include "play/SavedGame.h"
+#include "play/SolvableShuffle.h"
+#include "play/TestPlay.h"
+
+namespace ts {
+
+using namespace gamescene;
+
+bool GameScene::IsOpenLeft(GameObject* tile) const {
+    TileSnapshot s(engine());
+    const TileGeometry* g = s.Find(tile);
+    return g && s.IsOpenLeft(*g, width);
+}
+
+bool GameScene::IsOpenRight(GameObject* tile) const {
+    TileSnapshot s(engine());
+    const TileGeometry* g = s.Find(tile);
+    return g && s.IsOpenRight(*g, width);
+}
+
+bool GameScene::IsOpenAbove(GameObject* tile) const {
+    TileSnapshot s(engine());
+    const TileGeometry* g = s.Find(tile);
+    return g && s.IsOpenAbove(*g);
+}
+
+void GameScene::startWiggle(Bone& b, bool openLeft, bool openRight) {
+    if (openLeft) b.Selection(true, -1);
+    else if (openRight) b.Selection(true, +1);
+}
+
+void GameScene::handleTap(Vec2 pixel) {
+    // Tiles out of play (flying to the tray, lying in it, on a shuffle flight) are seen through:
+    // the tap is meant for the tile in play beneath.
+    BoxCollider* hit = engine().Raycast(engine().ScreenToWorld(pixel), [](const GameObject& o) {
+        const Bone* b = o.tag == kTileTag ? o.GetComponent<Bone>() : nullptr;
+        return !b || b->active;
+    });
+    GameObject* tapped = hit ? &hit->gameObject() : nullptr;
+    if (!tapped || tapped->tag != kTileTag || !tapped->GetComponent<Bone>()) {
+        // The empty table (not a tile lying in the tray): the selection is taken back.
+        GameObject* first = firstBone.Get();
+        if (first && tapEmptyDeselects && !hit && !engine().Raycast(engine().ScreenToWorld(pixel))) {
+            Bone* fb = BoneOf(first);
+            SetTileColour(fb, kNormalColour);
+            if (fb) fb->Selection(false, 0);
+            firstBone.Reset();
+        }
+        return;
+    }
+    tapTile(tapped);
+}
+
+void GameScene::tapTile(GameObject* tapped) {
+    Bone* tb = BoneOf(tapped);
+    if (!tb) return;
+
+    TileSnapshot snap(engine());
+    const TileGeometry* g = snap.Find(tapped);
+    if (!g) return;
+    const Openness open = snap.Evaluate(*g, width);
+    if (!open.Free()) {
+        tb->WrongRotation();
+        return;
+    }
+
+    GameObject* first = firstBone.Get();
+    if (first && !secondBone.Get()) {
+        Bone* fb = BoneOf(first);
+        if (first == tapped) {
+            SetTileColour(fb, kNormalColour);
+            if (fb) fb->Selection(false, 0);
+            firstBone.Reset();
+            return;
+        }
+        secondBone = tapped;
+        SetTileColour(fb, kNormalColour);
+        SetTileColour(tb, kNormalColour);
+        const bool match = fb && tb->active && (fb->type == tb->type || (fb->group >= 1 && fb->group == tb->group));
+        if (!match) {
+            if (fb) fb->Selection(false, 0);
+            firstBone.Reset();
+            secondBone.Reset();
+            return;
+        }
+        dispatchPair(first, tapped);
+        return;
+    }
+
+    if (!firstBone.Get() && tb->active) {
+        firstBone = tapped;
+        SetTileColour(tb, kSelectedColour);
+        startWiggle(*tb, open.left, open.right);
+    }
+}
+
+void GameScene::dispatchPair(GameObject* first, GameObject* second) {
+    Bone* a = BoneOf(first);
+    Bone* b = BoneOf(second);
+    a->Selection(false, 0);
+    b->Selection(false, 0);
+    if (undoEnabled) history.push_back({false, {recordOf(first), recordOf(second)}});
+    progress = true;
+    ++matchCount;
+    for (GameObject* o : {first, second})
+        if (size_t id = tileId(o); id < matchOrder.size()) matchOrder[id] = matchCount;
+    const Vec3 p1 = first->Position(), p2 = second->Position();
+    const float d = Vec3::Distance(p1, p2);
+    const Vec3 cross = p1 + (p2 - p1).Normalized() * (d * 0.5f);
+    a->boundedBone = second;
+    b->boundedBone = first;
+    a->Move(cross);
+    b->Move(cross);
+    EventManager::Sound("move", 1.1f - Vec3::Distance(first->Position(), second->Position()) / 100.f);
+    a->active = false;
+    b->active = false;
+    firstBone.Reset();
+    secondBone.Reset();
+}
+
+}  // namespace ts
