@@ -15,7 +15,8 @@
 namespace {
 
 // Parses `text` and hands back JSON: {"error": "..."} or {"records": [[values...], ...]}, each
-// record's values in the order of `names` up to the first attribute it lacks.
+// record's values in the order of `names` up to the first attribute it lacks. (The script passes
+// through a C string literal: it must hold no backslash escapes.)
 EM_JS(char*, ts_read_promo_xml, (const char* textPtr, const char* namesPtr), {
     var result;
     try {
@@ -24,7 +25,7 @@ EM_JS(char*, ts_read_promo_xml, (const char* textPtr, const char* namesPtr), {
         var failure = doc.getElementsByTagName("parsererror");
         var root = doc.documentElement;
         if (failure.length > 0 || !root) {
-            var why = failure.length > 0 ? failure[0].textContent.replace(/\s+/g, " ").trim() : "no document";
+            var why = failure.length > 0 ? failure[0].textContent.replace(/[^!-~]+/g, " ").trim() : "no document";
             result = { error: why.length > 200 ? why.slice(0, 200) : why };
         } else if (doc.doctype) {
             result = { error: "document type declarations are not accepted" };
