@@ -121,8 +121,12 @@ void GameScene::showCounters() {
     const float w = static_cast<float>(e.Screen().width) / scale, h = static_cast<float>(e.Screen().height) / scale;
     float left = 116;  // right of the button bar
     if (GameObject* bar = e.Find("ButtonBar"))
-        if (auto* br = bar->GetComponent<RectTransform>(); br && bar->ActiveInHierarchy())
-            left = std::max(8.f, br->ScreenRect().maxX / scale + 8);
+        if (auto* br = bar->GetComponent<RectTransform>(); br && bar->ActiveInHierarchy()) {
+            // A column at the left edge pushes the plate right of it; a row along the bottom of a
+            // portrait window leaves the whole width free.
+            const Rect r = br->ScreenRect();
+            left = r.Height() > r.Width() ? std::max(8.f, r.maxX / scale + 8) : 8.f;
+        }
     Vec2 at{px.x / scale, px.y / scale + 6};
     at.x = std::clamp(at.x, left, std::max(left, w - size.x - 8));
     at.y = std::clamp(at.y, 8.f, std::max(8.f, h - size.y - 8));

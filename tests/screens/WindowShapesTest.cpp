@@ -99,6 +99,14 @@ void CheckScreen(const json& state, const std::string& where) {
     for (size_t i = 0; i < buttons.size(); ++i)
         for (size_t k = i + 1; k < buttons.size(); ++k)
             EXPECT_FALSE(buttons[i].Overlaps(buttons[k])) << where << ": " << buttons[i].name << " overlaps " << buttons[k].name;
+    // The plates beside the board (tiles left, best time) must be seen wherever the bar goes.
+    for (const char* plate : {"TilesLeftPlate", "TimerPlate"}) {
+        const json* o = d.Find(plate);
+        if (!o || !o->contains("rect") || !(*o)["active"].get<bool>()) continue;
+        const Box b = Dump::BoxOf(*o);
+        EXPECT_TRUE(d.Inside(b)) << where << ": " << plate << " at [" << b.x << ", " << b.y << ", " << b.w << ", "
+                                 << b.h << "] leaves the window";
+    }
     for (const char* blocker : {"ButtonBar", "TimerPlate", "Undo", "Pause", "Box"}) {
         const json* o = d.Find(blocker);
         if (!o || !o->contains("rect")) continue;
