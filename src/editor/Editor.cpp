@@ -511,6 +511,7 @@ void Editor::Update() {
                 GameObject* t = makeTile({p.x, p.y, static_cast<float>(-currentLayer)}, 0, currentLayer);
                 selectedBone = t;
                 currentTile += 1;
+                if (currentTile >= kLayerOrderStep) renumberLayer(currentLayer, t);
                 if (SpriteRenderer* s = SpriteOf(t)) s->order = currentTile + currentLayer * kLayerOrderStep;
             }
             if (hit->tag == kTileTag) {
@@ -547,12 +548,38 @@ void Editor::ButtonsCallback(const std::string& name) {
 
 // ---------------------------------------------------------------- operations
 
+// A layer's draw orders stay in its own range, [90 k, 90 k + 89]: an order past it would draw the
+// tile over (or under) the tiles of the next layer in the game, and the form checker refuses it.
 void Editor::ZUp() {
-    if (SpriteRenderer* s = SpriteOf(SelectedBone())) s->order += 1;
+    GameObject* t = SelectedBone();
+    SpriteRenderer* s = SpriteOf(t);
+    Bone* b = BoneOf(t);
+    if (s && b && s->order < b->layer * kLayerOrderStep + kLayerOrderStep - 1) s->order += 1;
 }
 
 void Editor::ZDown() {
-    if (SpriteRenderer* s = SpriteOf(SelectedBone()); s && s->order >= 1) s->order -= 1;
+    GameObject* t = SelectedBone();
+    SpriteRenderer* s = SpriteOf(t);
+    Bone* b = BoneOf(t);
+    if (s && b && s->order > b->layer * kLayerOrderStep) s->order -= 1;
+}
+
+void Editor::renumberLayer(int layer, GameObject* placed) {
+    // The placement counter has reached the top of the layer's range: the layer's other tiles are
+    // numbered again from the bottom of the range, in the order they draw now (ties in placement
+    // order), and the counter goes on above them. A layer of more than 90 tiles shares the top
+    // number among its last ones, which then draw in placement order.
+    std::vector<std::pair<int, SpriteRenderer*>> tiles;
+    for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
+        Bone* b = BoneOf(o);
+        SpriteRenderer* s = SpriteOf(o);
+        if (o != placed && !o->PendingRemoval() && b && s && b->layer == layer) tiles.emplace_back(s->order, s);
+    }
+    std::stable_sort(tiles.begin(), tiles.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    const int top = kLayerOrderStep - 1;
+    for (size_t i = 0; i < tiles.size(); ++i)
+        tiles[i].second->order = layer * kLayerOrderStep + std::min(static_cast<int>(i), top);
+    currentTile = std::min(static_cast<int>(tiles.size()), top);
 }
 
 void Editor::CreateLayer() {

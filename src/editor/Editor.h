@@ -40,7 +40,8 @@ public:
 
     // Makes the next layer current (at most layer 4): the layer left dims, the grid shifts.
     void CreateLayer();
-    // The selected tile's sorting order one up; one down, never below 0.
+    // The selected tile's sorting order one up; one down, never below 0; neither leaves the range
+    // of the tile's layer.
     void ZUp();
     void ZDown();
     // Writes the design into the player's forms folder and checks it; the outcome shows on screen.
@@ -103,6 +104,7 @@ private:
     [[nodiscard]] GameObject* layerObject(int layer) const;
     [[nodiscard]] int layerCount() const;
     void paint(GameObject* tile, GameObject* thumb);
+    void renumberLayer(int layer, GameObject* placed);
     void showMessage(const std::string& text, bool good);
     void startCheck(const std::string& file, const std::string& saved);
     void stopCheck();

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
+#include "platform/UserData.h"
 
 namespace ts {
 
@@ -170,24 +171,11 @@ private:
     int fd = -1;
 };
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Temporary files left by a run that was killed mid-save. Only called under the lock, when no
 // other run can be writing one.
 void RemoveStaleTemporaries(const std::string& path) {
     fs::path p(path);
-    std::string prefix = p.filename().string() + ".tmp-";
+    const std::string prefix = TemporaryPrefix(path);
     DIR* d = ::opendir(p.parent_path().empty() ? "." : p.parent_path().c_str());
     if (!d) return;
     while (dirent* e = ::readdir(d)) {
@@ -311,26 +299,7 @@ bool FilePreferences::Save() {
     if (static_cast<long long>(text.size()) > kMaxFileBytes) return fail("the store would exceed its size limit");
 
     RemoveStaleTemporaries(path);
-    std::string tmp = path + ".tmp-XXXXXX";
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) return fail(std::string("cannot create a temporary file: ") + std::strerror(errno));
-    ::fchmod(fd, 0644);
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    int err = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return fail(std::strerror(err));
-    }
-    int dfd = ::open(target.has_parent_path() ? target.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (std::string error; !WriteFileAtomically(path, text, error)) return fail(error);
     if (failing) log.Write("Preferences: " + path + " saved again");
     failing = false;
     values = std::move(merged);

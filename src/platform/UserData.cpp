@@ -1,6 +1,7 @@
 #include "platform/UserData.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,30 +20,46 @@ std::string UserDataDir() {
     return {};
 }
 
+std::string TemporaryPrefix(const std::string& path) { return fs::path(path).filename().string() + ".tmp-"; }
+
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
     const fs::path target(path);
+    const fs::path folder = target.parent_path();
     std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) {
-        error = "cannot make the folder " + target.parent_path().string() + ": " + ec.message();
-        return false;
+    if (!folder.empty()) {
+        fs::create_directories(folder, ec);
+        if (ec) {
+            error = "cannot make the folder " + folder.string() + ": " + ec.message();
+            return false;
+        }
     }
-    const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of its own for every write: two writers at once, or a temporary left by a run that
+    // was killed, never meet in the same file.
+    std::string tmp = (folder / TemporaryPrefix(path)).string() + "XXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot write " + tmp + ": " + std::strerror(errno);
+        error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
+    // mkostemp makes the file private; it becomes the player's ordinary file.
+    ::fchmod(fd, 0644);
     size_t done = 0;
     bool ok = true;
+    int saved = 0;
     while (ok && done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        else done += static_cast<size_t>(n);
+        if (n < 0) {
+            ok = false;
+            saved = errno;
+        } else {
+            done += static_cast<size_t>(n);
+        }
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    int saved = errno;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        saved = errno;
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         saved = errno;
@@ -56,7 +73,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
         ::unlink(tmp.c_str());
         return false;
     }
-    int dfd = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The rename itself reaches the disk with the folder.
+    const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

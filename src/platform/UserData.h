@@ -9,8 +9,13 @@ namespace ts {
 [[nodiscard]] std::string UserDataDir();
 
 // Writes `text` to `path` so that a crash leaves either the old file or the new one: a temporary
-// file beside it, fsync, rename, fsync of the folder. Creates missing folders. On failure the
-// target is untouched, the temporary file is gone and `error` says what went wrong.
+// file of its own beside it (TemporaryPrefix + six random characters), fsync, rename, fsync of the
+// folder. Creates missing folders. Safe for two writers at once: the last rename wins, whole. On
+// failure the target is untouched, the temporary file is gone and `error` says what went wrong.
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error);
+
+// The start of the name of WriteFileAtomically's temporaries for `path` ("preferences.json.tmp-").
+// Only a writer that holds a lock of its own on `path` may remove such files as stale.
+[[nodiscard]] std::string TemporaryPrefix(const std::string& path);
 
 }  // namespace ts

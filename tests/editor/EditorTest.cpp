@@ -2,9 +2,11 @@
 // rules, layers, draw order, Save into the player's data folder, the odd-face refusal, a failing
 // save, Test play and back, opening a form; and a designed form played to the end in the game.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -285,6 +287,60 @@ TEST_F(EditorTest, LayersDimTheLayerLeftShiftTheGridAndStopAtFour) {
     EXPECT_NEAR(p4.x - p0.x, -0.2f, 1e-5f);
 }
 
+TEST_F(EditorTest, AHundredPlacementsOnALayerKeepItsDrawOrdersInItsOwnRange) {
+    Editor& ed = Open();
+    Press("CreateLayer");
+    // Every second row, left to right: a tap a little right of a point misses the tile placed on
+    // the point before it (a tap a little left of a tile's middle finds that tile, drawn over its
+    // left neighbour). A few tiles are deleted on the way, as a designer would.
+    std::vector<GameObject*> placed;
+    int placements = 0;
+    for (int row = 0; row < 14 && placements < 100; row += 2)
+        for (int column = 0; column < kColumns && placements < 100; ++column) {
+            const Vec3 p = Point(row, column)->Position();
+            Tap(p + Vec3{0.1f, 0, 0});
+            GameObject* t = TileAt(p.x, p.y);
+            ASSERT_NE(t, nullptr) << "row " << row << " column " << column;
+            placed.push_back(t);
+            if (++placements % 8 == 0) {
+                RightTap(placed[placed.size() - 3]->Position() + Vec3{-0.1f, 0.3f, 0});
+                placed.erase(placed.end() - 3);
+            }
+        }
+    ASSERT_EQ(placed.size(), 88u);
+    Tap(placed[10]->Position() + Vec3{-0.1f, 0.3f, 0});
+    for (int k = 0; k < 200; ++k) Press("ZUp");  // stops at the top of the layer's range
+    Tap(placed[20]->Position() + Vec3{-0.1f, 0.3f, 0});
+    for (int k = 0; k < 200; ++k) Press("ZDown");  // and at its bottom
+    EXPECT_EQ(Order(placed[10]), 179);
+    EXPECT_EQ(Order(placed[20]), 90);
+    placed.erase(placed.begin() + 20);
+    placed.erase(placed.begin() + 10);
+
+    // Each placed tile draws above the ones placed before it; the layer below keeps its numbers.
+    for (size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_GE(Order(placed[i]), 90) << i;
+        EXPECT_LT(Order(placed[i]), 180) << i;
+        if (i > 0) {
+            EXPECT_GT(Order(placed[i]), Order(placed[i - 1])) << i;
+        }
+    }
+    for (GameObject* t : Tiles()) {
+        if (B(t).layer == 0) {
+            EXPECT_LT(Order(t), 84);
+        }
+    }
+    EXPECT_LT(ed.CurrentTile(), 90);
+
+    // What the form checker says of the saved layout: no draw order outside its layer's range.
+    std::vector<DesignTile> design = ed.Design();
+    for (DesignTile& d : design) d.type = 1;
+    const fs::path file = data / "many.json";
+    std::ofstream(file) << FormText(FormJson("Large9", design, 2, "Images/Bones/bone_clean"));
+    const formcheck::Form form = formcheck::LoadForm(file.string(), TWINSTACK_ASSET_DIR, w->registry);
+    for (const std::string& f : formcheck::CheckForm(form).faults) EXPECT_EQ(f.find("draw order"), std::string::npos) << f;
+}
+
 TEST_F(EditorTest, AClickOnAnOccupiedPointEndsTheFramesInput) {
     Editor& ed = Open();
     const Vec3 p = Point(1, 1)->Position();
@@ -405,18 +461,29 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenSaysSoAndLosesNothing) {
 
     RightTap(Tiles()[0]->Position());
     RightTap(Tiles()[0]->Position());
-    // Read-only for anyone but root; root is stopped by a folder where the temporary file goes.
+    // A read-only folder; root, whom permissions do not stop, gets a disk that fills up halfway.
     const fs::path folder = file.parent_path();
-    if (geteuid() == 0) fs::create_directory(file.string() + ".tmp");
-    else fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool root = geteuid() == 0;
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    if (root) {
+        rlimit small = limit;
+        small.rlim_cur = 2048;
+        setrlimit(RLIMIT_FSIZE, &small);
+    } else {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    }
     Press("Save");
+    if (root) setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, handler);
     EXPECT_NE(ed.Message().find("Not saved: cannot write"), std::string::npos) << ed.Message();
     EXPECT_NE(ed.Message().find("The design is still here"), std::string::npos);
     EXPECT_EQ(ReadFile(file), before);
     EXPECT_EQ(ed.Design().size(), 82u);
 
-    if (geteuid() == 0) fs::remove(file.string() + ".tmp");
-    else fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "a temporary was left";
+    if (!root) fs::permissions(folder, fs::perms::owner_all);
     SaveAndWait();  // the same design, the same file
     EXPECT_NE(ed.Message().find("Saved as Medium9"), std::string::npos) << ed.Message();
     EXPECT_NE(ReadFile(file), before);
