@@ -5,6 +5,10 @@
 # after a settling time) for RUNS runs, their medians and the ratio game / bare window.
 #
 #   bench/idle.sh [BUILD_DIR]        (default build/release; DURATION=30 RUNS=3 SETTLE=6)
+#
+# CASES chooses what is measured (default "main-menu large-board editor"): main-menu, large-board,
+# editor (the layout editor on its starting layout), promo-panel (the promotion panel risen over a
+# board, still, from a local feed; needs a build made against that feed, see bench/idle-promo.sh).
 set -eu
 
 build=${1:-build/release}
@@ -85,5 +89,12 @@ measure() {
 }
 
 echo "CPU in % of one core over ${duration} s, after ${settle} s to settle; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-measure main-menu
-measure large-board --scene GameScene
+for c in ${CASES:-main-menu large-board editor}; do
+    case $c in
+        main-menu) measure main-menu ;;
+        large-board) measure large-board --scene GameScene ;;
+        editor) measure editor --editor ;;
+        promo-panel) measure promo-panel --scene GameScene ;;
+        *) echo "idle.sh: unknown case $c" >&2; exit 1 ;;
+    esac
+done

@@ -538,6 +538,13 @@ void Editor::Update() {
     }
 }
 
+double Editor::NextUpdate() const {
+    constexpr double kCheckPoll = 0.1;  // seconds between looks at a running check
+    double due = check ? engine().Clock() + kCheckPoll : kOnInput;
+    if (!tooltipSettled) due = std::min(due, restSince + static_cast<double>(kTooltipDelay));
+    return due;
+}
+
 void Editor::ButtonsCallback(const std::string& name) {
     if (name == "CreateLayer") CreateLayer();
     else if (name == "ZUp") ZUp();
@@ -745,15 +752,19 @@ void Editor::updateTooltip() {
     Engine& e = engine();
     GameObject* t = tooltip.Get();
     if (!t) return;
-    const Vec2 pointer = e.GetInput().pointerPosition;
-    if (!(pointer == lastPointer)) {
+    const Input& in = e.GetInput();
+    const Vec2 pointer = in.pointerPosition;
+    // A click changes what lies under the pointer: the tooltip goes and comes back for the new one.
+    if (!(pointer == lastPointer) || in.pointerDown || in.pointerHeld || in.rightDown) {
         lastPointer = pointer;
-        hoverTime = 0;
+        restSince = e.Clock();
+        tooltipSettled = false;
         t->SetActive(false);
         return;
     }
-    hoverTime += e.DeltaTime();
-    if (hoverTime < kTooltipDelay || t->ActiveSelf()) return;
+    // The small tolerance absorbs the rounding of the clock's sum of frame times.
+    if (tooltipSettled || e.Clock() - restSince < static_cast<double>(kTooltipDelay) - 1e-6) return;
+    tooltipSettled = true;
     const std::string tip = tooltipFor(pointer);
     if (tip.empty()) return;
     if (GameObject* label = t->FindChild("TooltipText"))

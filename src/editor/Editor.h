@@ -34,6 +34,9 @@ public:
     [[nodiscard]] bool IsScreenController() const override { return true; }
     void Start() override;
     void Update() override;
+    // The editor answers input; on its own it has work only when a resting pointer's tooltip is
+    // due and, while a saved form's check runs, a few times a second to look for its verdict.
+    [[nodiscard]] double NextUpdate() const override;
     void OnDestroy() override;
     // "CreateLayer", "ZUp", "ZDown", "Save", "TestPlay".
     void ButtonsCallback(const std::string& name) override;
@@ -83,7 +86,8 @@ private:
     struct SaveCheck;
     std::shared_ptr<SaveCheck> check;  // the running check of the last save
     ObjectRef tooltip;         // "Tooltip" and its "TooltipText"
-    float hoverTime = 0;
+    double restSince = 0;      // game clock when the pointer last moved or pressed
+    bool tooltipSettled = true;  // nothing to do for the tooltip until the pointer moves again
     Vec2 lastPointer{-1, -1};
     Vec3 homeCamera{};         // the scene's own view, kept while everything fits in it
     float homeSize = 0;

@@ -5,6 +5,7 @@
 // its Update, which the engine calls once a frame.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +70,10 @@ public:
     // True while a full-screen ad covers the game: the game is paused under it (no game time
     // passes, no input reaches it), as a phone pauses an app under a full-screen ad.
     [[nodiscard]] virtual bool CoversGame() const { return false; }
+    // Seconds (of frame time) until Update next has work of its own: 0 when an event waits to be
+    // raised, infinity when nothing will happen until the game calls the network. A window at rest
+    // wakes for it.
+    [[nodiscard]] virtual double NextDue() const { return std::numeric_limits<double>::infinity(); }
 };
 
 // A build without an ads network: initialising completes, every load fails.
@@ -92,6 +97,9 @@ public:
     [[nodiscard]] bool IsRewardedLoaded(AdHandle) const override { return false; }
     void ShowRewarded(AdHandle) override {}
     void Update(Engine& engine) override;
+    [[nodiscard]] double NextDue() const override {
+        return due.empty() ? std::numeric_limits<double>::infinity() : 0;
+    }
 
 private:
     std::vector<std::function<void()>> due;   // raised at the next Update, on the main thread

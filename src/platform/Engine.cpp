@@ -285,6 +285,7 @@ double Engine::IdleFor() const {
     if (quitRequested || pendingScene || !pressQueue.empty() || removalsPending) return 0;
     double due = routines.NextDue();
     if (svc.prefs.Dirty()) due = std::min(due, lastSave + 1.0);
+    due = std::min(due, clock + ads->NextDue());  // an ad that finishes loading, an event to raise
     for (const auto& o : objects) {
         if (!o->ActiveInHierarchy()) continue;
         for (const auto& c : o->components) {

@@ -137,15 +137,29 @@ void CrossPromo::Update() {
     }
     // The shade comes and goes with the content, and takes the presses only while it shows.
     if (auto* img = Widget<Image>(shade)) {
-        float h = screenHeight(), shown = 0;
-        if (auto* c = ContentRect()) {
-            float off = -c->offsetMin.y;
-            if (auto* r = RootRect()) off = std::max(off, -r->offsetMin.y);
-            shown = std::clamp(1.f - off / h, 0.f, 1.f);
-        }
+        const float shown = shownShare();
         img->colour.a = kShadeAlpha * shown;
         img->raycastTarget = shown > 0;
     }
+}
+
+float CrossPromo::shownShare() const {
+    auto* c = ContentRect();
+    if (!c) return 0;
+    float off = -c->offsetMin.y;
+    if (auto* r = RootRect()) off = std::max(off, -r->offsetMin.y);
+    return std::clamp(1.f - off / screenHeight(), 0.f, 1.f);
+}
+
+double CrossPromo::NextUpdate() const {
+    const ScreenSize s = engine().Screen();
+    if (ContentRect() && s.width > 0 && s.height > 0 && (s.width != fittedFor.width || s.height != fittedFor.height))
+        return 0;
+    if (auto* img = Widget<Image>(shade)) {
+        const float shown = shownShare();
+        if (img->colour.a != kShadeAlpha * shown || img->raycastTarget != (shown > 0)) return 0;
+    }
+    return kOnInput;
 }
 
 void CrossPromo::OnDestroy() {

@@ -53,6 +53,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // The panel's motions run in its routines, which keep the frames coming while they run; its
+    // own Update has work only when the shade lags the content or the screen changed size.
+    [[nodiscard]] double NextUpdate() const override;
     void OnDestroy() override;
     bool Command(const std::string& command) override;
 
@@ -82,6 +85,8 @@ private:
     void UseStoreButton();
     void applyOffset(RectTransform* rect, float offset) const;
     [[nodiscard]] float screenHeight() const;
+    // How much of the content shows, 0 (below the screen) to 1 (risen).
+    [[nodiscard]] float shownShare() const;
     void setPicture(ObjectRef widget, const std::string& bytes);
     void find();
     void fitContent();

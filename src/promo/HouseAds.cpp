@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "platform/Engine.h"
 #include "platform/Ui.h"
@@ -160,6 +161,14 @@ void HouseAds::Update(Engine& engine) {
         showing = 0;
     }
     covering = covering || overlay.IsValid();
+}
+
+double HouseAds::NextDue() const {
+    if (!due.empty() || showing != 0) return 0;
+    double next = std::numeric_limits<double>::infinity();
+    for (const Ad& ad : ads)
+        if (ad.state == State::Loading) next = std::min(next, static_cast<double>(std::max(0.f, ad.wait)));
+    return next;
 }
 
 void HouseAds::open(Engine& engine, Ad& ad) {

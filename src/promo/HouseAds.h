@@ -40,6 +40,8 @@ public:
 
     void Update(Engine& engine) override;
     [[nodiscard]] bool CoversGame() const override { return covering; }
+    // Events to raise and a card to open are due now, a load when its delay runs out.
+    [[nodiscard]] double NextDue() const override;
 
     // The card on screen, or none (tests, screenshots).
     [[nodiscard]] GameObject* Overlay() const { return overlay.Get(); }

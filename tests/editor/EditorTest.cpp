@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -624,6 +625,39 @@ TEST_F(EditorTest, TooltipsNameWhatTheMouseDoes) {
     Schedule(InputEvent::Type::PointerMove, Tiles()[0]->Position());
     w->Step(30);
     EXPECT_NE(w->E().Find("TooltipText")->GetComponent<Text>()->text.find("Right click: delete"), std::string::npos);
+}
+
+TEST_F(EditorTest, AtRestTheEditorSleepsUntilInputTheTooltipOrTheChecksVerdict) {
+    Editor& ed = Open();
+    Tap(Thumb(5)->Position());
+    for (GameObject* t : Tiles()) Tap(t->Position());  // 84 tiles of one face: a form Save takes
+    w->Step(60);
+    EXPECT_TRUE(std::isinf(w->E().IdleFor())) << w->E().IdleFor();
+
+    // A pointer that comes to rest over a control: the loop wakes once, when its tooltip is due.
+    const Rect save = w->E().Find("Save")->GetComponent<RectTransform>()->ScreenRect();
+    InputEvent move{InputEvent::Type::PointerMove};
+    move.position = save.Center();
+    w->backend.Schedule(w->backend.Frame() + 1, move);
+    w->Step();
+    const double idle = w->E().IdleFor();
+    EXPECT_NEAR(idle, 0.35, 1e-3);
+    w->backend.SetFrameTime(idle);
+    w->Step();
+    EXPECT_TRUE(w->E().Find("Tooltip")->ActiveSelf());
+    EXPECT_TRUE(std::isinf(w->E().IdleFor()));
+    w->backend.SetFrameTime(1.0 / 60);
+
+    // While the saved form is checked beside the loop, the editor looks for the verdict a few
+    // times a second; then it rests again.
+    Press("Save");
+    ASSERT_TRUE(ed.Checking());
+    EXPECT_GT(w->E().IdleFor(), 0);
+    EXPECT_LE(w->E().IdleFor(), 0.1 + 1e-9);
+    SaveAndWait();
+    EXPECT_NE(ed.Message().find("Saved as Medium9"), std::string::npos) << ed.Message();
+    w->Step();
+    EXPECT_TRUE(std::isinf(w->E().IdleFor())) << w->E().IdleFor();
 }
 
 TEST(EditorFormAsset, SizesByTileCountAndTheFileFormat) {

@@ -1,6 +1,8 @@
 // The ad scheduler: the frequency test, what each game start shows, and the interstitial's life.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/Ui.h"
 #include "promo/ADSManager.h"
 #include "promo/CrossPromo.h"
@@ -278,6 +280,22 @@ TEST_F(House, AUnitOfAnotherFormFailsAndShowingAnUnloadedAdShowsNothing) {
     w.Step(40);
     EXPECT_EQ(events, std::vector<std::string>{"failed: invalid ad unit id \"XX\""});
     EXPECT_FALSE(ads.Overlay());
+}
+
+TEST_F(House, AWindowAtRestWakesWhenAnEventIsDueAndWhenALoadCompletes) {
+    w.Step();
+    EXPECT_TRUE(std::isinf(w->IdleFor())) << "nothing asked of the network";
+    GameObject* o = w->Instantiate("Prefabs/ADSManager", {});
+    ASSERT_TRUE(o);
+    w.Step();  // Start: the network's initialisation completes at its next update
+    EXPECT_EQ(w->IdleFor(), 0);
+    w.Step();  // initialised: the interstitial loads
+    const double idle = w->IdleFor();
+    EXPECT_NEAR(idle, HouseAds::kLoadDelay, 1.5 / 60) << "the loop sleeps exactly until the load completes";
+    w.backend.SetFrameTime(idle);
+    w.Step();
+    EXPECT_TRUE(o->GetComponent<ADSManager>()->InterstitialLoaded());
+    EXPECT_TRUE(std::isinf(w->IdleFor()));
 }
 
 TEST(NoAds, InitialisesAndFailsEveryLoad) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <mutex>
 #include <regex>
@@ -272,6 +273,32 @@ TEST_F(Feed, ThePicturePulsesUpHoldsAndComesBack) {
     until(25);
     EXPECT_NEAR(image->LocalScale().x, 1.05f, 0.02f) << "and shrinks back";
     EXPECT_FLOAT_EQ(buttonMax, 1.02f);
+}
+
+TEST_F(Feed, AStillPanelLetsTheLoopRestAndAPulseWakesItOnlyWhileItMoves) {
+    {
+        PromoWorld w;
+        Serve(Promo(Record()));
+        CrossPromo* p = Open(w);
+        ASSERT_TRUE(w.RunUntil([&] { return Risen(p); }));
+        w.Step(2);
+        EXPECT_TRUE(std::isinf(w->IdleFor())) << w->IdleFor();
+        EXPECT_NEAR(p->gameObject().FindChild("Shade")->GetComponent<Image>()->colour.a, 0.55f, 1e-6f);
+        w.Back();  // input wakes it, and the slide runs every frame
+        w.Step();
+        EXPECT_EQ(w->IdleFor(), 0);
+        ASSERT_TRUE(w.RunUntil([&] { return Gone(); }));
+    }
+    PromoWorld w;
+    Serve(Promo(Record({{"animateImage", "true"}})));
+    CrossPromo* p = Open(w);
+    ASSERT_TRUE(w.RunUntil([&] { return Risen(p); }));
+    GameObject* image = Child(p, "PromoImage");
+    w.Step(60);
+    EXPECT_EQ(w->IdleFor(), 0) << "the picture grows";
+    while (image->LocalScale().x != 1.1f) w.Step();
+    w.Step();
+    EXPECT_NEAR(w->IdleFor(), 10, 0.05) << "and holds for ten seconds";
 }
 
 // ---------------------------------------------------------------- hostile answers
