@@ -196,6 +196,9 @@ void Editor::Start() {
                 if (SpriteRenderer* s = SpriteOf(t)) s->colour = {0.1f, 1, 0.1f, s->colour.a};
             }
 
+    // What there is to lose: nothing yet, unless a test play left changes unsaved.
+    if (savedForm.is_null()) savedForm = designForm();
+
     tooltip = e.Find("Tooltip");
     if (GameObject* t = tooltip.Get()) t->SetActive(false);
     homeCamera = e.GetCamera().position;
@@ -422,8 +425,13 @@ nlohmann::ordered_json Editor::designJson() const {
                          {"sprite", d.sprite}});
     Bone* thumb = BoneOf(SelectedThumb());
     return {{"layers", layerCount()},   {"currentTile", currentTile}, {"selectedBone", selected},
-            {"selectedThumb", thumb ? thumb->type : 0}, {"savedAs", savedAs}, {"tiles", tiles}};
+            {"selectedThumb", thumb ? thumb->type : 0}, {"savedAs", savedAs}, {"tiles", tiles},
+            {"savedForm", savedForm}};
 }
+
+nlohmann::ordered_json Editor::designForm() const { return FormJson("Form", Design(), layerCount(), kCleanSprite); }
+
+bool Editor::HasUnsavedChanges() const { return designForm() != savedForm; }
 
 void Editor::restore(const nlohmann::ordered_json& design) {
     if (!design.is_object()) return;
@@ -442,6 +450,7 @@ void Editor::restore(const nlohmann::ordered_json& design) {
     buildDesign(tiles, design.value("layers", 1));
     currentTile = std::max(1, design.value("currentTile", 1));
     savedAs = design.value("savedAs", std::string());
+    if (auto it = design.find("savedForm"); it != design.end() && it->is_object()) savedForm = *it;
     const int selected = design.value("selectedBone", -1);
     int index = 0;
     if (GameObject* form = Form.Get())
@@ -491,7 +500,6 @@ void Editor::Update() {
     Engine& e = engine();
     if (e.Screen().width != fittedWidth || e.Screen().height != fittedHeight || currentLayer != fittedLayer) fitView();
     const Input& in = e.GetInput();
-    updateTooltip();
     if (check && check->done.load(std::memory_order_acquire)) {
         const formcheck::Report& r = check->report;
         const std::string verdict = Verdict(r);
@@ -499,6 +507,13 @@ void Editor::Update() {
         showMessage(check->saved + verdict, r.faults.empty());
         check.reset();
     }
+    if (AskingToSave()) {
+        // The design is not edited under the question: Enter saves, Escape goes back to it.
+        if (in.KeyDown("enter")) ButtonsCallback("SaveChangesSave");
+        else if (in.backDown) closeSaveQuestion();
+        return;
+    }
+    updateTooltip();
 
     if (in.pointerDown)
         if (GameObject* hit = hitTest(in.pointerPosition)) {
@@ -546,6 +561,24 @@ double Editor::NextUpdate() const {
 }
 
 void Editor::ButtonsCallback(const std::string& name) {
+    Engine& e = engine();
+    if (name == "SaveChangesSave") {
+        // A design Save refuses stays open, with the reason beside it.
+        closeSaveQuestion();
+        if (Save()) e.Quit();
+        return;
+    }
+    if (name == "SaveChangesDiscard") {
+        closeSaveQuestion();
+        e.LogLine("Editor: closed without saving the changes");
+        e.Quit();
+        return;
+    }
+    if (name == "SaveChangesCancel") {
+        closeSaveQuestion();
+        return;
+    }
+    if (AskingToSave()) return;  // the controls wait under the question
     if (name == "CreateLayer") CreateLayer();
     else if (name == "ZUp") ZUp();
     else if (name == "ZDown") ZDown();
@@ -606,19 +639,19 @@ void Editor::CreateLayer() {
         }
 }
 
-void Editor::Save() {
+bool Editor::Save() {
     Engine& e = engine();
     const std::vector<DesignTile> tiles = Design();
     if (tiles.empty()) {
         showMessage("Nothing to save: the form has no tiles.", false);
-        return;
+        return false;
     }
     if (const std::vector<int> odd = OddFaceIds(tiles); !odd.empty()) {
         const bool one = odd.size() == 1;
         showMessage(std::string("Not saved: face id") + (one ? " " : "s ") + JoinIds(odd) + (one ? " is" : " are") +
                         " used an odd number of times, so the form could never be cleared. Every face needs a partner.",
                     false);
-        return;
+        return false;
     }
     // A tile without a face (the template's own id) is left out of play by the game, so a form
     // holding one could never be cleared: the board would wait for it for ever.
@@ -628,12 +661,12 @@ void Editor::Save() {
         showMessage("Not saved: " + std::to_string(blank) + (blank == 1 ? " tile has" : " tiles have") +
                         " no face yet. Pick a face in the palette and paint every tile before saving.",
                     false);
-        return;
+        return false;
     }
     const std::string dir = UserDataDir();
     if (dir.empty()) {
         showMessage("Not saved: there is no data folder (neither XDG_DATA_HOME nor HOME is set).", false);
-        return;
+        return false;
     }
 
     // A design keeps its file while its size holds; otherwise it becomes the next form of its size.
@@ -650,12 +683,48 @@ void Editor::Save() {
     if (!WriteFileAtomically(file, text, error)) {
         e.LogLine("Editor: saving the form failed: " + error);
         showMessage("Not saved: " + error + ". The design is still here.", false);
-        return;
+        return false;
     }
     savedAs = path;
+    savedForm = designForm();
     e.GetAssets().Forget(path);
     e.LogLine("Editor: saved the form " + name + " to " + file);
     startCheck(file, "Saved as " + name + " (" + size + " boards) in " + ShortPath(file) + ".\n");
+    return true;
+}
+
+bool Editor::AskingToSave() const {
+    GameObject* q = engine().Find("SaveChanges");
+    return q && q->ActiveSelf();
+}
+
+bool Editor::AllowQuit() {
+    if (AskingToSave()) return false;  // a second close request waits for the answer
+    if (!HasUnsavedChanges()) return true;
+    askToSave();
+    return false;
+}
+
+void Editor::askToSave() {
+    Engine& e = engine();
+    GameObject* q = e.Find("SaveChanges");
+    if (!q) {
+        // A scene without the question (a damaged asset): the design is saved if it can be, and
+        // the window closes either way, so that it can always be closed.
+        const bool saved = Save();
+        e.LogLine(std::string("Editor: the scene has no \"SaveChanges\" question; closing ") +
+                  (saved ? "after saving the design" : "without the changes, which cannot be saved: " + Message()));
+        e.Quit();
+        return;
+    }
+    e.LogLine("Editor: the design has unsaved changes; asking before closing");
+    q->SetActive(true);
+    if (GameObject* t = tooltip.Get()) t->SetActive(false);
+    tooltipSettled = true;
+}
+
+void Editor::closeSaveQuestion() {
+    if (GameObject* q = engine().Find("SaveChanges")) q->SetActive(false);
 }
 
 void Editor::startCheck(const std::string& file, const std::string& saved) {

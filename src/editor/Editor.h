@@ -38,8 +38,11 @@ public:
     // due and, while a saved form's check runs, a few times a second to look for its verdict.
     [[nodiscard]] double NextUpdate() const override;
     void OnDestroy() override;
-    // "CreateLayer", "ZUp", "ZDown", "Save", "TestPlay".
+    // "CreateLayer", "ZUp", "ZDown", "Save", "TestPlay"; and the answers to "Save changes?":
+    // "SaveChangesSave", "SaveChangesDiscard", "SaveChangesCancel".
     void ButtonsCallback(const std::string& name) override;
+    // Closing the window with unsaved changes asks "Save changes?" first.
+    [[nodiscard]] bool AllowQuit() override;
 
     // Makes the next layer current (at most layer 4): the layer left dims, the grid shifts.
     void CreateLayer();
@@ -48,7 +51,8 @@ public:
     void ZUp();
     void ZDown();
     // Writes the design into the player's forms folder and checks it; the outcome shows on screen.
-    void Save();
+    // False when nothing was written (a form that could never be cleared, a folder not writable).
+    bool Save();
     // Opens the game screen on the design; the game screen's ways out come back here.
     void StartTestPlay();
 
@@ -67,6 +71,10 @@ public:
     [[nodiscard]] bool Checking() const { return check != nullptr; }
     // The asset path the design was last saved to (or opened from, in the player's folder).
     [[nodiscard]] const std::string& SavedAs() const { return savedAs; }
+    // The design differs from what was last saved or opened (or from the starting layout).
+    [[nodiscard]] bool HasUnsavedChanges() const;
+    // "Save changes?" is on screen.
+    [[nodiscard]] bool AskingToSave() const;
 
 private:
     // -- the Part's state, in its order
@@ -83,6 +91,7 @@ private:
 
     // -- the tooling's state
     std::string savedAs;       // "Prefabs/Forms/Small/Small9" once saved into the player's folder
+    nlohmann::ordered_json savedForm;  // the design as last saved or opened, in the form's format
     struct SaveCheck;
     std::shared_ptr<SaveCheck> check;  // the running check of the last save
     ObjectRef tooltip;         // "Tooltip" and its "TooltipText"
@@ -103,6 +112,10 @@ private:
     bool openNamedForm(const std::string& name);
     void restore(const nlohmann::ordered_json& design);
     [[nodiscard]] nlohmann::ordered_json designJson() const;
+    // The design as a form (what Save would write, but for the name).
+    [[nodiscard]] nlohmann::ordered_json designForm() const;
+    void askToSave();
+    void closeSaveQuestion();
     GameObject* makeTile(Vec3 at, int order, int layer);
     [[nodiscard]] GameObject* hitTest(Vec2 pixel) const;
     [[nodiscard]] GameObject* layerObject(int layer) const;

@@ -40,6 +40,9 @@ public:
     virtual bool Command(const std::string& command) { (void)command; return false; }
     // Adds what this component draws this frame.
     virtual void Render(RenderQueue& q) { (void)q; }
+    // The player asked to close the program (the window's close button). False keeps it open: the
+    // component asks first (unsaved work, say) and calls Engine::Quit once the program may go.
+    [[nodiscard]] virtual bool AllowQuit() { return true; }
     // Whether this component receives the presses of buttons that name no target.
     [[nodiscard]] virtual bool IsScreenController() const { return false; }
     // When this component's Update next has work, on the game clock (seconds): a time not after the

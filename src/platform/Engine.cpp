@@ -160,7 +160,7 @@ void Engine::ReadInput() {
             case InputEvent::Type::Wheel: input.wheel += e.delta; break;
             case InputEvent::Type::BackKey: input.backDown = true; break;
             case InputEvent::Type::PressButton: pressQueue.push_back(e.name); break;
-            case InputEvent::Type::Quit: quitRequested = true; break;
+            case InputEvent::Type::Quit: quitAsked = true; break;
             case InputEvent::Type::Key: input.keys.push_back(e.name); break;
             case InputEvent::Type::Hidden: input.hidden = true; break;
             case InputEvent::Type::Shown: input.hidden = false; break;
@@ -171,6 +171,20 @@ void Engine::ReadInput() {
         screen = s;
         LayoutUi();
     }
+}
+
+void Engine::RequestQuit() {
+    // A component that holds the program open may make objects (its question): the list is taken
+    // first. Components made this frame have not started and are not asked.
+    std::vector<Component*> asked;
+    for (auto& o : objects) {
+        if (o->pendingRemoval || !o->ActiveInHierarchy()) continue;
+        for (auto& c : o->components)
+            if (c->enabled && c->started) asked.push_back(c.get());
+    }
+    for (Component* c : asked)
+        if (!c->AllowQuit()) return;
+    quitRequested = true;
 }
 
 void Engine::ConsumeInput() {
@@ -244,6 +258,10 @@ void Engine::Step() {
     svc.backend.Pace();
     inFrame = true;
     ReadInput();
+    if (quitAsked) {
+        quitAsked = false;
+        RequestQuit();
+    }
     double dt = svc.backend.FrameTime();
     deltaTime = static_cast<float>(dt);
     ++frame;

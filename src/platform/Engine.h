@@ -6,7 +6,8 @@
 //   1. pacing: the backend waits until the frame is due (the rest the last frame asked for, the
 //      display's rate or the frame cap) and measures the frame time
 //   2. input events are read; a pointer press on a UI button queues a press of that button and is
-//      not seen by the world; a changed screen size lays the UI out again
+//      not seen by the world; a changed screen size lays the UI out again; a close request asks
+//      the components whether the program may end (RequestQuit)
 //   3. the frame count advances; HTTP answers and the ads network are polled
 //      Under a full-screen ad the game stands still instead: this frame's input is dropped, then
 //      audio update, drawing, removals and autosave run as below, and no rest is asked for.
@@ -155,7 +156,11 @@ public:
     // False when the scene cannot be read.
     bool LoadSceneNow(const std::string& name);
     [[nodiscard]] const std::string& SceneName() const { return sceneName; }
+    // Ends the program after this frame.
     void Quit() { quitRequested = true; }
+    // The player's request to close (the window's close button): ends the program after this frame
+    // unless an active component holds it open (Component::AllowQuit) to ask first.
+    void RequestQuit();
     [[nodiscard]] bool QuitRequested() const { return quitRequested; }
 
     // -- objects
@@ -253,6 +258,7 @@ private:
     Input input;
     std::vector<InputEvent> events;
     std::vector<std::string> pressQueue;
+    bool quitAsked = false;  // a close request came in with this frame's input
     ScreenSize screen;
     Camera camera;
     double clock = 0;

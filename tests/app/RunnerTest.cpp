@@ -162,6 +162,40 @@ TEST(Runner, TheEditorOpensAFormAndSavesItWhereTheFormListFindsIt) {
     EXPECT_NE(DumpedText(j, "Message").find("from your forms folder"), std::string::npos) << DumpedText(j, "Message");
 }
 
+TEST(Runner, ClosingTheEditorWithAChangeAsksAndDontSaveEndsTheRun) {
+    Scratch s;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", (s.dir / "data").c_str(), 1);
+    struct Restore {
+        std::string value;
+        bool had;
+        ~Restore() { had ? setenv("XDG_DATA_HOME", value.c_str(), 1) : unsetenv("XDG_DATA_HOME"); }
+    } restore{saved, old != nullptr};
+    const std::string dump = (s.dir / "state.json").string();
+    auto shown = [](const nlohmann::json& j, const std::string& name) {
+        for (auto& o : j["objects"])
+            if (o["name"] == name) return o["active"].get<bool>();
+        return false;
+    };
+    struct Case {
+        const char* script;
+        int lastFrame;  // the run's last frame: a close that went through ends it there
+        bool asking;
+    };
+    for (const Case& c : {Case{"4 quit\n", 4, false}, Case{"2 press CreateLayer\n4 quit\n", 30, true},
+                          Case{"2 press CreateLayer\n4 quit\n6 press SaveChangesDiscard\n", 6, false}}) {
+        SCOPED_TRACE(c.script);
+        const std::string input = s.Write("close.txt", c.script);
+        RunResult r = Twinstack("--headless --frames 30 --editor --input " + input + " --dump-state " + dump);
+        ASSERT_EQ(r.code, 0) << r.output;
+        nlohmann::json j = nlohmann::json::parse(std::ifstream(dump));
+        EXPECT_EQ(j["frame"], c.lastFrame);
+        EXPECT_EQ(shown(j, "SaveChanges"), c.asking);
+    }
+    EXPECT_FALSE(fs::exists(s.dir / "data/twinstack/Prefabs/Forms"));
+}
+
 TEST(Runner, ScriptLinesBecomeEventsInTheirFrames) {
     HeadlessBackend b({800, 600}, 0.1);
     struct Case {
@@ -186,7 +220,8 @@ TEST(Runner, ScriptLinesBecomeEventsInTheirFrames) {
                    Case{"1 press", false, {}}, Case{"-1 tap 1 1", false, {}},
                    Case{"+2 tap 1 1", false, {}}, Case{"1 tap 1 2 3", false, {}}, Case{"1 key escape now", false, {}},
                    Case{"1 wheel 1 2", false, {}}, Case{"1 rtap 1 2 x", false, {}}, Case{"1 move 1 2 3", false, {}},
-                   Case{"1 hide now", false, {}}, Case{"18446744073709551616 tap 1 1", false, {}}}) {
+                   Case{"1 hide now", false, {}}, Case{"18446744073709551616 tap 1 1", false, {}},
+                   Case{"1 quit", true, InputEvent::Type::Quit}, Case{"1 quit now", false, {}}}) {
         HeadlessBackend one({800, 600}, 0.1);
         EXPECT_EQ(one.ParseLine(c.line).empty(), c.ok) << c.line;
         std::vector<InputEvent> ev;

@@ -49,6 +49,11 @@ protected:
         // Never the real home folder: the player's data folder is a scratch one.
         setenv("XDG_DATA_HOME", data.c_str(), 1);
         forms = data / "twinstack/Prefabs/Forms";
+        NewWorld();
+    }
+    // A world of its own (a program started again), on the same data folder.
+    void NewWorld() {
+        w.reset();
         w = std::make_unique<TestWorld>(ScreenSize{1280, 800}, 1.0 / 60.0,
                                         std::vector<std::string>{(data / "twinstack").string()});
         RegisterEditorComponents(w->registry);
@@ -94,6 +99,17 @@ protected:
     }
     void Press(const std::string& name) {
         w->Press(name);
+        w->Step();
+    }
+    // The window's close button.
+    void CloseWindow() {
+        w->backend.Schedule(w->backend.Frame() + 1, InputEvent{InputEvent::Type::Quit});
+        w->Step();
+    }
+    void Key(const std::string& name) {
+        InputEvent e{InputEvent::Type::Key};
+        e.name = name;
+        w->backend.Schedule(w->backend.Frame() + 1, e);
         w->Step();
     }
 
@@ -658,6 +674,105 @@ TEST_F(EditorTest, AtRestTheEditorSleepsUntilInputTheTooltipOrTheChecksVerdict) 
     EXPECT_NE(ed.Message().find("Saved as Medium9"), std::string::npos) << ed.Message();
     w->Step();
     EXPECT_TRUE(std::isinf(w->E().IdleFor())) << w->E().IdleFor();
+}
+
+TEST_F(EditorTest, ClosingTheWindowWithUnsavedChangesAsksFirst) {
+    struct Case {
+        const char* what;
+        int painted;         // tiles painted with one face before the close: 84 makes a form Save takes
+        const char* answer;  // a button, "escape" or "enter"
+        bool quits, saved;
+    };
+    const Case cases[] = {
+        {"nothing changed: the window closes at once", 0, "", true, false},
+        {"Save writes the form, then the window closes", 84, "SaveChangesSave", true, true},
+        {"Enter is Save", 84, "enter", true, true},
+        {"Don't save closes without writing", 84, "SaveChangesDiscard", true, false},
+        {"Cancel goes back to the design", 84, "SaveChangesCancel", false, false},
+        {"Escape is Cancel", 84, "escape", false, false},
+        {"a design Save refuses stays open, with the reason", 1, "SaveChangesSave", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewWorld();
+        fs::remove_all(forms);
+        Editor& ed = Open();
+        if (c.painted > 0) Tap(Thumb(5)->Position());
+        for (int k = 0; k < c.painted; ++k) Tap(Tiles()[static_cast<size_t>(k)]->Position());
+        CloseWindow();
+        if (c.painted == 0) {
+            EXPECT_TRUE(w->E().QuitRequested());
+            EXPECT_FALSE(ed.AskingToSave());
+            continue;
+        }
+        ASSERT_FALSE(w->E().QuitRequested());
+        ASSERT_TRUE(ed.AskingToSave());
+        EXPECT_TRUE(w->E().Find("SaveChanges")->ActiveInHierarchy());
+        // Under the question the design stays as it is, and a second close request waits too.
+        RightTap(Tiles()[40]->Position());
+        Tap(Point(0, 0)->Position());
+        Press("CreateLayer");
+        CloseWindow();
+        EXPECT_EQ(Tiles().size(), 84u);
+        EXPECT_EQ(ed.CurrentLayer(), 0);
+        ASSERT_FALSE(w->E().QuitRequested());
+
+        const std::string answer = c.answer;
+        if (answer == "escape") {
+            w->Back();
+            w->Step();
+        } else if (answer == "enter") {
+            Key("enter");
+        } else {
+            Press(answer);
+        }
+        EXPECT_EQ(w->E().QuitRequested(), c.quits);
+        EXPECT_FALSE(ed.AskingToSave());
+        EXPECT_EQ(fs::exists(forms / "Medium/Medium9.json"), c.saved);
+        if (!c.quits) {
+            EXPECT_TRUE(ed.HasUnsavedChanges());
+            if (c.painted == 1) {
+                EXPECT_NE(ed.Message().find("Not saved"), std::string::npos) << ed.Message();
+            }
+            CloseWindow();  // asked again
+            EXPECT_TRUE(ed.AskingToSave());
+        }
+    }
+}
+
+TEST_F(EditorTest, WhatCountsAsUnsavedSurvivesATestPlayAndASaveClearsIt) {
+    Editor& ed = Open();
+    EXPECT_FALSE(ed.HasUnsavedChanges());
+    Tap(Tiles()[3]->Position());
+    Press("ZUp");
+    Press("ZDown");
+    EXPECT_FALSE(ed.HasUnsavedChanges()) << "a selection and a step undone change nothing";
+    Tap(Thumb(5)->Position());
+    for (GameObject* t : Tiles()) Tap(t->Position());
+    EXPECT_TRUE(ed.HasUnsavedChanges());
+
+    Press("TestPlay");
+    w->Step();
+    w->Back();
+    ASSERT_TRUE(w->StepUntil([&] { return w->E().SceneName() == "EditorScene"; }, 10));
+    w->Step();
+    EXPECT_TRUE(Ed().HasUnsavedChanges());
+    SaveAndWait();
+    EXPECT_FALSE(Ed().HasUnsavedChanges());
+    Press("TestPlay");
+    w->Step();
+    w->Back();
+    ASSERT_TRUE(w->StepUntil([&] { return w->E().SceneName() == "EditorScene"; }, 10));
+    w->Step();
+    EXPECT_FALSE(Ed().HasUnsavedChanges());
+    CloseWindow();
+    EXPECT_TRUE(w->E().QuitRequested());
+
+    NewWorld();
+    Editor& mine = Open("Medium9");  // a form opened as it is saved has nothing unsaved
+    EXPECT_FALSE(mine.HasUnsavedChanges());
+    RightTap(Tiles()[0]->Position());
+    EXPECT_TRUE(mine.HasUnsavedChanges());
 }
 
 TEST(EditorFormAsset, SizesByTileCountAndTheFileFormat) {

@@ -92,6 +92,11 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
         }
         if (trailing()) return "key takes one key name";
         Schedule(f, e);
+    } else if (verb == "quit") {
+        // The window's close button.
+        if (trailing()) return "quit takes no words after it";
+        e.type = InputEvent::Type::Quit;
+        Schedule(f, e);
     } else if (verb == "hide" || verb == "show") {
         if (trailing()) return verb + " takes no words after it";
         e.type = verb == "hide" ? InputEvent::Type::Hidden : InputEvent::Type::Shown;
