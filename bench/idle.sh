@@ -9,11 +9,14 @@
 # CASES chooses what is measured (default "main-menu large-board editor"): main-menu, large-board,
 # editor (the layout editor on its starting layout), promo-panel (the promotion panel risen over a
 # board, still, from a local feed; needs a build made against that feed, see bench/idle-promo.sh).
+# GAME and BARE name other programs than the build's; LOG_MUST and LOG_MUST_NOT are lines the
+# game's log must hold or must not (each run is refused otherwise); SHOT=PREFIX keeps a picture
+# of the display as each run's measuring starts.
 set -eu
 
 build=${1:-build/release}
-game=$build/twinstack
-bare=$build/bench/idle_bare_window
+game=${GAME:-$build/twinstack}
+bare=${BARE:-$build/bench/idle_bare_window}
 duration=${DURATION:-30}
 runs=${RUNS:-3}
 settle=${SETTLE:-6}
@@ -67,6 +70,8 @@ measure() {
         pids="$g $b"
         sleep "$settle"
         kill -0 "$g" 2>/dev/null || { echo "idle.sh: the game stopped; see its log:" >&2; cat "$work/$name.log" >&2; exit 1; }
+        # SHOT=PREFIX keeps a picture of the display at the start of each run (PREFIX.NAME.RUN.png).
+        [ -n "${SHOT:-}" ] && import -window root "$SHOT.$name.$r.png" 2>/dev/null
         g0=$(ticks $g)
         b0=$(ticks $b)
         sleep "$duration"
@@ -75,6 +80,13 @@ measure() {
         kill $g $b 2>/dev/null || true
         wait $g $b 2>/dev/null || true
         pids=
+        # What the run must have shown (LOG_MUST) and must not have (LOG_MUST_NOT), by its log.
+        if [ -n "${LOG_MUST:-}" ] && ! grep -q -- "$LOG_MUST" "$work/$name.log"; then
+            echo "idle.sh: the game's log has no \"$LOG_MUST\":" >&2; cat "$work/$name.log" >&2; exit 1
+        fi
+        if [ -n "${LOG_MUST_NOT:-}" ] && grep -q -- "$LOG_MUST_NOT" "$work/$name.log"; then
+            echo "idle.sh: the game's log has \"$LOG_MUST_NOT\":" >&2; cat "$work/$name.log" >&2; exit 1
+        fi
         gp=$(echo "$g0 $g1 $hz $duration" | awk '{printf "%.2f", ($2 - $1) * 100 / $3 / $4}')
         bp=$(echo "$b0 $b1 $hz $duration" | awk '{printf "%.2f", ($2 - $1) * 100 / $3 / $4}')
         echo "$gp" >>"$work/$name.game"
@@ -94,7 +106,7 @@ for c in ${CASES:-main-menu large-board editor}; do
         main-menu) measure main-menu ;;
         large-board) measure large-board --scene GameScene ;;
         editor) measure editor --editor ;;
-        promo-panel) measure promo-panel --scene GameScene ;;
+        promo-panel) measure promo-panel --scene GameScene --assets "${PROMO_ASSETS:?set by bench/idle-promo.sh}" ;;
         *) echo "idle.sh: unknown case $c" >&2; exit 1 ;;
     esac
 done
