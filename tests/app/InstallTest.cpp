@@ -92,9 +92,10 @@ TEST(Install, TheInstalledGameRunsFromElsewhereAndItsDesktopDataIsValid) {
     }
     // A sanitizer build is never shipped, and the address sanitizer writes each object's full source
     // path into its own records whatever the prefix map says; only the builds that ship are checked.
-    if (!TWINSTACK_SANITIZED)
+    if (!TWINSTACK_SANITIZED) {
         for (const char* bin : {"bin/twinstack", "bin/twinstack-formcheck"})
             EXPECT_EQ(ReadFile(usr / bin).find(TWINSTACK_SOURCE_DIR), std::string::npos) << bin << " names the source tree";
+    }
 
     // From another folder, through the menus to the game screen (main menu -> Play -> Medium -> 3).
     fs::create_directories(s.dir / "elsewhere");
