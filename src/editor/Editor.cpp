@@ -136,6 +136,25 @@ std::string Verdict(const formcheck::Report& r) {
 
 }  // namespace
 
+namespace {
+
+// Rides on the object of a test play whose design has unsaved changes: closing the window during
+// the test play goes back to the editor, with the design, which then asks "Save changes?".
+class UnsavedTestPlay final : public Component {
+    TS_COMPONENT(UnsavedTestPlay)
+public:
+    bool AllowQuit() override {
+        auto* test = gameObject().GetComponent<ts::TestPlay>();
+        if (!test || gameObject().PendingRemoval() || engine().SceneName() == test->returnScene) return true;
+        test->design["askToSave"] = true;
+        engine().LogLine("Editor: the window closes during a test play of unsaved changes; back to the editor first");
+        engine().LoadScene(test->returnScene);
+        return false;
+    }
+};
+
+}  // namespace
+
 // The check of a saved form, on a thread of its own: the solver works on plain records only.
 // The editor polls `done`; an editor that goes away (or saves again) sets `stop` and leaves.
 struct Editor::SaveCheck {
@@ -180,7 +199,9 @@ void Editor::Start() {
     // Back from a test play: the design as it was; otherwise a form to open, or the starting layout.
     ts::TestPlay* back = ActiveTestPlay(e);
     int pickedFace = 0;
+    bool askToSaveNow = false;  // the window was closed during the test play
     if (back) {
+        askToSaveNow = back->design.is_object() && back->design.value("askToSave", false);
         restore(back->design);
         pickedFace = back->design.is_object() ? back->design.value("selectedThumb", 0) : 0;
         e.Destroy(&back->gameObject());
@@ -203,6 +224,7 @@ void Editor::Start() {
     if (GameObject* t = tooltip.Get()) t->SetActive(false);
     homeCamera = e.GetCamera().position;
     homeSize = e.GetCamera().orthographicSize;
+    if (askToSaveNow && HasUnsavedChanges()) askToSave();
 }
 
 void Editor::fitView() {
@@ -767,6 +789,7 @@ void Editor::StartTestPlay() {
     test->form = FormJson("Form", tiles, layerCount(), kCleanSprite);
     test->returnScene = e.SceneName();
     test->design = designJson();
+    if (HasUnsavedChanges()) o->AddComponent<UnsavedTestPlay>();
     e.KeepOnLoad(o);
     e.LoadScene("GameScene");
 }

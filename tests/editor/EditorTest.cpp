@@ -775,6 +775,31 @@ TEST_F(EditorTest, WhatCountsAsUnsavedSurvivesATestPlayAndASaveClearsIt) {
     EXPECT_TRUE(mine.HasUnsavedChanges());
 }
 
+TEST_F(EditorTest, ClosingTheWindowDuringATestPlayOfUnsavedChangesGoesBackToAsk) {
+    for (const bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "unsaved changes" : "nothing changed");
+        NewWorld();
+        Open();
+        if (changed) PaintWith(5, Tiles()[0]);
+        Press("TestPlay");
+        w->Step();
+        ASSERT_EQ(w->E().SceneName(), "GameScene");
+        CloseWindow();
+        if (!changed) {
+            EXPECT_TRUE(w->E().QuitRequested());
+            continue;
+        }
+        EXPECT_FALSE(w->E().QuitRequested());
+        w->Step();
+        ASSERT_EQ(w->E().SceneName(), "EditorScene");
+        Editor& back = Ed();
+        EXPECT_TRUE(back.AskingToSave());
+        EXPECT_EQ(B(Tiles()[0]).type, 5) << "the design as it was";
+        Press("SaveChangesDiscard");
+        EXPECT_TRUE(w->E().QuitRequested());
+    }
+}
+
 TEST(EditorFormAsset, SizesByTileCountAndTheFileFormat) {
     for (auto [tiles, size] : {std::pair<size_t, const char*>{2, "Small"}, {72, "Small"}, {73, "Medium"},
                                {112, "Medium"}, {113, "Large"}, {144, "Large"}})
