@@ -1,10 +1,14 @@
 // Every screen at every window shape, checked over the state dump's rectangles: what the player
 // should see lies inside the window, buttons do not overlap, text is large enough to read, the
 // board's tiles keep clear of the button bar, the timer and the tray, and the hidden main-menu
-// title stays hidden.
+// title stays hidden. The names on the menu cards are live text that is large enough and fits its
+// card, measured with the game's own font.
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -92,7 +96,7 @@ void CheckScreen(const json& state, const std::string& where) {
         if (isButton) buttons.push_back(b);
         if (isTile) tiles.push_back(b);
         if (comps.contains("Text") && !(*o)["text"].get<std::string>().empty() && d.Inside(b)) {
-            const float px = comps["Text"]["fontSize"].get<float>() * (*o)["scale"][1].get<float>();
+            const float px = (*o)["textSize"].get<float>();
             EXPECT_GE(px, minText) << where << ": the text of " << b.name << " is " << px << " px high";
         }
     }
@@ -116,6 +120,74 @@ void CheckScreen(const json& state, const std::string& where) {
     }
 }
 
+// Measures text as the painter lays it out: one line of the game's bold font at a pixel size.
+class FontRuler {
+public:
+    FontRuler() {
+        if (TTF_WasInit() == 0 && TTF_Init() != 0) return;
+        font = TTF_OpenFont(TWINSTACK_ASSET_DIR "/fonts/DejaVuSans-Bold.ttf", kPx);
+    }
+    ~FontRuler() {
+        if (font) TTF_CloseFont(font);
+    }
+    FontRuler(const FontRuler&) = delete;
+    FontRuler& operator=(const FontRuler&) = delete;
+    [[nodiscard]] bool Ready() const { return font != nullptr; }
+    // Width and line height of `text` drawn `px` pixels high.
+    [[nodiscard]] std::pair<float, float> Size(const std::string& text, float px) const {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, text.c_str(), &w, &h);
+        const float k = px / static_cast<float>(kPx);
+        return {static_cast<float>(w) * k, static_cast<float>(h) * k};
+    }
+
+private:
+    static constexpr int kPx = 200;  // large, so that hinting hardly changes the proportions
+    TTF_Font* font = nullptr;
+};
+
+// Every card of a menu (the objects "Thumb1", "Thumb2", ...) carries its name, in order, as live
+// text: a shown "Label" of at least `minText` pixels (the check above) whose line fits its box
+// on one line and stays on the card. A name baked into the card's picture has no such label.
+void CheckCardLabels(const json& state, const std::string& where, const std::vector<std::string>& names) {
+    static const FontRuler ruler;
+    ASSERT_TRUE(ruler.Ready()) << "the game's font cannot be opened";
+    Dump d(state);
+    std::vector<std::string> shown;
+    for (const json* o : d.Shown()) {
+        const std::string name = (*o)["name"].get<std::string>();
+        if (name.size() < 6 || name.rfind("Thumb", 0) != 0 || !std::isdigit(static_cast<unsigned char>(name[5]))) continue;
+        const Box card = Dump::BoxOf(*o);
+        const json* label = nullptr;
+        for (const json* c : d.Shown())
+            if ((*c)["parent"] == name && (*c)["components"].contains("Text") && !(*c)["text"].get<std::string>().empty())
+                label = c;
+        if (!label) {
+            ADD_FAILURE() << where << ": the card " << name << " shows no name of its own";
+            continue;
+        }
+        const std::string text = (*label)["text"].get<std::string>();
+        shown.push_back(text);
+        const Box box = Dump::BoxOf(*label);
+        const auto [w, h] = ruler.Size(text, (*label)["textSize"].get<float>());
+        EXPECT_LE(w, box.w + 0.5f) << where << ": \"" << text << "\" (" << w << " px) is wider than its place (" << box.w
+                                   << " px) and would break into lines";
+        const float cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+        const Box line{text, cx - w / 2, cy - h / 2, w, h};
+        EXPECT_TRUE(line.x >= card.x && line.y >= card.y && line.x + line.w <= card.x + card.w && line.y + line.h <= card.y + card.h)
+            << where << ": \"" << text << "\" reaches past its card " << name;
+    }
+    EXPECT_EQ(shown, names) << where;
+}
+
+// The names the cards of each menu show, left to right and top to bottom.
+const std::map<std::string, std::vector<std::string>> kCardNames = {
+    {"MainScene", {"Play", "Themes", "Tiles"}},
+    {"ModeScene", {"Small", "Medium", "Large"}},
+    {"TilesScene", {"Ivory", "Jade", "Contrast"}},
+    {"ThemesScene", {"Sand", "Lagoon", "Slate", "Dusk", "Sage"}},
+};
+
 std::string Where(const std::string& screen, ScreenSize s) {
     return screen + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
 }
@@ -129,9 +201,22 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
             s.w.Step(180);  // every entry has ended
             const json state = s.w->DumpState();
             CheckScreen(state, Where(scene, size));
+            if (auto names = kCardNames.find(scene); names != kCardNames.end())
+                CheckCardLabels(state, Where(scene, size), names->second);
             if (std::string(scene) == "MainScene") {
-                const Box title = Dump::BoxOf(*Dump(state).Find("Title"));
+                const Dump d(state);
+                const Box title = Dump::BoxOf(*d.Find("Title"));
                 EXPECT_GE(title.y, static_cast<float>(size.height)) << Where(scene, size) << ": the title shows";
+                // The cards sit in the middle of the room the logo leaves, not in its upper half.
+                float top = 0, bottom = d.H;
+                for (const char* t : {"Thumb1", "Thumb2", "Thumb3"}) {
+                    const Box b = Dump::BoxOf(*d.Find(t));
+                    top = std::max(top, b.y + b.h);
+                    bottom = std::min(bottom, b.y);
+                }
+                const float above = Dump::BoxOf(*d.Find("Logo")).y - top;
+                EXPECT_GT(above, 0) << Where(scene, size) << ": the cards reach the logo";
+                EXPECT_NEAR(above, bottom, 0.06f * d.H) << Where(scene, size) << ": room above and below the cards";
             }
         }
     }
