@@ -358,16 +358,6 @@ bool writeUi(const std::string& dirS) {
             save(c, "thumb_theme" + std::to_string(t));
         }
     }
-    // The mark of the chosen card: a warm glowing frame laid over the card's rim, inside the
-    // card's own picture so that it never reaches past the card.
-    {
-        Canvas c(360, 400);
-        auto rim = [](float x, float y) { return sd::box(x, y, 180, 196, 160, 180, 28); };
-        c.stroke(rim, withAlpha(hex(0xFFD45A), 0.45f), 16, 6);
-        c.stroke(rim, hex(0xFFB020), 7);
-        c.stroke(rim, withAlpha(hex(0xFFFFFF), 0.7f), 1.5f);
-        save(c, "thumb_chosen");
-    }
     return ok;
 }
 
