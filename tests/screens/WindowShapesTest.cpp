@@ -1,8 +1,8 @@
 // Every screen at every window shape, checked over the state dump's rectangles: what the player
 // should see lies inside the window, buttons do not overlap, text is large enough to read, the
 // board's tiles keep clear of the button bar, the timer and the tray, and the hidden main-menu
-// title stays hidden. The names on the menu cards are live text that is large enough and fits its
-// card, measured with the game's own font.
+// title stays hidden. Each menu card names itself in live text, and the text of the menus fits its
+// place on one line and stays on its card, measured with the game's own fonts.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -10,9 +10,11 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "play/BoardModel.h"
 #include "play/GameScene.h"
 #include "screens/Menu.h"
 #include "screens/ScreenWorld.h"
@@ -120,62 +122,78 @@ void CheckScreen(const json& state, const std::string& where) {
     }
 }
 
-// Measures text as the painter lays it out: one line of the game's bold font at a pixel size.
+// Measures text as the painter lays it out: one line of one of the game's fonts at a pixel size.
 class FontRuler {
 public:
     FontRuler() {
-        if (TTF_WasInit() == 0 && TTF_Init() != 0) return;
-        font = TTF_OpenFont(TWINSTACK_ASSET_DIR "/fonts/DejaVuSans-Bold.ttf", kPx);
+        if (TTF_WasInit() == 0) ready = TTF_Init() == 0;
     }
     ~FontRuler() {
-        if (font) TTF_CloseFont(font);
+        for (auto& [path, font] : fonts)
+            if (font) TTF_CloseFont(font);
     }
     FontRuler(const FontRuler&) = delete;
     FontRuler& operator=(const FontRuler&) = delete;
-    [[nodiscard]] bool Ready() const { return font != nullptr; }
-    // Width and line height of `text` drawn `px` pixels high.
-    [[nodiscard]] std::pair<float, float> Size(const std::string& text, float px) const {
+    // Width and line height of `text` drawn `px` pixels high in `font` ("fonts/DejaVuSans-Bold");
+    // nothing when the font cannot be opened.
+    [[nodiscard]] std::optional<std::pair<float, float>> Size(const std::string& font, const std::string& text, float px) {
+        auto it = fonts.find(font);
+        if (it == fonts.end())
+            it = fonts.emplace(font, TTF_OpenFont((std::string(TWINSTACK_ASSET_DIR) + "/" + font + ".ttf").c_str(), kPx)).first;
         int w = 0, h = 0;
-        TTF_SizeUTF8(font, text.c_str(), &w, &h);
+        if (!ready || !it->second || TTF_SizeUTF8(it->second, text.c_str(), &w, &h) != 0) return std::nullopt;
         const float k = px / static_cast<float>(kPx);
-        return {static_cast<float>(w) * k, static_cast<float>(h) * k};
+        return std::pair{static_cast<float>(w) * k, static_cast<float>(h) * k};
     }
 
 private:
     static constexpr int kPx = 200;  // large, so that hinting hardly changes the proportions
-    TTF_Font* font = nullptr;
+    bool ready = true;
+    std::map<std::string, TTF_Font*> fonts;
 };
 
+// Every shown line of text fits its box on one line (a wider one would break into lines the
+// layout has no room for), and text laid on a picture (a card, a form button) stays on it.
+void CheckTextFits(const json& state, const std::string& where) {
+    static FontRuler ruler;
+    Dump d(state);
+    for (const json* o : d.Shown()) {
+        const auto& comps = (*o)["components"];
+        if (!comps.contains("Text")) continue;
+        const std::string text = (*o)["text"].get<std::string>();
+        if (text.empty() || text.find('\n') != std::string::npos) continue;
+        const Box box = Dump::BoxOf(*o);
+        const auto size = ruler.Size(comps["Text"]["font"].get<std::string>(), text, (*o)["textSize"].get<float>());
+        ASSERT_TRUE(size) << where << ": the font of " << box.name << " cannot be measured";
+        const auto [w, h] = *size;
+        EXPECT_LE(w, box.w + 0.5f) << where << ": \"" << text << "\" (" << w << " px) is wider than its place (" << box.w
+                                   << " px) and would break into lines";
+        const json* parent = (*o)["parent"].is_string() ? d.Find((*o)["parent"].get<std::string>()) : nullptr;
+        if (!parent || !(*parent)["components"].contains("Image") || !parent->contains("rect")) continue;
+        const Box card = Dump::BoxOf(*parent);
+        const float cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+        constexpr float e = 0.5f;
+        EXPECT_TRUE(cx - w / 2 >= card.x - e && cy - h / 2 >= card.y - e && cx + w / 2 <= card.x + card.w + e &&
+                    cy + h / 2 <= card.y + card.h + e)
+            << where << ": \"" << text << "\" reaches past " << card.name;
+    }
+}
+
 // Every card of a menu (the objects "Thumb1", "Thumb2", ...) carries its name, in order, as live
-// text: a shown "Label" of at least `minText` pixels (the check above) whose line fits its box
-// on one line and stays on the card. A name baked into the card's picture has no such label.
+// text of its own; a name baked into the card's picture has none. Its size and fit are checked
+// with all other text.
 void CheckCardLabels(const json& state, const std::string& where, const std::vector<std::string>& names) {
-    static const FontRuler ruler;
-    ASSERT_TRUE(ruler.Ready()) << "the game's font cannot be opened";
     Dump d(state);
     std::vector<std::string> shown;
     for (const json* o : d.Shown()) {
         const std::string name = (*o)["name"].get<std::string>();
         if (name.size() < 6 || name.rfind("Thumb", 0) != 0 || !std::isdigit(static_cast<unsigned char>(name[5]))) continue;
-        const Box card = Dump::BoxOf(*o);
         const json* label = nullptr;
         for (const json* c : d.Shown())
             if ((*c)["parent"] == name && (*c)["components"].contains("Text") && !(*c)["text"].get<std::string>().empty())
                 label = c;
-        if (!label) {
-            ADD_FAILURE() << where << ": the card " << name << " shows no name of its own";
-            continue;
-        }
-        const std::string text = (*label)["text"].get<std::string>();
-        shown.push_back(text);
-        const Box box = Dump::BoxOf(*label);
-        const auto [w, h] = ruler.Size(text, (*label)["textSize"].get<float>());
-        EXPECT_LE(w, box.w + 0.5f) << where << ": \"" << text << "\" (" << w << " px) is wider than its place (" << box.w
-                                   << " px) and would break into lines";
-        const float cx = box.x + box.w / 2, cy = box.y + box.h / 2;
-        const Box line{text, cx - w / 2, cy - h / 2, w, h};
-        EXPECT_TRUE(line.x >= card.x && line.y >= card.y && line.x + line.w <= card.x + card.w && line.y + line.h <= card.y + card.h)
-            << where << ": \"" << text << "\" reaches past its card " << name;
+        if (label) shown.push_back((*label)["text"].get<std::string>());
+        else ADD_FAILURE() << where << ": the card " << name << " shows no name of its own";
     }
     EXPECT_EQ(shown, names) << where;
 }
@@ -197,10 +215,15 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
         for (const char* scene :
              {"MainScene", "ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene"}) {
             ScreenWorld s(size);
+            // Every form has a record, of the widest kind, so that the form lists show their times.
+            for (const BoardSize& b : kBoardSizes)
+                for (int form = 1; form <= 8; ++form)
+                    s.w.prefs.SetFloat(std::string("bestTime") + b.name + std::to_string(form), 59 * 60 + 59);
             s.Open(scene);
             s.w.Step(180);  // every entry has ended
             const json state = s.w->DumpState();
             CheckScreen(state, Where(scene, size));
+            CheckTextFits(state, Where(scene, size));
             if (auto names = kCardNames.find(scene); names != kCardNames.end())
                 CheckCardLabels(state, Where(scene, size), names->second);
             if (std::string(scene) == "MainScene") {
