@@ -116,6 +116,23 @@ TEST(ThemesScene, EntryTimingAndPlaces) {
     EXPECT_EQ(s.Y("ButtonBack"), 0.08f * h);
 }
 
+// The theme cards that show the "Chosen" mark, by number.
+std::vector<int> MarkedThemes(ScreenWorld& s) {
+    std::vector<int> out;
+    for (int i = 1; i <= 5; ++i)
+        if (s.w->Find("Thumb" + std::to_string(i))->FindChild("Chosen")->ActiveSelf()) out.push_back(i);
+    return out;
+}
+
+TEST(ThemesScene, TheShownThemeIsMarked) {
+    for (auto [stored, marked] : {std::pair{0, 1}, std::pair{4, 4}, std::pair{9, 1}}) {
+        ScreenWorld s;
+        if (stored) s.w.prefs.SetInt("theme", stored);
+        s.Open("ThemesScene");
+        EXPECT_EQ(MarkedThemes(s), std::vector<int>{marked}) << stored;
+    }
+}
+
 std::string ShownTheme(ScreenWorld& s) {
     GameObject* shown = nullptr;
     for (auto& o : s.w->Objects())
@@ -139,6 +156,7 @@ TEST(ThemesScene, APressReplacesTheThemeAtOnce) {
             EXPECT_FALSE(s.w->GetPreferences().Dirty());
             EXPECT_EQ(s.ThemeObjects(), 1) << "the old theme object goes";
             EXPECT_EQ(ShownTheme(s), "Images/Themes/background" + std::to_string(pick));
+            EXPECT_EQ(MarkedThemes(s), std::vector<int>{pick});
             Vec3 scale{};
             for (auto& o : s.w->Objects())
                 if (o->tag == "Theme" && !o->PendingRemoval()) scale = o->FindChild("Background")->LocalScale();
