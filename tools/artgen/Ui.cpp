@@ -261,8 +261,17 @@ bool writeUi(const std::string& dirS) {
         c.fill([](float x, float y) { return std::max(sd::box(x, y, 360, 245, 331, 216, 28), y - 120); },
                linear(kTealLight, kTeal, 0, 30, 0, 120));
         c.fill([](float x, float y) { return sd::box(x, y, 360, 121, 331, 2, 1); }, kRimDark);
-        for (float dx : {-250.0f, 250.0f}) // two little tile corners as ornaments
-            c.fill([=](float x, float y) { return sd::box(x, y, 360 + dx, 75, 16, 20, 5); }, withAlpha(kCream, 0.5f));
+        // The game's mark on either side of the title: a tile lying on another, a little offset.
+        for (float dx : {-262.0f, 262.0f}) {
+            const float cx = 360 + dx, cy = 72;
+            c.fill([=](float x, float y) { return sd::box(x, y, cx + 5, cy + 6, 15, 19, 5); }, withAlpha(kTealDark, 0.7f));
+            c.fill([=](float x, float y) { return sd::box(x, y, cx + 4, cy + 5, 15, 19, 5); }, kCreamDark);
+            c.fill([=](float x, float y) { return sd::box(x, y, cx - 2, cy - 1, 15, 19, 5); }, kRimDark);
+            c.fill([=](float x, float y) { return sd::box(x, y, cx - 4, cy - 3, 15, 19, 5); }, linear(kCream, kCreamDark, 0, cy - 22, 0, cy + 16));
+            c.fill([=](float x, float y) { return sd::circle(x, y, cx - 4, cy - 3, 8); }, hex(0x2F5FA8));
+            c.fill([=](float x, float y) { return sd::circle(x, y, cx - 4, cy - 3, 5); }, kCream);
+            c.fill([=](float x, float y) { return sd::circle(x, y, cx - 4, cy - 3, 3); }, hex(0xC8323C));
+        }
         save(c, "dialog");
     }
     // Dialog button: a teal pill.
