@@ -177,12 +177,19 @@ private:
         int order = 0;
         int type = 0, group = 0, layer = 0;
         std::string sprite;
+        float side = 0;         // a matched tile's tray slot (-1 left, +1 right); 0 before it flew
     };
     struct UndoStep {
         bool shuffle = false;   // a shuffle (every tile it moved), else one matched pair
         std::vector<TileRecord> tiles;
     };
     [[nodiscard]] TileRecord recordOf(GameObject* tile) const;
+    // A tile made again from its record under `parent` (undo), at its recorded place; nullptr when
+    // it cannot be made.
+    GameObject* remakeTile(const TileRecord& r, GameObject* parent);
+    // Lays the pair taken last (the newest pair step left in the history) back in the tray where a
+    // later landing removed it; the tray is left empty when no pair is taken.
+    void showTrayPair();
 
     ScreenSize placedFor{};  // the screen the tray was last placed for
     Rect boardAtOne{};       // the dealt board around the form root at the form's own scale

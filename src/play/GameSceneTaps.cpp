@@ -134,6 +134,11 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     b->boundedBone = first;
     a->Move(cross);
     b->Move(cross);
+    // Move chose each tile's tray slot: an undo that lays this pair back in the tray uses the same.
+    if (undoEnabled) {
+        history.back().tiles[0].side = a->Motion().signX;
+        history.back().tiles[1].side = b->Motion().signX;
+    }
     EventManager::Sound("move", 1.1f - Vec3::Distance(first->Position(), second->Position()) / 100.f);
     a->active = false;
     b->active = false;

@@ -244,6 +244,22 @@ TEST(Undo, TheFinishDialogSaysHowManyAndTheCountIsStoredBesideTheRecord) {
     EXPECT_EQ(w.GS()->undos, 2) << "nothing is taken back once finished";
 }
 
+TEST(Undo, TheTrayShowsThePairTakenBeforeTheUndoneOne) {
+    for (const char* moves : {
+             "A ~ B ~ =BB u =AA ~ =AA u = ~ =",        // back to an empty tray
+             "A ~ B ~ u ~ C ~ =CC u =AA ~ u ~ =",      // a pair taken after an undo
+             "A ~ B u =AA ~ =AA",                      // undone while still flying
+             "A ~ B ~ C u u =AA ~ =AA C ~ =CC",        // in flight, then the landed pair at once
+             "A ~ S ~ B ~ u =AA ~ u ~ =AA u ~ =",      // a shuffle between: the tray keeps its pair
+         }) {
+        PlayWorld w(kThreePairs);
+        w.Settle();
+        w.SetFaces(kThreePairFaces);
+        PlayTray(w, moves);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
 TEST(Pause, TheClockStopsTheBoardIsCoveredAndOneTapGoesOn) {
     PlayWorld w(kTwoPairs);
     w.Settle();
