@@ -45,6 +45,33 @@ bool Engine::HitUi(Vec2 pixel, std::string& pressed) const {
     return true;
 }
 
+GameObject* Engine::ScreenCover() const {
+    const Rect whole{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    constexpr float kSlack = 0.5f;  // a rectangle laid out to the screen's edges, give or take rounding
+    GameObject* top = nullptr;
+    int topOrder = 0;
+    for (auto& o : objects) {
+        if (!o->ActiveInHierarchy()) continue;
+        auto* rt = o->GetComponent<RectTransform>();
+        if (!rt) continue;
+        auto* b = o->GetComponent<Button>();
+        auto* img = o->GetComponent<Image>();
+        if (!(b && b->Enabled() && b->interactable) && !(img && img->Enabled() && img->raycastTarget)) continue;
+        const Rect r = rt->ScreenRect();
+        if (r.minX > whole.minX + kSlack || r.minY > whole.minY + kSlack || r.maxX < whole.maxX - kSlack ||
+            r.maxY < whole.maxY - kSlack)
+            continue;
+        const GameObject* root = o.get();
+        while (root->Parent()) root = root->Parent();
+        auto* canvas = root->GetComponent<Canvas>();
+        const int order = canvas ? canvas->order : 0;
+        if (order < 0) continue;  // behind the world
+        // Later canvases and later elements lie on top, as for taps.
+        if (!top || order >= topOrder) top = o.get(), topOrder = order;
+    }
+    return top;
+}
+
 bool Engine::PressButton(const std::string& name) {
     for (auto& o : objects) {
         if (o->name != name || !o->ActiveInHierarchy()) continue;

@@ -148,6 +148,11 @@ private:
     [[nodiscard]] bool hasProgress() const;
     bool restoreGame();
     // -- keyboard, wheel, drag
+    // Who this frame's input is for: the board (taps, drags, the wheel, keys; the clock runs), the
+    // screen alone (its own keys while paused or finished), or a panel laid over the game, which
+    // takes all of it and holds the clock as a pause does.
+    enum class InputTo { Board, Screen, Panel };
+    [[nodiscard]] InputTo inputTo() const;
     void handlePointer(const Input& in);
     void handleKeys(const Input& in);
     void moveCursor(Vec2 direction);
