@@ -184,7 +184,8 @@ TEST(ResumeRun, AGameLeftWithEscapeOrHomeIsContinuedByTheNextRunOfTheProgram) {
         EXPECT_GT(now, keptTime) << "the clock goes on from the kept time";
         EXPECT_LT(now, keptTime + static_cast<float>(frames - continueAt) / 60.f) << "and was not started afresh";
         for (const json& o : again["objects"]) {
-            if (o["name"] == "Timer") EXPECT_EQ(o["text"], FormatTime(now)) << "and shows it";
+            if (o["name"] != "Timer") continue;
+            EXPECT_EQ(o["text"], FormatTime(now)) << "and shows it";
         }
     }
 }
