@@ -43,6 +43,15 @@ const nlohmann::ordered_json* Assets::Json(const std::string& path) {
         log.Write("Asset \"" + path + "\": not found" + (IsSafeAssetPath(path) ? "" : " (not a valid asset path)"));
         return nullptr;
     }
+    // Forms saved by the editor live in the player's folder, where anything may end up; no shipped
+    // asset comes near this size.
+    constexpr std::uintmax_t kMaxAssetBytes = 16u << 20;
+    std::error_code ec;
+    if (auto size = fs::file_size(file, ec); !ec && size > kMaxAssetBytes) {
+        log.Write("Asset \"" + path + "\": " + file + " is " + std::to_string(size) +
+                  " bytes, more than an asset may hold (16 MiB); not read");
+        return nullptr;
+    }
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();

@@ -78,7 +78,7 @@ TEST(Install, TheInstalledGameRunsFromElsewhereAndItsDesktopDataIsValid) {
                           "share/twinstack/Prefabs/Bone.json", "share/twinstack/fonts/DejaVuSans.ttf",
                           "share/twinstack/Images/Bones/bone_clean.png", "share/twinstack/Sounds/touch.wav",
                           "share/applications/org.twinstack.game.desktop",
-                          "share/metainfo/org.twinstack.game.metainfo.xml", "share/man/man6/twinstack.6",
+                          "share/metainfo/org.twinstack.game.metainfo.xml", "share/man/man6/twinstack.6", "share/man/man1/twinstack-formcheck.1",
                           "share/doc/twinstack/LICENSE", "share/doc/twinstack/LICENSE.fonts"})
         EXPECT_TRUE(fs::is_regular_file(usr / f)) << f;
     for (int n : kIconSizes) {
@@ -92,9 +92,10 @@ TEST(Install, TheInstalledGameRunsFromElsewhereAndItsDesktopDataIsValid) {
     }
     // A sanitizer build is never shipped, and the address sanitizer writes each object's full source
     // path into its own records whatever the prefix map says; only the builds that ship are checked.
-    if (!TWINSTACK_SANITIZED)
+    if (!TWINSTACK_SANITIZED) {
         for (const char* bin : {"bin/twinstack", "bin/twinstack-formcheck"})
             EXPECT_EQ(ReadFile(usr / bin).find(TWINSTACK_SOURCE_DIR), std::string::npos) << bin << " names the source tree";
+    }
 
     // From another folder, through the menus to the game screen (main menu -> Play -> Medium -> 3).
     fs::create_directories(s.dir / "elsewhere");
@@ -148,6 +149,7 @@ TEST(Package, TheDebianPackageHoldsTheGameAndNamesItsLibraries) {
                           "./usr/share/icons/hicolor/16x16/apps/org.twinstack.game.png\n",
                           "./usr/share/icons/hicolor/512x512/apps/org.twinstack.game.png\n",
                           "./usr/share/metainfo/org.twinstack.game.metainfo.xml\n", "./usr/share/man/man6/twinstack.6",
+                          "./usr/share/man/man1/twinstack-formcheck.1",
                           "./usr/share/doc/twinstack/LICENSE\n"})
         EXPECT_THAT(list.output, HasSubstr(f));
 

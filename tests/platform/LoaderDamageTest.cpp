@@ -63,6 +63,19 @@ TEST(LoaderDamage, ABadFieldIsLoggedAndSkippedAndTheRestOfTheSceneLoads) {
     }
 }
 
+TEST(LoaderDamage, AnOversizedAssetIsNotReadAndTheCurrentSceneRuns) {
+    TestWorld w;
+    ASSERT_TRUE(w.Scene("Here", {{"objects", nlohmann::ordered_json::array({{{"name", "still"}}})}}));
+    // Well-formed, and loadable but for its size.
+    w.WriteText("scenes/Huge.json", R"({"objects": [{"name": "huge"}], "pad": ")" + std::string(17u << 20, 'x') + "\"}");
+    w->LoadScene("Huge");
+    w.Step();
+    EXPECT_EQ(w->SceneName(), "Here");
+    EXPECT_EQ(w->Find("huge"), nullptr);
+    EXPECT_TRUE(w.log.Contains("\"scenes/Huge\"")) << (w.log.Lines().empty() ? "(no log)" : w.log.Lines().back());
+    EXPECT_TRUE(w.log.Contains("more than an asset may hold"));
+}
+
 TEST(LoaderDamage, AFileTheParserRefusesLeavesTheCurrentSceneRunning) {
     for (const char* text : {R"({"objects": [{"name": "x", "position": [1e400, 0, 0]}]})", R"({"objects": [)",
                              "\xff\xfe{}"}) {

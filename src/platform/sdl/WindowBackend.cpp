@@ -252,9 +252,18 @@ bool WindowBackend::EnsureTarget() {
     return true;
 }
 
+bool WindowBackend::RefitSubBuffer() {
+    if (subBufferSize.width == screen.width && subBufferSize.height == screen.height) return false;
+    SDL_RenderPresent(renderer);
+    painter->Invalidate();
+    subBufferSize = screen;
+    return true;
+}
+
 void WindowBackend::ShowAgain() {
     if (!painted) return;
     if (subBuffer) {
+        if (RefitSubBuffer()) painter->Repaint(screen.height);
         subBuffer->CopyAll(screen.width, screen.height);
         return;
     }
@@ -269,8 +278,12 @@ void WindowBackend::ShowAgain() {
 void WindowBackend::Present(const DrawList& list) {
     Uint64 t0 = SDL_GetPerformanceCounter();
     if (subBuffer) {
+        const bool refit = RefitSubBuffer();
         painter->Paint(list, screen.height);
-        subBuffer->Copy(painter->LastDamage());
+        if (refit)
+            subBuffer->CopyAll(screen.width, screen.height);
+        else
+            subBuffer->Copy(painter->LastDamage());
     } else if (EnsureTarget()) {
         SDL_SetRenderTarget(renderer, target);
         painter->Paint(list, screen.height);

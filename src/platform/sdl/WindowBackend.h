@@ -46,6 +46,11 @@ private:
     bool EnsureTarget();
     // Shows the kept picture again (the window was exposed).
     void ShowAgain();
+    // Software GL: true when the output size changed since the back buffer was last drawn. The
+    // driver sizes its back buffer anew only on a swap, so this swaps once and forgets the kept
+    // picture; copying rectangles of the new size out of the old buffer would show a torn
+    // picture, or make the X server refuse the copy, which ends the program.
+    bool RefitSubBuffer();
     void ToggleFullscreen();
     // Reads the window's place and tells `placeChanged` when it differs from the last one told.
     void NotePlace();
@@ -55,6 +60,7 @@ private:
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Painter> painter;
     std::unique_ptr<SubBufferPresenter> subBuffer;  // software GL: the back buffer keeps the picture
+    ScreenSize subBufferSize{0, 0};                 // the output size it was last drawn at
     SDL_Texture* target = nullptr;   // the kept picture elsewhere
     int targetW = 0, targetH = 0;
     bool targets = false;            // the renderer can draw into textures

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The game in a real window under Xvfb with a window manager: F11 into fullscreen and back, then a
+# resize, each followed by a look at the window. With Mesa's software GL the game presents only
+# changed rectangles out of its back buffer; a size change the back buffer has not followed used to
+# show a torn picture or make the X server refuse the copy, which ends the program.
+#   fullscreen-under-wm.sh GAME
+set -euo pipefail
+
+game=$1
+for tool in Xvfb openbox xdotool import convert; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# A display of our own: the first free number from 120.
+n=120
+while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+Xvfb :$n -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=:$n
+for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+[ -e /tmp/.X11-unix/X$n ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+
+HOME=$work openbox --sm-disable >"$work/wm.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+mkdir -p "$work/config" "$work/data"
+XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data "$game" --size 1200x750 >"$work/game.log" 2>&1 &
+game_pid=$!
+pids+=($game_pid)
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- game output" >&2
+    cat "$work/game.log" >&2
+    exit 1
+}
+alive() { kill -0 "$game_pid" 2>/dev/null || fail "the game ended $1"; }
+
+win=
+for _ in $(seq 150); do
+    win=$(xdotool search --onlyvisible --class twinstack 2>/dev/null | head -1 || true)
+    [ -n "$win" ] && break
+    alive "before its window showed"
+    sleep 0.1
+done
+[ -n "$win" ] || fail "no window within 15 s"
+
+# size W H: waits until the window has that size (the window manager takes its time).
+size_is() {
+    local w=$1 h=$2
+    for _ in $(seq 100); do
+        alive "while its window changed size"
+        eval "$(xdotool getwindowgeometry --shell "$win")"
+        [ "$WIDTH" = "$w" ] && [ "$HEIGHT" = "$h" ] && return 0
+        sleep 0.1
+    done
+    fail "the window is ${WIDTH}x$HEIGHT, not ${w}x$h"
+}
+
+# look NAME: after the game has had time to draw, the window shows the menu's light table: its
+# picture is bright on the whole, and its top and bottom strips alike (a torn picture keeps a strip
+# of the old frame, or black).
+look() {
+    sleep 1.5
+    alive "after $1"
+    import -window "$win" "$work/$1.png" 2>/dev/null || fail "no picture of the window after $1"
+    local mean top bottom
+    mean=$(convert "$work/$1.png" -colorspace Gray -format "%[fx:mean]" info:)
+    top=$(convert "$work/$1.png" -gravity North -crop 100%x8%+0+0 +repage -colorspace Gray -format "%[fx:mean]" info:)
+    bottom=$(convert "$work/$1.png" -gravity South -crop 100%x8%+0+0 +repage -colorspace Gray -format "%[fx:mean]" info:)
+    awk -v m="$mean" -v t="$top" -v b="$bottom" 'BEGIN { exit !(m > 0.5 && t > 0.5 && b > 0.5 && t - b < 0.12 && b - t < 0.12) }' ||
+        fail "after $1 the window's picture is wrong: mean $mean, top strip $top, bottom strip $bottom"
+    echo "$1: mean $mean, top $top, bottom $bottom"
+}
+
+look start
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+xdotool key --window "$win" F11
+size_is 1600 1000
+look fullscreen
+xdotool key --window "$win" F11
+size_is 1200 750
+look windowed
+xdotool windowsize "$win" 900 700
+size_is 900 700
+look resized
+echo "the game kept its window through fullscreen, back and a resize"
