@@ -251,6 +251,7 @@ void GameScene::showTrayPair() {
             // A record from before tray slots were kept: the pair's first tile took the left slot.
             const float side = r.side != 0 ? r.side : (k == 0 ? -1.f : 1.f);
             b->RestInTray(side);
+            b->taken = matchOrder[r.id];
         }
     }
 }

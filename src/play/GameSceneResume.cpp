@@ -142,6 +142,8 @@ bool GameScene::restoreGame() {
         for (const auto& t : g->tray)
             if (untold(t)) matchOrder[static_cast<size_t>(t.id)] = matchCount;
     }
+    for (const auto& t : g->tray)
+        if (Bone* b = BoneOf(tileRefs[static_cast<size_t>(t.id)].Get())) b->taken = matchOrder[static_cast<size_t>(t.id)];
     tileSetInUse = g->tileSet;
     time = g->time;
     undos = g->undos;

@@ -127,6 +127,7 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     ++matchCount;
     for (GameObject* o : {first, second})
         if (size_t id = tileId(o); id < matchOrder.size()) matchOrder[id] = matchCount;
+    a->taken = b->taken = matchCount;
     const Vec3 p1 = first->Position(), p2 = second->Position();
     const float d = Vec3::Distance(p1, p2);
     const Vec3 cross = p1 + (p2 - p1).Normalized() * (d * 0.5f);

@@ -141,8 +141,9 @@ inline bool Resting(PlayWorld& w) {
     return true;
 }
 
-// Plays `moves` on a kThreePairs board: "A" takes pair A, "S" shuffles, "u" undoes, "~" waits
-// until every tile rests, "=AA" expects the tray to show pair A ("=" an empty tray).
+// Plays `moves` on a board of pairs A, B, C ... (faces 1, 2, 3 ...): "A" takes pair A, "S"
+// shuffles, "u" undoes, "~" waits until every tile rests, "+12" runs 12 frames, "=AA" expects
+// the tray to show pair A ("=" an empty tray).
 inline void PlayTray(PlayWorld& w, const std::string& moves) {
     std::istringstream in(moves);
     for (std::string m; in >> m;) {
@@ -151,6 +152,8 @@ inline void PlayTray(PlayWorld& w, const std::string& moves) {
             ASSERT_TRUE(w.StepUntil([&] { return Resting(w); }, 600));
         } else if (m == "u") {
             w.PressNow("Undo");
+        } else if (m[0] == '+') {
+            w.Step(std::stoi(m.substr(1)));
         } else if (m == "S") {
             w.PressNow("Shuffle");
         } else if (m[0] == '=') {

@@ -260,6 +260,16 @@ TEST(Undo, TheTrayShowsThePairTakenBeforeTheUndoneOne) {
     }
 }
 
+TEST(Undo, ThePairTakenLastStaysInTheTrayWhenAnEarlierOneLandsAfterIt) {
+    // B lies far from the tray in the bottom-right corner, C next to it: C, taken a moment after
+    // B, lands first. D keeps the board from being finished.
+    PlayWorld w({{-1, 0, 0, 1}, {1, 0, 0, 1}, {-6, 3, 0, 2}, {-4, 3, 0, 2},
+                 {4, -3, 0, 3}, {6, -3, 0, 3}, {0, 3, 0, 4}, {2, 3, 0, 4}});
+    w.Settle();
+    w.SetFaces({{1, 0}, {1, 0}, {2, 0}, {2, 0}, {3, 0}, {3, 0}, {4, 0}, {4, 0}});
+    PlayTray(w, "A ~ B +12 C ~ =CC u =BB ~ u ~ =AA");
+}
+
 TEST(Pause, TheClockStopsTheBoardIsCoveredAndOneTapGoesOn) {
     PlayWorld w(kTwoPairs);
     w.Settle();
