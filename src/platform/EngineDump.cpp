@@ -51,7 +51,10 @@ json Engine::DumpState() const {
             e["sprite"] = img->sprite;
             e["colour"] = {img->colour.r, img->colour.g, img->colour.b, img->colour.a};
         }
-        if (auto* t = o->GetComponent<Text>()) e["text"] = t->text;
+        if (auto* t = o->GetComponent<Text>()) {
+            e["text"] = t->text;
+            e["textSize"] = t->DrawnSize();  // pixels
+        }
         // Where it is on screen, so that automation can tap it: [minX, minY, maxX, maxY] in pixels.
         std::optional<Rect> onScreen;
         if (auto* rt = o->GetComponent<RectTransform>()) {

@@ -256,6 +256,13 @@ void Image::Render(RenderQueue& q) {
     q.AddUi(CanvasOrder(gameObject()), std::move(item));
 }
 
+float Text::DrawnSize() const {
+    const float scaled = fontSize * gameObject().WorldScale().y;
+    if (minSize <= 0) return scaled;
+    const ScreenSize s = engine().Screen();
+    return std::max(scaled, minSize * static_cast<float>(std::min(s.width, s.height)) / 400.f);
+}
+
 void Text::Render(RenderQueue& q) {
     if (text.empty() || colour.a <= 0.f) return;
     auto* rt = gameObject().GetComponent<RectTransform>();
@@ -263,7 +270,7 @@ void Text::Render(RenderQueue& q) {
     DrawItem item{DrawItem::Kind::Text, {}, {}};
     item.text.text = text;
     item.text.font = font;
-    item.text.size = fontSize * gameObject().WorldScale().y;
+    item.text.size = DrawnSize();
     item.text.box = rt->ScreenRect();
     item.text.colour = colour;
     item.text.align = align == "left" ? TextAlign::Left : (align == "right" ? TextAlign::Right : TextAlign::Center);

@@ -176,6 +176,9 @@ public:
     float fontSize = 32;  // canvas units
     Color colour{1, 1, 1, 1};
     std::string align = "center";  // "left", "center" or "right"
+    // A floor for small windows: the text is never drawn smaller than this many pixels per 400
+    // pixels of the window's shorter side (14 keeps a card's name readable); 0 for none.
+    float minSize = 0;
 
     void Fields(FieldVisitor& v) override {
         v.Field("text", text);
@@ -183,8 +186,11 @@ public:
         v.Field("fontSize", fontSize);
         v.Field("colour", colour);
         v.Field("align", align);
+        v.Field("minSize", minSize);
     }
     void Render(RenderQueue& q) override;
+    // The pixel height the text is drawn at: its size at the element's scale, or the floor.
+    [[nodiscard]] float DrawnSize() const;
 };
 
 // A press calls `ButtonsCallback(object name)` on the screen controller, or, when `command` is

@@ -257,6 +257,15 @@ void Bone::FinishFlyIn() {
     m.moveToPosition = false;
 }
 
+void Bone::FinishShuffle() {
+    if (!m.shuffleForward && !m.shuffleBack) return;
+    sleepTimer = 0;
+    gameObject().SetPosition(m.shuffleSecondPosition);
+    m.shuffleForward = false;
+    m.shuffleBack = false;
+    active = true;
+}
+
 void Bone::FollowZoom(float rx, float ry) {
     if (!m.shuffleForward && !m.shuffleBack) return;
     m.shuffleFirstPosition = {m.shuffleFirstPosition.x * rx, m.shuffleFirstPosition.y * ry, m.shuffleFirstPosition.z};

@@ -89,6 +89,8 @@ public:
     [[nodiscard]] bool FollowsTray() const { return inBox || m.moveToBox; }
     // Ends the deal's fly-in at once: the tile stands on its place.
     void FinishFlyIn();
+    // Ends a shuffle flight at once: the tile stands on its new place, in play again.
+    void FinishShuffle();
     // The form root was rescaled about the origin by (rx, ry): a running shuffle flight's targets
     // move with the board, so the tile lands on its place at the new zoom.
     void FollowZoom(float rx, float ry);

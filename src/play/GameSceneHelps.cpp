@@ -92,6 +92,12 @@ void GameScene::Shuffle() {
     firstBone.Reset();
     secondBone.Reset();
     finishDeal();  // places are read from the layout, never from tiles still flying in
+    if (solvableShuffle) {
+        // Pressed again while the last shuffle still flies: that one lands first. Tiles in flight
+        // are out of play, and an arrangement worked out without them could not be counted on.
+        for (GameObject* o : engine().FindAllWithTag(kTileTag))
+            if (Bone* b = BoneOf(o)) b->FinishShuffle();
+    }
 
     struct Place {
         Vec3 position;

@@ -110,8 +110,9 @@ void FormScene::Start() {
     panel1 = Element(e, "FormScene", "Panel1");
     panel2 = Element(e, "FormScene", "Panel2");
     buildButtons();
-    // Each panel waits one screen width beside its resting place (the middle at 0.63 h and
-    // 0.37 h), the title above the screen and the back button below it.
+    // Each panel waits one screen width beside its resting place (the upper and lower half of
+    // the room between the title and the back button), the title above the screen and the back
+    // button below it.
     if (GameObject* p = panel1.Get()) p->SetPosition({Home(panel1).x - w, Home(panel1).y, 0});
     if (GameObject* p = panel2.Get()) p->SetPosition({Home(panel2).x + w, Home(panel2).y, 0});
     title = Element(e, "FormScene", "Title");

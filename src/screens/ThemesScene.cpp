@@ -33,6 +33,8 @@ void ThemesScene::Start() {
     PlaceFromHome(title, 0.58f * h);
     PlaceFromHome(backButton, -0.58f * h);
 
+    const int stored = e.GetPreferences().GetInt(prefkeys::kTheme, prefkeys::kThemeDefault);
+    mark(stored >= 1 && stored <= 5 ? stored : 1);  // an unknown number shows theme 1
     for (int i = 0; i < 5; ++i) MoveFromHome(*this, thumbs[i], 0, kThumbMove, kEntryDelays[i]);
     MoveFromHome(*this, title, 0, kFrameMove, 0.45f);
     MoveFromHome(*this, backButton, 0, kFrameMove, 0.45f);
@@ -51,6 +53,7 @@ void ThemesScene::ButtonsCallback(const std::string& name) {
             e.GetPreferences().SetInt(prefkeys::kTheme, i);
             e.GetPreferences().Save();
             replaceTheme();
+            mark(i);
             return;
         }
     if (name != "Back") return;
@@ -65,6 +68,12 @@ void ThemesScene::ButtonsCallback(const std::string& name) {
     });
     MoveFromHome(*this, title, 1.08f * h, kFrameMove, 0);
     MoveFromHome(*this, backButton, -0.58f * h, kFrameMove, 0.2f);
+}
+
+void ThemesScene::mark(int chosen) {
+    for (int i = 0; i < 5; ++i)
+        if (GameObject* o = thumbs[i].Get())
+            if (GameObject* m = o->FindChild("Chosen")) m->SetActive(i + 1 == chosen);
 }
 
 void ThemesScene::replaceTheme() {

@@ -1,6 +1,7 @@
 #pragma once
 // The theme selection: a press on one of the five thumbnails stores the theme and replaces the
-// background at once; "Back" (or Escape) flies everything out and returns to the main menu.
+// background at once, and its card shows the "Chosen" frame and tick; "Back" (or Escape) flies
+// everything out and returns to the main menu.
 #include <string>
 
 #include "platform/Component.h"
@@ -25,6 +26,8 @@ public:
 private:
     bool leaving = false;  // "Back" has sent everything out: a second one changes nothing
     void replaceTheme();
+    // Shows the "Chosen" mark on thumbnail `chosen` (1 to 5) only; other values mark none.
+    void mark(int chosen);
 
     ObjectRef thumbs[5];
     ObjectRef title, backButton;

@@ -26,8 +26,11 @@ void TilesScene::Update() {
 void TilesScene::tint(int chosen) {
     const ObjectRef* thumbs[] = {&elements.thumb1, &elements.thumb2, &elements.thumb3};
     for (int i = 0; i < 3; ++i)
-        if (GameObject* o = thumbs[i]->Get())
-            if (auto* img = o->GetComponent<Image>()) img->colour = (i + 1 == chosen) ? kChosen : kNotChosen;
+        if (GameObject* o = thumbs[i]->Get()) {
+            const bool on = i + 1 == chosen;
+            if (auto* img = o->GetComponent<Image>()) img->colour = on ? kChosen : kNotChosen;
+            if (GameObject* mark = o->FindChild("Chosen")) mark->SetActive(on);
+        }
 }
 
 void TilesScene::ButtonsCallback(const std::string& name) {

@@ -1,6 +1,6 @@
 #pragma once
 // The tile-set selection: a press on one of the three thumbnails stores the set at once and
-// dims the other two; "Back" (or Escape) flies everything out and returns to the main menu.
+// marks it as the chosen one; "Back" (or Escape) flies everything out and returns to the main menu.
 #include <string>
 
 #include "platform/Component.h"
@@ -16,8 +16,10 @@ class TilesScene : public Component {
 public:
     std::string command;  // the last press
 
+    // The chosen set's card shows its "Chosen" frame and tick; the others are dimmed a little,
+    // their pictures only (the names stay as bright as on the chosen card).
     static constexpr Color kChosen{1, 1, 1, 1};
-    static constexpr Color kNotChosen{0.5f, 0.5f, 0.5f, 1};
+    static constexpr Color kNotChosen{0.72f, 0.72f, 0.72f, 1};
 
     void Fields(FieldVisitor& v) override { v.Field("command", command); }
     [[nodiscard]] bool IsScreenController() const override { return true; }
@@ -29,7 +31,7 @@ public:
 
 private:
     bool leaving = false;  // "Back" has sent everything out: a second one changes nothing
-    // Dims every thumbnail and lights thumbnail `chosen` (1 to 3; other values light none).
+    // Marks thumbnail `chosen` (1 to 3) and dims the others; other values mark none.
     void tint(int chosen);
 
     screens::ThumbnailElements elements;

@@ -120,6 +120,25 @@ TEST_F(UiTest, ARelayoutKeepsAnOffsetGivenToAnElementAsAShareOfItsParent) {
     EXPECT_EQ(w->Find("Corner")->Position(), (Vec3{840, 80, 0}));
 }
 
+TEST(Text, AFloorKeepsSmallTextReadableInSmallWindowsAndLeavesLargerTextAlone) {
+    struct Case {
+        ScreenSize screen;
+        float fontSize, minSize, drawn;  // canvas units, pixels per 400 px of the shorter side, pixels
+    };
+    // A canvas 800 units high: 400x300 draws at 0.375 px a unit, 1280x800 at 1, 800x1280 at 1.6.
+    for (Case c : {Case{{400, 300}, 20, 0, 7.5f}, Case{{400, 300}, 20, 14, 10.5f}, Case{{1280, 800}, 20, 14, 28},
+                   Case{{1280, 800}, 40, 14, 40}, Case{{800, 1280}, 20, 14, 32}}) {
+        TestWorld w(c.screen);
+        json label = Widget("Label", {0, 0}, {1, 1}, {0, 0}, {0, 0},
+                            {{"Text", {{"text", "Jade"}, {"fontSize", c.fontSize}, {"minSize", c.minSize}}}});
+        ASSERT_TRUE(w.Scene("Text", {{"objects", json::array({{{"name", "Canvas"},
+                                                                 {"components", {{"Canvas", json::object()}}},
+                                                                 {"children", json::array({label})}}})}}));
+        EXPECT_FLOAT_EQ(w->Find("Label")->GetComponent<Text>()->DrawnSize(), c.drawn)
+            << c.screen.width << "x" << c.screen.height << " " << c.fontSize << " " << c.minSize;
+    }
+}
+
 TEST(GridLayout, ARowOnAWideScreenAColumnOrAnEvenGridOnATallOne) {
     struct Case {
         ScreenSize screen;

@@ -119,6 +119,7 @@ TEST_F(Helps, ShuffleKeepsTheSetOfPlacesAndTheirDrawOrders) {
 }
 
 TEST_F(Helps, AShuffleDuringAShuffleMovesOnlyTheTilesThatLanded) {
+    w.GS()->solvableShuffle = false;  // the plain shuffle; the winnable one lands the flight first
     w.B(4)->Shuffle({0, 0, 0}, {5, 5, 0});  // still on its way
     const Vec3 flying = w.B(4)->Motion().shuffleSecondPosition;
     std::set<std::pair<float, float>> landed;

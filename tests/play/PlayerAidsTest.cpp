@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "PlayFixture.h"
 #include "formcheck/Solver.h"
@@ -83,6 +84,32 @@ TEST(SolvableShuffle, EveryShuffleOfTheFirstFormsLeavesAWinnableBoard) {
             Shuffled(w);
             EXPECT_TRUE(WonByPlayouts(Plain(w))) << "fell back: " << w.log.Contains("no winnable arrangement");
         }
+    }
+}
+
+TEST(SolvableShuffle, PressedAgainMidFlightItLandsTheFlightAndKeepsTheWholeBoardWinnable) {
+    // A hurried player presses Shuffle twice in a row: the second press used to see only the tiles
+    // that had landed, found no arrangement for them and fell back to the random order.
+    PlayWorld w;
+    w.prefs.SetString("size", "Small");
+    w.prefs.SetInt("form", 1);
+    w.Open();
+    w.Settle();
+    w.GS()->shuffleBudget.milliseconds = 1e9;
+    std::set<std::pair<float, float>> places;
+    for (GameObject* o : w.Tiles()) places.insert({o->Position().x, o->Position().y});
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(testing::Message() << "double press " << k);
+        w.device.ticks += 7919 * (k + 1);
+        w.PressNow("Shuffle");
+        w.Step(12);
+        ASSERT_FALSE(AllInPlay(w)) << "the first shuffle still flies";
+        Shuffled(w);
+        EXPECT_FALSE(w.log.Contains("no winnable arrangement"));
+        EXPECT_TRUE(WonByPlayouts(Plain(w)));
+        std::set<std::pair<float, float>> now;
+        for (GameObject* o : w.Tiles()) now.insert({o->Position().x, o->Position().y});
+        EXPECT_EQ(now, places) << "every tile stands on a place of the layout";
     }
 }
 

@@ -46,8 +46,9 @@ TEST(FormScene, PanelsSlideInAndTheTitleComesDown) {
     const float d = 2200.f * s.w->DeltaTime();
     EXPECT_FLOAT_EQ(s.X("Panel1"), -0.5f * w + d);
     EXPECT_FLOAT_EQ(s.X("Panel2"), 1.5f * w - d);
-    EXPECT_EQ(s.Y("Panel1"), 0.63f * h);
-    EXPECT_EQ(s.Y("Panel2"), 0.37f * h);
+    // The panels share the room between the title and the back button: 0.51 to 0.86 h and 0.14 to 0.49 h.
+    EXPECT_NEAR(s.Y("Panel1"), 0.685f * h, 0.01f);
+    EXPECT_NEAR(s.Y("Panel2"), 0.315f * h, 0.01f);
     EXPECT_FLOAT_EQ(s.Y("Title"), 1.5f * h - 600.f * s.w->DeltaTime());
     s.w.Step(9);
     EXPECT_NEAR(s.Y("Title"), 1.5f * h - 600.f * 10 * s.w->DeltaTime(), 0.01f) << "600 pixels per second";

@@ -12,6 +12,11 @@ namespace {
 
 using test::ScreenWorld;
 
+// Where the layout rests a thumbnail: the row sits below the logo, not on the window's middle.
+float Home(ScreenWorld& s, const std::string& name) {
+    return s.w->Find(name)->GetComponent<RectTransform>()->LaidOutPosition().y;
+}
+
 TEST(MainScene, MakesTheStoredThemeAndFliesTheThumbnailsIn) {
     ScreenWorld s;
     s.w.prefs.SetInt("theme", 3);
@@ -24,13 +29,13 @@ TEST(MainScene, MakesTheStoredThemeAndFliesTheThumbnailsIn) {
     EXPECT_EQ(s.sounds.Take(), std::vector<std::string>{"shuh"});
     const float h = s.H();
     EXPECT_EQ(s.Y("Title"), 1.8f * h);
-    for (const char* t : {"Thumb1", "Thumb2", "Thumb3"}) EXPECT_EQ(s.Y(t), 1.8f * h) << t;
+    for (const char* t : {"Thumb1", "Thumb2", "Thumb3"}) EXPECT_EQ(s.Y(t), Home(s, t) + 1.3f * h) << t;
     // They land one after the other, about 0.55 s, 0.7 s and 0.85 s after the start.
     const double landed[3] = {0.55, 0.7, 0.85};
     const double t0 = s.w->Clock() - s.w->DeltaTime();
     for (int i = 0; i < 3; ++i) {
         std::string name = "Thumb" + std::to_string(i + 1);
-        ASSERT_TRUE(s.w.StepUntil([&] { return s.Y(name) == 0.5f * h; }, 120)) << name;
+        ASSERT_TRUE(s.w.StepUntil([&] { return s.Y(name) == Home(s, name); }, 120)) << name;
         EXPECT_NEAR(s.w->Clock() - t0, landed[i], 0.05) << name;
     }
     s.w.Step(60);
@@ -99,9 +104,9 @@ TEST(MainScene, APressFliesTheThumbnailsOutAndOpensItsScreen) {
             for (int i = 0; i < 3; ++i) {
                 std::string t = "Thumb" + std::to_string(i + 1);
                 if (c.delays[i] == 0) {
-                    EXPECT_GT(s.Y(t), 0.5f * s.H()) << c.name << " " << t;
+                    EXPECT_GT(s.Y(t), Home(s, t)) << c.name << " " << t;
                 } else {
-                    EXPECT_EQ(s.Y(t), 0.5f * s.H()) << c.name << " " << t;
+                    EXPECT_EQ(s.Y(t), Home(s, t)) << c.name << " " << t;
                 }
             }
             s.SecondsUntilSceneChange();
@@ -110,7 +115,7 @@ TEST(MainScene, APressFliesTheThumbnailsOutAndOpensItsScreen) {
         } else {
             s.w.Step(60);
             EXPECT_EQ(s.w->SceneName(), "MainScene");
-            for (const char* t : {"Thumb1", "Thumb2", "Thumb3"}) EXPECT_EQ(s.Y(t), 2.f * s.H()) << t;
+            for (const char* t : {"Thumb1", "Thumb2", "Thumb3"}) EXPECT_EQ(s.Y(t), Home(s, t) + 1.5f * s.H()) << t;
             s.PressNow("Play");
             EXPECT_EQ(s.w->SceneName(), "MainScene") << "later presses stay ignored";
         }
@@ -174,8 +179,8 @@ TEST(MainScene, APressInTheFirstFrameFindsTheScreenStarted) {
     const float h = s.H();
     s.w.Step(12);
     // The thumbnails fly out from above the screen, never down onto it.
-    for (const char* t : {"Thumb1", "Thumb2", "Thumb3"}) EXPECT_GE(s.Y(t), 1.8f * h - 1) << t;
-    EXPECT_GT(s.Y("Thumb1"), 1.8f * h + 1) << "Thumb1 leaves at once";
+    for (const char* t : {"Thumb1", "Thumb2", "Thumb3"}) EXPECT_GE(s.Y(t), Home(s, t) + 1.3f * h - 1) << t;
+    EXPECT_GT(s.Y("Thumb1"), Home(s, "Thumb1") + 1.3f * h + 1) << "Thumb1 leaves at once";
     const double seconds = s.SecondsUntilSceneChange();
     EXPECT_EQ(s.w->SceneName(), "ModeScene");
     EXPECT_NEAR(seconds + 13.0 / 60.0, 0.65, 0.05);
@@ -189,7 +194,7 @@ TEST(MainScene, AResizeKeepsWhatTheScreenPlacedAndMovesInFlightEndOnTheNewLayout
     s.w.Step();
     EXPECT_EQ(s.Y("Title"), 1.8f * 900) << "the hidden title stays out of sight";
     s.w.Step(60);
-    for (const char* t : {"Thumb1", "Thumb2", "Thumb3"}) EXPECT_NEAR(s.Y(t), 0.5f * 900, 0.01f) << t;
+    for (const char* t : {"Thumb1", "Thumb2", "Thumb3"}) EXPECT_NEAR(s.Y(t), Home(s, t), 0.01f) << t;
 
     // Turned upright in the middle of the exit: everything still leaves and the next screen opens.
     s.w.Press("Tiles");

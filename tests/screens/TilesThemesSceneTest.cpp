@@ -21,6 +21,14 @@ std::vector<Color> Tints(ScreenWorld& s) {
 
 constexpr Color kOn = TilesScene::kChosen, kOff = TilesScene::kNotChosen;
 
+// The chosen card, and only it, shows its frame and tick.
+void ExpectMarks(ScreenWorld& s, const std::vector<Color>& tints) {
+    for (int i = 0; i < 3; ++i) {
+        GameObject* thumb = s.w->Find("Thumb" + std::to_string(i + 1));
+        EXPECT_EQ(thumb->FindChild("Chosen")->ActiveSelf(), tints[static_cast<size_t>(i)] == kOn) << thumb->name;
+    }
+}
+
 TEST(TilesScene, MarksTheStoredSet) {
     struct Case {
         int stored;  // 0: absent
@@ -32,6 +40,7 @@ TEST(TilesScene, MarksTheStoredSet) {
         if (c.stored) s.w.prefs.SetInt("tiles", c.stored);
         s.Open("TilesScene");
         EXPECT_EQ(Tints(s), c.tints) << c.stored;
+        ExpectMarks(s, c.tints);
         EXPECT_EQ(s.Y("Thumb1"), 1.7f * s.H());
         s.w.Step(70);
         EXPECT_EQ(s.Y("Thumb3"), 0.5f * s.H());
@@ -51,6 +60,7 @@ TEST(TilesScene, APressStoresFlushesAndRetints) {
         EXPECT_EQ(s.w->GetPreferences().GetInt("tiles"), 3);
         EXPECT_FALSE(s.w->GetPreferences().Dirty()) << "flushed at once";
         EXPECT_EQ(Tints(s), (std::vector<Color>{kOff, kOff, kOn}));
+        ExpectMarks(s, {kOff, kOff, kOn});
     }
     s.w.Step(30);
     EXPECT_EQ(s.Y("Thumb3"), 0.5f * s.H()) << "nothing moves";
@@ -106,6 +116,23 @@ TEST(ThemesScene, EntryTimingAndPlaces) {
     EXPECT_EQ(s.Y("ButtonBack"), 0.08f * h);
 }
 
+// The theme cards that show the "Chosen" mark, by number.
+std::vector<int> MarkedThemes(ScreenWorld& s) {
+    std::vector<int> out;
+    for (int i = 1; i <= 5; ++i)
+        if (s.w->Find("Thumb" + std::to_string(i))->FindChild("Chosen")->ActiveSelf()) out.push_back(i);
+    return out;
+}
+
+TEST(ThemesScene, TheShownThemeIsMarked) {
+    for (auto [stored, marked] : {std::pair{0, 1}, std::pair{4, 4}, std::pair{9, 1}}) {
+        ScreenWorld s;
+        if (stored) s.w.prefs.SetInt("theme", stored);
+        s.Open("ThemesScene");
+        EXPECT_EQ(MarkedThemes(s), std::vector<int>{marked}) << stored;
+    }
+}
+
 std::string ShownTheme(ScreenWorld& s) {
     GameObject* shown = nullptr;
     for (auto& o : s.w->Objects())
@@ -129,6 +156,7 @@ TEST(ThemesScene, APressReplacesTheThemeAtOnce) {
             EXPECT_FALSE(s.w->GetPreferences().Dirty());
             EXPECT_EQ(s.ThemeObjects(), 1) << "the old theme object goes";
             EXPECT_EQ(ShownTheme(s), "Images/Themes/background" + std::to_string(pick));
+            EXPECT_EQ(MarkedThemes(s), std::vector<int>{pick});
             Vec3 scale{};
             for (auto& o : s.w->Objects())
                 if (o->tag == "Theme" && !o->PendingRemoval()) scale = o->FindChild("Background")->LocalScale();

@@ -1,14 +1,20 @@
 // Every screen at every window shape, checked over the state dump's rectangles: what the player
 // should see lies inside the window, buttons do not overlap, text is large enough to read, the
 // board's tiles keep clear of the button bar, the timer and the tray, and the hidden main-menu
-// title stays hidden.
+// title stays hidden. Each menu card names itself in live text, and the text of the menus fits its
+// place on one line and stays on its card, measured with the game's own fonts.
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "play/BoardModel.h"
 #include "play/GameScene.h"
 #include "screens/Menu.h"
 #include "screens/ScreenWorld.h"
@@ -92,7 +98,7 @@ void CheckScreen(const json& state, const std::string& where) {
         if (isButton) buttons.push_back(b);
         if (isTile) tiles.push_back(b);
         if (comps.contains("Text") && !(*o)["text"].get<std::string>().empty() && d.Inside(b)) {
-            const float px = comps["Text"]["fontSize"].get<float>() * (*o)["scale"][1].get<float>();
+            const float px = (*o)["textSize"].get<float>();
             EXPECT_GE(px, minText) << where << ": the text of " << b.name << " is " << px << " px high";
         }
     }
@@ -116,6 +122,90 @@ void CheckScreen(const json& state, const std::string& where) {
     }
 }
 
+// Measures text as the painter lays it out: one line of one of the game's fonts at a pixel size.
+class FontRuler {
+public:
+    FontRuler() {
+        if (TTF_WasInit() == 0) ready = TTF_Init() == 0;
+    }
+    ~FontRuler() {
+        for (auto& [path, font] : fonts)
+            if (font) TTF_CloseFont(font);
+    }
+    FontRuler(const FontRuler&) = delete;
+    FontRuler& operator=(const FontRuler&) = delete;
+    // Width and line height of `text` drawn `px` pixels high in `font` ("fonts/DejaVuSans-Bold");
+    // nothing when the font cannot be opened.
+    [[nodiscard]] std::optional<std::pair<float, float>> Size(const std::string& font, const std::string& text, float px) {
+        auto it = fonts.find(font);
+        if (it == fonts.end())
+            it = fonts.emplace(font, TTF_OpenFont((std::string(TWINSTACK_ASSET_DIR) + "/" + font + ".ttf").c_str(), kPx)).first;
+        int w = 0, h = 0;
+        if (!ready || !it->second || TTF_SizeUTF8(it->second, text.c_str(), &w, &h) != 0) return std::nullopt;
+        const float k = px / static_cast<float>(kPx);
+        return std::pair{static_cast<float>(w) * k, static_cast<float>(h) * k};
+    }
+
+private:
+    static constexpr int kPx = 200;  // large, so that hinting hardly changes the proportions
+    bool ready = true;
+    std::map<std::string, TTF_Font*> fonts;
+};
+
+// Every shown line of text fits its box on one line (a wider one would break into lines the
+// layout has no room for), and text laid on a picture (a card, a form button) stays on it.
+void CheckTextFits(const json& state, const std::string& where) {
+    static FontRuler ruler;
+    Dump d(state);
+    for (const json* o : d.Shown()) {
+        const auto& comps = (*o)["components"];
+        if (!comps.contains("Text")) continue;
+        const std::string text = (*o)["text"].get<std::string>();
+        if (text.empty() || text.find('\n') != std::string::npos) continue;
+        const Box box = Dump::BoxOf(*o);
+        const auto size = ruler.Size(comps["Text"]["font"].get<std::string>(), text, (*o)["textSize"].get<float>());
+        ASSERT_TRUE(size) << where << ": the font of " << box.name << " cannot be measured";
+        const auto [w, h] = *size;
+        EXPECT_LE(w, box.w + 0.5f) << where << ": \"" << text << "\" (" << w << " px) is wider than its place (" << box.w
+                                   << " px) and would break into lines";
+        const json* parent = (*o)["parent"].is_string() ? d.Find((*o)["parent"].get<std::string>()) : nullptr;
+        if (!parent || !(*parent)["components"].contains("Image") || !parent->contains("rect")) continue;
+        const Box card = Dump::BoxOf(*parent);
+        const float cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+        constexpr float e = 0.5f;
+        EXPECT_TRUE(cx - w / 2 >= card.x - e && cy - h / 2 >= card.y - e && cx + w / 2 <= card.x + card.w + e &&
+                    cy + h / 2 <= card.y + card.h + e)
+            << where << ": \"" << text << "\" reaches past " << card.name;
+    }
+}
+
+// Every card of a menu (the objects "Thumb1", "Thumb2", ...) carries its name, in order, as live
+// text of its own; a name baked into the card's picture has none. Its size and fit are checked
+// with all other text.
+void CheckCardLabels(const json& state, const std::string& where, const std::vector<std::string>& names) {
+    Dump d(state);
+    std::vector<std::string> shown;
+    for (const json* o : d.Shown()) {
+        const std::string name = (*o)["name"].get<std::string>();
+        if (name.size() < 6 || name.rfind("Thumb", 0) != 0 || !std::isdigit(static_cast<unsigned char>(name[5]))) continue;
+        const json* label = nullptr;
+        for (const json* c : d.Shown())
+            if ((*c)["parent"] == name && (*c)["components"].contains("Text") && !(*c)["text"].get<std::string>().empty())
+                label = c;
+        if (label) shown.push_back((*label)["text"].get<std::string>());
+        else ADD_FAILURE() << where << ": the card " << name << " shows no name of its own";
+    }
+    EXPECT_EQ(shown, names) << where;
+}
+
+// The names the cards of each menu show, left to right and top to bottom.
+const std::map<std::string, std::vector<std::string>> kCardNames = {
+    {"MainScene", {"Play", "Themes", "Tiles"}},
+    {"ModeScene", {"Small", "Medium", "Large"}},
+    {"TilesScene", {"Ivory", "Jade", "Contrast"}},
+    {"ThemesScene", {"Sand", "Lagoon", "Slate", "Dusk", "Sage"}},
+};
+
 std::string Where(const std::string& screen, ScreenSize s) {
     return screen + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
 }
@@ -125,13 +215,31 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
         for (const char* scene :
              {"MainScene", "ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene"}) {
             ScreenWorld s(size);
+            // Every form has a record, of the widest kind, so that the form lists show their times.
+            for (const BoardSize& b : kBoardSizes)
+                for (int form = 1; form <= 8; ++form)
+                    s.w.prefs.SetFloat(std::string("bestTime") + b.name + std::to_string(form), 59 * 60 + 59);
             s.Open(scene);
             s.w.Step(180);  // every entry has ended
             const json state = s.w->DumpState();
             CheckScreen(state, Where(scene, size));
+            CheckTextFits(state, Where(scene, size));
+            if (auto names = kCardNames.find(scene); names != kCardNames.end())
+                CheckCardLabels(state, Where(scene, size), names->second);
             if (std::string(scene) == "MainScene") {
-                const Box title = Dump::BoxOf(*Dump(state).Find("Title"));
+                const Dump d(state);
+                const Box title = Dump::BoxOf(*d.Find("Title"));
                 EXPECT_GE(title.y, static_cast<float>(size.height)) << Where(scene, size) << ": the title shows";
+                // The cards sit in the middle of the room the logo leaves, not in its upper half.
+                float top = 0, bottom = d.H;
+                for (const char* t : {"Thumb1", "Thumb2", "Thumb3"}) {
+                    const Box b = Dump::BoxOf(*d.Find(t));
+                    top = std::max(top, b.y + b.h);
+                    bottom = std::min(bottom, b.y);
+                }
+                const float above = Dump::BoxOf(*d.Find("Logo")).y - top;
+                EXPECT_GT(above, 0) << Where(scene, size) << ": the cards reach the logo";
+                EXPECT_NEAR(above, bottom, 0.06f * d.H) << Where(scene, size) << ": room above and below the cards";
             }
         }
     }

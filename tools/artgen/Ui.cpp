@@ -149,12 +149,12 @@ Canvas iconButton(const Glyph& g) {
     return c;
 }
 
-Canvas thumbCard(const std::string& label) {
+// A menu card with an empty name band near its foot: the game writes the name on the band as
+// text, so that it stays sharp and readable at any window size.
+Canvas thumbCard() {
     Canvas c(360, 400);
     card(c, 180, 196, 165, 185, 30, 7);
-    // label band
     c.fill([](float x, float y) { return sd::box(x, y, 180, 330, 140, 36, 18); }, linear(kTealLight, kTealDark, 0, 294, 0, 366));
-    c.text(label, 180, 330, 38, kCream, true);
     return c;
 }
 
@@ -297,20 +297,20 @@ bool writeUi(const std::string& dirS) {
     }
     // Main-menu thumbnails.
     {
-        Canvas c = thumbCard("Play");
+        Canvas c = thumbCard();
         Canvas mini = makeMiniBoard(1, 0.28f, 3);
         c.draw(mini, 180 - mini.width() * 0.5f, 160 - mini.height() * 0.5f);
         save(c, "thumb_play");
     }
     {
-        Canvas c = thumbCard("Tiles");
+        Canvas c = thumbCard();
         drawTileAt(c, 3, "wind_1", 250, 150, 0.72f);
         drawTileAt(c, 2, "bamboo_5", 180, 140, 0.72f);
         drawTileAt(c, 1, "flower_1", 110, 150, 0.72f);
         save(c, "thumb_tiles");
     }
     {
-        Canvas c = thumbCard("Themes");
+        Canvas c = thumbCard();
         for (int t = 1; t <= 5; t++) {
             Canvas bg = makeBackground(t, 120, 150);
             bg.mask([](float x, float y) { return sd::box(x, y, 60, 75, 58, 73, 14); });
@@ -328,29 +328,27 @@ bool writeUi(const std::string& dirS) {
             float tile;
         } sizes[] = {{"Small", 4, 3, 2, 40}, {"Medium", 5, 4, 3, 34}, {"Large", 7, 5, 4, 28}};
         for (auto& s : sizes) {
-            Canvas c = thumbCard(s.name);
+            Canvas c = thumbCard();
             boardSilhouette(c, 180, 160, s.cols, s.rows, s.layers, s.tile);
             std::string n = s.name;
             for (auto& ch : n) ch = char(std::tolower(ch));
             save(c, "thumb_" + n);
         }
     }
-    // Tile-set previews.
+    // Tile-set previews (the scenes name them Ivory, Jade and Contrast).
     {
-        const char* names[] = {"Ivory", "Jade", "Contrast"};
         for (int set = 1; set <= 3; set++) {
-            Canvas c = thumbCard(names[set - 1]);
+            Canvas c = thumbCard();
             drawTileAt(c, set, "dragon_1", 250, 150, 0.68f);
             drawTileAt(c, set, "dot_5", 180, 140, 0.68f);
             drawTileAt(c, set, "bamboo_3", 110, 150, 0.68f);
             save(c, "thumb_set" + std::to_string(set));
         }
     }
-    // Theme previews: the background in a window of the card.
+    // Theme previews: the background in a window of the card (Sand, Lagoon, Slate, Dusk, Sage).
     {
-        const char* names[] = {"Sand", "Lagoon", "Slate", "Dusk", "Sage"};
         for (int t = 1; t <= 5; t++) {
-            Canvas c = thumbCard(names[t - 1]);
+            Canvas c = thumbCard();
             Canvas bg = makeBackground(t, 300, 250);
             Canvas mini = makeMiniBoard(((t + 1) % 3) + 1, 0.2f, t + 10);
             bg.draw(mini, 150 - mini.width() * 0.5f, 125 - mini.height() * 0.5f);
