@@ -9,13 +9,12 @@ namespace ts {
 
 using json = nlohmann::ordered_json;
 
-bool Engine::HitUi(Vec2 pixel, std::string& pressed) const {
+GameObject* Engine::UiAt(Vec2 pixel) const {
     // The topmost widget under the pointer: later canvases and later elements lie on top.
     struct Hit {
         int canvasOrder;
         uint64_t seq;
         GameObject* o;
-        bool button;
     };
     std::vector<Hit> hits;
     uint64_t seq = 0;
@@ -35,13 +34,19 @@ bool Engine::HitUi(Vec2 pixel, std::string& pressed) const {
         auto* canvas = root->GetComponent<Canvas>();
         int corder = canvas ? canvas->order : 0;
         if (corder < 0) continue;  // behind the world
-        hits.push_back({corder, seq, o.get(), isButton});
+        hits.push_back({corder, seq, o.get()});
     }
-    if (hits.empty()) return false;
+    if (hits.empty()) return nullptr;
     auto top = std::max_element(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return a.canvasOrder != b.canvasOrder ? a.canvasOrder < b.canvasOrder : a.seq < b.seq;
     });
-    if (top->button) pressed = top->o->name;
+    return top->o;
+}
+
+bool Engine::HitUi(Vec2 pixel, std::string& pressed) const {
+    GameObject* top = UiAt(pixel);
+    if (!top) return false;
+    if (auto* b = top->GetComponent<Button>(); b && b->Enabled() && b->interactable) pressed = top->name;
     return true;
 }
 

@@ -55,7 +55,8 @@ void GameScene::KeepGame() {
     for (const UndoStep& step : history) {
         SavedGame::Step s{step.shuffle, {}};
         for (const TileRecord& r : step.tiles)
-            s.tiles.push_back({static_cast<int>(r.id), r.localPosition, r.localScale, r.order, r.type, r.layer, r.side});
+            s.tiles.push_back(
+                {static_cast<int>(r.id), r.localPosition, r.localScale, r.order, r.type, r.layer, r.side});
         g.history.push_back(std::move(s));
     }
     if (WriteSavedGame(engine(), g))
@@ -142,8 +143,10 @@ bool GameScene::restoreGame() {
         for (const auto& t : g->tray)
             if (untold(t)) matchOrder[static_cast<size_t>(t.id)] = matchCount;
     }
-    for (const auto& t : g->tray)
-        if (Bone* b = BoneOf(tileRefs[static_cast<size_t>(t.id)].Get())) b->taken = matchOrder[static_cast<size_t>(t.id)];
+    for (const auto& t : g->tray) {
+        const auto id = static_cast<size_t>(t.id);
+        if (Bone* b = BoneOf(tileRefs[id].Get())) b->taken = matchOrder[id];
+    }
     tileSetInUse = g->tileSet;
     time = g->time;
     undos = g->undos;

@@ -223,23 +223,30 @@ TEST(Panel, APanelOverTheGameHoldsTheClockAndNothingReachesTheBoardBehindIt) {
         w.Wheel(2);
         w.Step(2);
         EXPECT_EQ(w.GS()->zoomStep, zoom) << "the wheel zooms nothing behind the panel";
-        const Vec2 start = PixelOf(w, w.Tile(12));
+        // Presses on a tile beside the panel's content, where none of the panel's controls lie.
+        GameObject* beside = w.Tile(0);
+        for (GameObject* o : w.Tiles())
+            if (std::abs(PixelOf(w, o).x - 180) < std::abs(PixelOf(w, beside).x - 180)) beside = o;
+        const Vec2 start = PixelOf(w, beside);
         Event(w, InputEvent::Type::PointerDown, start, 1);
-        Move(w, {start.x - 100, start.y}, 2);
-        Event(w, InputEvent::Type::PointerUp, {start.x - 100, start.y}, 3);
+        Move(w, {start.x + 40, start.y}, 2);
+        Event(w, InputEvent::Type::PointerUp, {start.x + 40, start.y}, 3);
         w.Step(3);
         EXPECT_EQ(w->GetCamera().position.x, camera.x) << "a drag moves no board";
-        GameObject* end = w.Tile(25);
-        Event(w, InputEvent::Type::PointerDown, PixelOf(w, end), 1);
-        Event(w, InputEvent::Type::PointerUp, PixelOf(w, end), 2);
+        Event(w, InputEvent::Type::PointerDown, PixelOf(w, beside), 1);
+        Event(w, InputEvent::Type::PointerUp, PixelOf(w, beside), 2);
         w.Step(2);
         EXPECT_EQ(w.GS()->firstBone.Get(), nullptr) << "a tap takes no tile";
+        EXPECT_FALSE(beside->GetComponent<Bone>()->Motion().wrongRotation) << "nor shakes one";
         for (const char* k : {"right", "enter", "h", "s", "p", "plus", "u"}) Key(w, k);
         EXPECT_EQ(w.GS()->CursorTile(), nullptr) << "keys reach no board";
         EXPECT_FALSE(w.GS()->paused);
         EXPECT_EQ(w.GS()->zoomStep, zoom);
         EXPECT_EQ(w.GS()->UndoSteps(), 0u) << "no shuffle";
         EXPECT_FALSE(w.GS()->NoMovesShown()) << "no hint (this row has no free pair to show)";
+        Move(w, w->Find("Hint")->GetComponent<RectTransform>()->ScreenRect().Center());
+        w.Step(40);
+        EXPECT_EQ(w->FindComponent<Tooltips>()->Showing(), "") << "the buttons beneath show no tooltip";
         EXPECT_EQ(w.GS()->time, t);
 
         c.close(w);
