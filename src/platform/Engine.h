@@ -135,6 +135,12 @@ public:
     [[nodiscard]] const std::vector<InputEvent>& FrameEvents() const { return events; }
     // Nothing of this frame's input reaches the game (an overlay above it took it).
     void ConsumeInput();
+    // The topmost active widget that takes a press at `pixel` (an interactable button, or an image
+    // that blocks presses), on a canvas in front of the world; nullptr over the world itself.
+    [[nodiscard]] GameObject* UiAt(Vec2 pixel) const;
+    // The topmost active widget that takes presses over the whole screen (a modal panel's shade, a
+    // dialog's dim, a pause cover), on a canvas in front of the world; nullptr when none does.
+    [[nodiscard]] GameObject* ScreenCover() const;
     [[nodiscard]] ScreenSize Screen() const { return screen; }
     [[nodiscard]] Camera& GetCamera() { return camera; }
     [[nodiscard]] const Camera& GetCamera() const { return camera; }

@@ -9,13 +9,12 @@ namespace ts {
 
 using json = nlohmann::ordered_json;
 
-bool Engine::HitUi(Vec2 pixel, std::string& pressed) const {
+GameObject* Engine::UiAt(Vec2 pixel) const {
     // The topmost widget under the pointer: later canvases and later elements lie on top.
     struct Hit {
         int canvasOrder;
         uint64_t seq;
         GameObject* o;
-        bool button;
     };
     std::vector<Hit> hits;
     uint64_t seq = 0;
@@ -35,14 +34,47 @@ bool Engine::HitUi(Vec2 pixel, std::string& pressed) const {
         auto* canvas = root->GetComponent<Canvas>();
         int corder = canvas ? canvas->order : 0;
         if (corder < 0) continue;  // behind the world
-        hits.push_back({corder, seq, o.get(), isButton});
+        hits.push_back({corder, seq, o.get()});
     }
-    if (hits.empty()) return false;
+    if (hits.empty()) return nullptr;
     auto top = std::max_element(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return a.canvasOrder != b.canvasOrder ? a.canvasOrder < b.canvasOrder : a.seq < b.seq;
     });
-    if (top->button) pressed = top->o->name;
+    return top->o;
+}
+
+bool Engine::HitUi(Vec2 pixel, std::string& pressed) const {
+    GameObject* top = UiAt(pixel);
+    if (!top) return false;
+    if (auto* b = top->GetComponent<Button>(); b && b->Enabled() && b->interactable) pressed = top->name;
     return true;
+}
+
+GameObject* Engine::ScreenCover() const {
+    const Rect whole{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    constexpr float kSlack = 0.5f;  // a rectangle laid out to the screen's edges, give or take rounding
+    GameObject* top = nullptr;
+    int topOrder = 0;
+    for (auto& o : objects) {
+        if (!o->ActiveInHierarchy()) continue;
+        auto* rt = o->GetComponent<RectTransform>();
+        if (!rt) continue;
+        auto* b = o->GetComponent<Button>();
+        auto* img = o->GetComponent<Image>();
+        if (!(b && b->Enabled() && b->interactable) && !(img && img->Enabled() && img->raycastTarget)) continue;
+        const Rect r = rt->ScreenRect();
+        if (r.minX > whole.minX + kSlack || r.minY > whole.minY + kSlack || r.maxX < whole.maxX - kSlack ||
+            r.maxY < whole.maxY - kSlack)
+            continue;
+        const GameObject* root = o.get();
+        while (root->Parent()) root = root->Parent();
+        auto* canvas = root->GetComponent<Canvas>();
+        const int order = canvas ? canvas->order : 0;
+        if (order < 0) continue;  // behind the world
+        // Later canvases and later elements lie on top, as for taps.
+        if (!top || order >= topOrder) top = o.get(), topOrder = order;
+    }
+    return top;
 }
 
 bool Engine::PressButton(const std::string& name) {

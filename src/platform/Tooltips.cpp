@@ -19,15 +19,10 @@ void Tooltips::Start() {
 }
 
 std::string Tooltips::tooltipAt(Vec2 pixel) const {
-    // The topmost button under the pointer: later objects lie over earlier ones.
-    std::string tip;
-    for (auto& o : engine().Objects()) {
-        if (!o->ActiveInHierarchy()) continue;
-        auto* b = o->GetComponent<Button>();
-        auto* rt = o->GetComponent<RectTransform>();
-        if (b && rt && b->Enabled() && rt->ScreenRect().Contains(pixel)) tip = b->tooltip;
-    }
-    return tip;
+    // The widget a press there would reach: a button under a panel or a pause cover has no say.
+    GameObject* top = engine().UiAt(pixel);
+    auto* b = top ? top->GetComponent<Button>() : nullptr;
+    return b ? b->tooltip : std::string();
 }
 
 std::string Tooltips::Showing() const {

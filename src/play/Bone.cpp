@@ -34,6 +34,7 @@ void Bone::Fields(FieldVisitor& v) {
     v.Field("group", group);
     v.Field("layer", layer);
     v.Field("active", active);
+    v.Field("taken", taken);
 }
 
 void Bone::Awake() { spriteRenderer = gameObject().GetComponent<SpriteRenderer>(); }
@@ -155,15 +156,22 @@ void Bone::Land() {
     EventManager::Sound("box", 1.f);
 
     // The previous pair leaves the tray; this tile's partner stays even if it has not landed yet.
+    // A pair taken before the one already lying there (its way to the tray was longer) leaves
+    // instead: the tray shows the pair taken last.
     GameObject* partner = boundedBone.Get();
-    int removed = 0;
+    std::vector<GameObject*> previous;
     for (GameObject* t : engine().FindAllWithTag(kTileTag)) {
         if (t == &gameObject() || t == partner) continue;
         Bone* b = t->GetComponent<Bone>();
         if (!b || !b->inBox) continue;
-        engine().Destroy(t);
-        if (++removed == 2) break;
+        if (taken > 0 && b->taken > taken) {
+            engine().Destroy(&gameObject());
+            if (partner) engine().Destroy(partner);
+            return;
+        }
+        previous.push_back(t);
     }
+    for (size_t k = 0; k < previous.size() && k < 2; ++k) engine().Destroy(previous[k]);
 }
 
 Routine Bone::MoveToBox() {

@@ -54,6 +54,7 @@ public:
     int group = 0;           // 2 flowers, 3 seasons, 0 otherwise
     int layer = 0;           // the editor's layer index; no play rule reads it
     bool active = true;      // on the board and in play
+    int taken = 0;           // when its pair was taken (1, 2, ... in play order); 0 if not known
 
     void Fields(FieldVisitor& v) override;
     void Awake() override;

@@ -88,7 +88,9 @@ void GameScene::Update() {
     if (const ScreenSize now = engine().Screen(); now.width != placedFor.width || now.height != placedFor.height)
         refit();
     const Input& in = engine().GetInput();
-    if (in.backDown && !engine().Find("CrossPromo"))
+    const bool panel = inputTo() == InputTo::Panel;
+    // The promotion panel answers the back key itself, even while it waits unseen for its feed.
+    if (in.backDown && !panel && !engine().Find("CrossPromo"))
         engine().LoadScene(FormListScene(engine()));
     // A hidden window may never come back (the system ends the program): keep the game now.
     if (in.hidden && !wasHidden) KeepGame();
@@ -96,19 +98,38 @@ void GameScene::Update() {
     showCounters();
     if (finished) return;
 
-    if (in.KeyDown("p")) SetPaused(!paused);
-    if (in.KeyDown("ctrl+z")) Undo();
-    if (keyboardPlay) handleKeys(in);
+    if (!panel) {
+        if (in.KeyDown("p")) SetPaused(!paused);
+        if (in.KeyDown("ctrl+z")) Undo();
+        if (keyboardPlay) handleKeys(in);
+    }
 
-    // The clock of the game stops while the window can't be seen (minimised, hidden) and while
-    // the player pauses.
-    if (!in.hidden && !paused) time += engine().DeltaTime();
+    // Asked again: a key may just have paused or resumed. The clock of the game stops while the
+    // window can't be seen (minimised, hidden), while the player pauses and under a panel.
+    const bool board = inputTo() == InputTo::Board;
+    if (!in.hidden && board) time += engine().DeltaTime();
     if (GameObject* label = timeLabel.Get())
         if (auto* text = label->GetComponent<Text>()) text->text = FormatTime(time);
 
     if (movesCheckDue) checkMoves();
-    if (!paused) handlePointer(in);
-    else pressing = panning = false;
+    if (board) {
+        handlePointer(in);
+    } else {
+        // A press or wheel turn begun on the board ends with the cover: it is no tap or drag later.
+        pressing = panning = false;
+        wheelRest = 0;
+    }
+}
+
+GameScene::InputTo GameScene::inputTo() const {
+    // The game's own covers leave the screen its keys: the pause cover (P goes on, Escape leaves)
+    // and, once the board is finished, the dim behind the finish dialog. Any other cover over the
+    // whole screen is a panel laid over the game: the promotion panel, a dialog during play.
+    if (const GameObject* cover = engine().ScreenCover()) {
+        const bool own = cover->name == "PauseCover" || (finished && cover->name == "Fade");
+        if (!own) return InputTo::Panel;
+    }
+    return paused || finished ? InputTo::Screen : InputTo::Board;
 }
 
 void GameScene::onBacklight() {

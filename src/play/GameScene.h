@@ -148,6 +148,11 @@ private:
     [[nodiscard]] bool hasProgress() const;
     bool restoreGame();
     // -- keyboard, wheel, drag
+    // Who this frame's input is for: the board (taps, drags, the wheel, keys; the clock runs), the
+    // screen alone (its own keys while paused or finished), or a panel laid over the game, which
+    // takes all of it and holds the clock as a pause does.
+    enum class InputTo { Board, Screen, Panel };
+    [[nodiscard]] InputTo inputTo() const;
     void handlePointer(const Input& in);
     void handleKeys(const Input& in);
     void moveCursor(Vec2 direction);
@@ -177,12 +182,19 @@ private:
         int order = 0;
         int type = 0, group = 0, layer = 0;
         std::string sprite;
+        float side = 0;         // a matched tile's tray slot (-1 left, +1 right); 0 before it flew
     };
     struct UndoStep {
         bool shuffle = false;   // a shuffle (every tile it moved), else one matched pair
         std::vector<TileRecord> tiles;
     };
     [[nodiscard]] TileRecord recordOf(GameObject* tile) const;
+    // A tile made again from its record under `parent` (undo), at its recorded place; nullptr when
+    // it cannot be made.
+    GameObject* remakeTile(const TileRecord& r, GameObject* parent);
+    // Lays the pair taken last (the newest pair step left in the history) back in the tray where a
+    // later landing removed it; the tray is left empty when no pair is taken.
+    void showTrayPair();
 
     ScreenSize placedFor{};  // the screen the tray was last placed for
     Rect boardAtOne{};       // the dealt board around the form root at the form's own scale

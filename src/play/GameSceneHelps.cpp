@@ -214,23 +214,52 @@ void GameScene::Undo() {
         } else if (GameObject* box = engine().Find("Box")) {
             from = box->Position();
         }
-        nlohmann::ordered_json desc = {
-            {"prefab", "Prefabs/Bone"},
-            {"position", {r.localPosition.x, r.localPosition.y, r.localPosition.z}},
-            {"scale", {r.localScale.x, r.localScale.y, r.localScale.z}},
-            {"components",
-             {{"SpriteRenderer", {{"sprite", r.sprite}, {"order", r.order}}},
-              {"Bone", {{"type", r.type}, {"group", r.group}, {"layer", r.layer}}}}}};
-        GameObject* made = engine().InstantiateJson(desc, parent, "undo");
+        if (r.id < matchOrder.size()) matchOrder[r.id] = 0;
+        GameObject* made = remakeTile(r, parent);
         if (!made) continue;
-        tileRefs[r.id] = made;
         if (Bone* b = BoneOf(made)) {
             made->SetPosition({from.x, from.y, place.z});
             b->MoveToPosition(place);
         }
     }
+    // The tray looks as it would had the undone pair never been taken.
+    if (!step.shuffle) showTrayPair();
     Backlight(step.shuffle ? 1.f : 0.6f, false);
     movesCheckDue = true;
+}
+
+GameObject* GameScene::remakeTile(const TileRecord& r, GameObject* parent) {
+    nlohmann::ordered_json desc = {
+        {"prefab", "Prefabs/Bone"},
+        {"position", {r.localPosition.x, r.localPosition.y, r.localPosition.z}},
+        {"scale", {r.localScale.x, r.localScale.y, r.localScale.z}},
+        {"components",
+         {{"SpriteRenderer", {{"sprite", r.sprite}, {"order", r.order}}},
+          {"Bone", {{"type", r.type}, {"group", r.group}, {"layer", r.layer}}}}}};
+    GameObject* made = engine().InstantiateJson(desc, parent, "undo");
+    if (made && r.id < tileRefs.size()) tileRefs[r.id] = made;
+    return made;
+}
+
+void GameScene::showTrayPair() {
+    auto last = std::find_if(history.rbegin(), history.rend(), [](const UndoStep& s) { return !s.shuffle; });
+    if (last == history.rend()) return;
+    for (size_t k = 0; k < last->tiles.size(); ++k) {
+        const TileRecord& r = last->tiles[k];
+        if (r.id >= tileRefs.size()) continue;
+        // Still about (in the tray, or on its way there): it shows by itself.
+        if (GameObject* o = tileRefs[r.id].Get(); o && !o->PendingRemoval() && BoneOf(o)) continue;
+        GameObject* parent = r.parent.Get();
+        if (!parent) parent = Form.Get();
+        if (!parent) continue;
+        GameObject* made = remakeTile(r, parent);
+        if (Bone* b = BoneOf(made)) {
+            // A record from before tray slots were kept: the pair's first tile took the left slot.
+            const float side = r.side != 0 ? r.side : (k == 0 ? -1.f : 1.f);
+            b->RestInTray(side);
+            b->taken = matchOrder[r.id];
+        }
+    }
 }
 
 void GameScene::SetPaused(bool on) {

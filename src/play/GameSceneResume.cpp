@@ -55,7 +55,8 @@ void GameScene::KeepGame() {
     for (const UndoStep& step : history) {
         SavedGame::Step s{step.shuffle, {}};
         for (const TileRecord& r : step.tiles)
-            s.tiles.push_back({static_cast<int>(r.id), r.localPosition, r.localScale, r.order, r.type, r.layer});
+            s.tiles.push_back(
+                {static_cast<int>(r.id), r.localPosition, r.localScale, r.order, r.type, r.layer, r.side});
         g.history.push_back(std::move(s));
     }
     if (WriteSavedGame(engine(), g))
@@ -99,8 +100,6 @@ bool GameScene::restoreGame() {
         } else if (const SavedGame::Tile* t = inTray[id]) {
             face(b, t->type);
             b->RestInTray(t->side);
-            matchOrder[id] = 1;
-            matchCount = 1;
         } else {
             // Taken earlier: out of the tile list at once, gone at the end of the frame.
             b->active = false;
@@ -123,9 +122,30 @@ bool GameScene::restoreGame() {
             rec.group = GroupOfImage(image);
             rec.layer = r.layer;
             rec.sprite = TileImagePath(g->tileSet, image);
+            rec.side = r.side;
             step.tiles.push_back(std::move(rec));
         }
         history.push_back(std::move(step));
+    }
+    // The pairs were taken in the order of the history: the tray's pair is the newest of them,
+    // and an undo finds the one before it there.
+    matchOrder.assign(n, 0);
+    matchCount = 0;
+    for (const UndoStep& step : history) {
+        if (step.shuffle) continue;
+        ++matchCount;
+        for (const TileRecord& r : step.tiles) matchOrder[r.id] = matchCount;
+    }
+    // Kept without a history (undo switched off): the tray's pair is the newest all the same.
+    const auto untold = [&](const SavedGame::Tile& t) { return matchOrder[static_cast<size_t>(t.id)] == 0; };
+    if (std::any_of(g->tray.begin(), g->tray.end(), untold)) {
+        ++matchCount;
+        for (const auto& t : g->tray)
+            if (untold(t)) matchOrder[static_cast<size_t>(t.id)] = matchCount;
+    }
+    for (const auto& t : g->tray) {
+        const auto id = static_cast<size_t>(t.id);
+        if (Bone* b = BoneOf(tileRefs[id].Get())) b->taken = matchOrder[id];
     }
     tileSetInUse = g->tileSet;
     time = g->time;

@@ -127,6 +127,7 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     ++matchCount;
     for (GameObject* o : {first, second})
         if (size_t id = tileId(o); id < matchOrder.size()) matchOrder[id] = matchCount;
+    a->taken = b->taken = matchCount;
     const Vec3 p1 = first->Position(), p2 = second->Position();
     const float d = Vec3::Distance(p1, p2);
     const Vec3 cross = p1 + (p2 - p1).Normalized() * (d * 0.5f);
@@ -134,6 +135,11 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     b->boundedBone = first;
     a->Move(cross);
     b->Move(cross);
+    // Move chose each tile's tray slot: an undo that lays this pair back in the tray uses the same.
+    if (undoEnabled) {
+        history.back().tiles[0].side = a->Motion().signX;
+        history.back().tiles[1].side = b->Motion().signX;
+    }
     EventManager::Sound("move", 1.1f - Vec3::Distance(first->Position(), second->Position()) / 100.f);
     a->active = false;
     b->active = false;

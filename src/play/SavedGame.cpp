@@ -105,9 +105,12 @@ nlohmann::ordered_json SavedGameJson(const SavedGame& g) {
     nlohmann::ordered_json steps = nlohmann::ordered_json::array();
     for (const auto& s : g.history) {
         nlohmann::ordered_json rs = nlohmann::ordered_json::array();
-        for (const auto& r : s.tiles)
-            rs.push_back({{"id", r.id}, {"at", Vec(r.at)}, {"scale", Vec(r.scale)}, {"order", r.order}, {"type", r.type},
-                          {"layer", r.layer}});
+        for (const auto& r : s.tiles) {
+            nlohmann::ordered_json e{{"id", r.id},       {"at", Vec(r.at)},    {"scale", Vec(r.scale)},
+                                     {"order", r.order}, {"type", r.type},     {"layer", r.layer}};
+            if (r.side != 0) e["side"] = r.side < 0 ? -1 : 1;
+            rs.push_back(std::move(e));
+        }
         steps.push_back({{"shuffle", s.shuffle}, {"tiles", std::move(rs)}});
     }
     j["history"] = std::move(steps);
@@ -185,6 +188,12 @@ std::optional<SavedGame> SavedGameFromJson(const json& j, std::string& error) {
                 !r.Int(e, "type", rec.type, 1, 42) || !r.Int(e, "layer", rec.layer, 0, 1000)) {
                 r.Fail("a tile of a step of \"history\" is malformed");
                 return std::nullopt;
+            }
+            // The tray slot came later: a file without it still reads.
+            if (e.contains("side")) {
+                int side = 0;
+                if (!r.Int(e, "side", side, -1, 1)) return std::nullopt;
+                rec.side = static_cast<float>(side);
             }
             step.tiles.push_back(rec);
         }

@@ -31,6 +31,7 @@ struct SavedGame {
         int order = 0;
         int type = 0;
         int layer = 0;
+        float side = 0;   // a matched tile's tray slot (-1 left, +1 right); 0: not kept
     };
     struct Step {
         bool shuffle = false;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "PlayFixture.h"
 #include "platform/Tooltips.h"
+#include "promo/CrossPromo.h"
 #include "screens/Menu.h"
 
 namespace ts::test {
@@ -169,6 +171,112 @@ TEST(Pointer, ATapOnTheEmptyTableTakesTheSelectionBack) {
             EXPECT_EQ(w.ColourOf(0), kNormalColour);
         }
     }
+}
+
+// A panel laid over a game in play: the promotion panel risen over the board, or the rate dialog
+// with its dim. While it shows, the clock stands and nothing reaches the board; then all goes on.
+TEST(Panel, APanelOverTheGameHoldsTheClockAndNothingReachesTheBoardBehindIt) {
+    struct Case {
+        const char* name;
+        std::function<void(PlayWorld&)> open, close;
+    };
+    const Case cases[] = {
+        {"the promotion panel",
+         [](PlayWorld& w) {
+             GameObject* o = w->Instantiate("Prefabs/CrossPromo", {});
+             ASSERT_NE(o, nullptr);
+             w.Step();
+             auto* p = o->GetComponent<CrossPromo>();
+             p->StartRoutine(p->MoveUp(p->ContentRect(), 0.3f));
+             w.Step(30);
+         },
+         [](PlayWorld& w) {
+             w->FindComponent<CrossPromo>()->Close();
+             ASSERT_TRUE(w.StepUntil([&] { return w->Find("CrossPromo") == nullptr; }, 120));
+         }},
+        {"the rate dialog",
+         [](PlayWorld& w) {
+             w->Find("RateMenu")->GetComponent<Menu>()->ShowRate();
+             w.Step(30);
+         },
+         [](PlayWorld& w) {
+             w.PressNow("No");
+             ASSERT_TRUE(w.StepUntil([&] { return !w->Find("Fade")->GetComponent<Image>()->Enabled(); }, 120));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayWorld w(WideRow());
+        w.Settle();
+        for (int k = 0; k < 3; ++k) w.PressNow("SizePlus");
+        ASSERT_GT(w.GS()->BoardBounds().Width(), w.GS()->CameraBounds().Width()) << "a board that can be dragged";
+        c.open(w);
+        if (HasFatalFailure()) return;
+        ASSERT_NE(w->ScreenCover(), nullptr) << "the panel covers the screen";
+
+        const float t = w.GS()->time;
+        const int zoom = w.GS()->zoomStep;
+        const Vec3 camera = w->GetCamera().position;
+        w.Step(60);
+        EXPECT_EQ(w.GS()->time, t) << "the clock stands";
+        Move(w, PixelOf(w, w.Tile(12)));
+        w.Wheel(2);
+        w.Step(2);
+        EXPECT_EQ(w.GS()->zoomStep, zoom) << "the wheel zooms nothing behind the panel";
+        // Presses on a tile beside the panel's content, where none of the panel's controls lie.
+        GameObject* beside = w.Tile(0);
+        for (GameObject* o : w.Tiles())
+            if (std::abs(PixelOf(w, o).x - 180) < std::abs(PixelOf(w, beside).x - 180)) beside = o;
+        const Vec2 start = PixelOf(w, beside);
+        Event(w, InputEvent::Type::PointerDown, start, 1);
+        Move(w, {start.x + 40, start.y}, 2);
+        Event(w, InputEvent::Type::PointerUp, {start.x + 40, start.y}, 3);
+        w.Step(3);
+        EXPECT_EQ(w->GetCamera().position.x, camera.x) << "a drag moves no board";
+        Event(w, InputEvent::Type::PointerDown, PixelOf(w, beside), 1);
+        Event(w, InputEvent::Type::PointerUp, PixelOf(w, beside), 2);
+        w.Step(2);
+        EXPECT_EQ(w.GS()->firstBone.Get(), nullptr) << "a tap takes no tile";
+        EXPECT_FALSE(beside->GetComponent<Bone>()->Motion().wrongRotation) << "nor shakes one";
+        for (const char* k : {"right", "enter", "h", "s", "p", "plus", "u"}) Key(w, k);
+        EXPECT_EQ(w.GS()->CursorTile(), nullptr) << "keys reach no board";
+        EXPECT_FALSE(w.GS()->paused);
+        EXPECT_EQ(w.GS()->zoomStep, zoom);
+        EXPECT_EQ(w.GS()->UndoSteps(), 0u) << "no shuffle";
+        EXPECT_FALSE(w.GS()->NoMovesShown()) << "no hint (this row has no free pair to show)";
+        Move(w, w->Find("Hint")->GetComponent<RectTransform>()->ScreenRect().Center());
+        w.Step(40);
+        EXPECT_EQ(w->FindComponent<Tooltips>()->Showing(), "") << "the buttons beneath show no tooltip";
+        EXPECT_EQ(w.GS()->time, t);
+
+        c.close(w);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(w->SceneName(), "GameScene");
+        w.Step(30);
+        EXPECT_GT(w.GS()->time, t) << "the clock goes on once the panel is gone";
+        w.Wheel(-1);
+        w.Step();
+        EXPECT_EQ(w.GS()->zoomStep, zoom - 1) << "and the board has the wheel again";
+    }
+}
+
+// Escape over the promotion panel closes the panel only; the board stays.
+TEST(Panel, EscapeOverThePromotionPanelClosesItAndStaysOnTheBoard) {
+    PlayWorld w(kPlus);
+    w.Settle();
+    GameObject* o = w->Instantiate("Prefabs/CrossPromo", {});
+    w.Step();
+    auto* p = o->GetComponent<CrossPromo>();
+    p->StartRoutine(p->MoveUp(p->ContentRect(), 0.3f));
+    w.Step(30);
+    w.Back();
+    ASSERT_TRUE(w.StepUntil([&] { return w->Find("CrossPromo") == nullptr; }, 120));
+    w.Step(3);
+    EXPECT_EQ(w->SceneName(), "GameScene");
+    // And without a panel, Escape leaves the board as always.
+    w.Back();
+    w.Step(3);
+    EXPECT_NE(w->SceneName(), "GameScene");
 }
 
 TEST(Buttons, TooltipsNameTheKeysAndTheSwitchesShowTheirState) {

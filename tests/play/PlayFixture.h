@@ -3,6 +3,8 @@
 // test's private asset folder and chosen through the stored "size" and "form".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,61 @@ public:
         Step();
     }
 };
+
+// Three free pairs side by side: A, B and C (faces 1, 2 and 3 once kThreePairFaces are set).
+inline const std::vector<FixtureTile> kThreePairs{{-5, 0, 0, 1}, {-3, 0, 0, 1}, {-1, 0, 0, 2},
+                                           {1, 0, 0, 2},  {3, 0, 0, 3},  {5, 0, 0, 3}};
+inline const std::vector<std::pair<int, int>> kThreePairFaces{{1, 0}, {1, 0}, {2, 0}, {2, 0}, {3, 0}, {3, 0}};
+
+// The faces lying in the tray, as letters in order ("AA"; "" for an empty tray).
+inline std::string Tray(PlayWorld& w) {
+    std::string out;
+    for (GameObject* o : w.Tiles())
+        if (Bone* b = o->GetComponent<Bone>(); b->inBox) out += static_cast<char>('A' + b->type - 1);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Every tile in play at its place or lying in the tray (none flying, waiting or shuffling).
+inline bool Resting(PlayWorld& w) {
+    for (GameObject* o : w.Tiles()) {
+        const Bone* b = o->GetComponent<Bone>();
+        const BoneMotion& m = b->Motion();
+        if (m.move || m.moveToBox || m.moveToPosition || m.shuffleForward || m.shuffleBack) return false;
+        if (!b->active && !b->inBox) return false;  // between its flight and the move into the tray
+    }
+    return true;
+}
+
+// Plays `moves` on a board of pairs A, B, C ... (faces 1, 2, 3 ...): "A" takes pair A, "S"
+// shuffles, "u" undoes, "~" waits until every tile rests, "+12" runs 12 frames, "=AA" expects
+// the tray to show pair A ("=" an empty tray).
+inline void PlayTray(PlayWorld& w, const std::string& moves) {
+    std::istringstream in(moves);
+    for (std::string m; in >> m;) {
+        SCOPED_TRACE("at \"" + m + "\" of \"" + moves + "\"");
+        if (m == "~") {
+            ASSERT_TRUE(w.StepUntil([&] { return Resting(w); }, 600));
+        } else if (m == "u") {
+            w.PressNow("Undo");
+        } else if (m[0] == '+') {
+            w.Step(std::stoi(m.substr(1)));
+        } else if (m == "S") {
+            w.PressNow("Shuffle");
+        } else if (m[0] == '=') {
+            EXPECT_EQ(Tray(w), m.substr(1));
+        } else {
+            const int type = m[0] - 'A' + 1;
+            std::vector<GameObject*> pair;
+            for (GameObject* o : w.Tiles())
+                if (Bone* b = o->GetComponent<Bone>(); b->active && b->type == type) pair.push_back(o);
+            ASSERT_EQ(pair.size(), 2u);
+            w.TapObject(pair[0]);
+            w.TapObject(pair[1]);
+            ASSERT_FALSE(pair[1]->GetComponent<Bone>()->active) << "taken";
+        }
+    }
+}
 
 inline bool Near(Vec3 a, Vec3 b, float eps = 1e-4f) {
     return std::abs(a.x - b.x) < eps && std::abs(a.y - b.y) < eps && std::abs(a.z - b.z) < eps;

@@ -271,6 +271,32 @@ TEST(Undo, TheFinishDialogSaysHowManyAndTheCountIsStoredBesideTheRecord) {
     EXPECT_EQ(w.GS()->undos, 2) << "nothing is taken back once finished";
 }
 
+TEST(Undo, TheTrayShowsThePairTakenBeforeTheUndoneOne) {
+    for (const char* moves : {
+             "A ~ B ~ =BB u =AA ~ =AA u = ~ =",        // back to an empty tray
+             "A ~ B ~ u ~ C ~ =CC u =AA ~ u ~ =",      // a pair taken after an undo
+             "A ~ B u =AA ~ =AA",                      // undone while still flying
+             "A ~ B ~ C u u =AA ~ =AA C ~ =CC",        // in flight, then the landed pair at once
+             "A ~ S ~ B ~ u =AA ~ u ~ =AA u ~ =",      // a shuffle between: the tray keeps its pair
+         }) {
+        PlayWorld w(kThreePairs);
+        w.Settle();
+        w.SetFaces(kThreePairFaces);
+        PlayTray(w, moves);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(Undo, ThePairTakenLastStaysInTheTrayWhenAnEarlierOneLandsAfterIt) {
+    // B lies far from the tray in the bottom-right corner, C next to it: C, taken a moment after
+    // B, lands first. D keeps the board from being finished.
+    PlayWorld w({{-1, 0, 0, 1}, {1, 0, 0, 1}, {-6, 3, 0, 2}, {-4, 3, 0, 2},
+                 {4, -3, 0, 3}, {6, -3, 0, 3}, {0, 3, 0, 4}, {2, 3, 0, 4}});
+    w.Settle();
+    w.SetFaces({{1, 0}, {1, 0}, {2, 0}, {2, 0}, {3, 0}, {3, 0}, {4, 0}, {4, 0}});
+    PlayTray(w, "A ~ B +12 C ~ =CC u =BB ~ u ~ =AA");
+}
+
 TEST(Pause, TheClockStopsTheBoardIsCoveredAndOneTapGoesOn) {
     PlayWorld w(kTwoPairs);
     w.Settle();

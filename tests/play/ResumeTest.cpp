@@ -254,6 +254,42 @@ TEST(Resume, ADamagedGameFileIsKeptAsideAndANewGameStarts) {
     EXPECT_EQ(w->Find("TilesLeft")->GetComponent<Text>()->text, "2 tiles left");
 }
 
+TEST(Resume, TheTrayKeepsThePairBeforeAnUndoneOneAcrossARestart) {
+    TempFolder data;
+    {
+        ResumeWorld a(data.path, "Test");
+        a.WriteAsset("Prefabs/Forms/Test/Test1", FormJson("Test1", kThreePairs));
+        a.Open();
+        a.Settle();
+        a.SetFaces(kThreePairFaces);
+        PlayTray(a, "A ~ B ~ C u ~ =BB");  // the last pair would finish the board
+        a.Back();
+        a.Step(3);
+    }
+    std::string error;
+    const std::optional<SavedGame> kept =
+        SavedGameFromJson(nlohmann::json::parse(std::ifstream(data.Game("Test1")), nullptr, false), error);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->tray.size(), 2u);
+    for (const auto& t : kept->tray) EXPECT_EQ(t.type, 2) << "pair B lies in the tray";
+
+    ResumeWorld b(data.path, "Test");
+    b.WriteAsset("Prefabs/Forms/Test/Test1", FormJson("Test1", kThreePairs));
+    b.Open();
+    b.Settle();
+    // Each undo after the restart shows the pair taken before, each in the slot it flew to.
+    PlayTray(b, "=BB u =AA ~");
+    std::vector<std::pair<float, float>> slots;  // side, x
+    for (GameObject* o : b.Tiles())
+        if (Bone* t = o->GetComponent<Bone>(); t->inBox) slots.emplace_back(t->Motion().signX, o->Position().x);
+    std::sort(slots.begin(), slots.end());
+    ASSERT_EQ(slots.size(), 2u);
+    EXPECT_EQ(slots[0].first, -1.f) << "one tile in each slot";
+    EXPECT_EQ(slots[1].first, 1.f);
+    EXPECT_LT(slots[0].second, slots[1].second);
+    PlayTray(b, "u ~ =");
+}
+
 TEST(Resume, AHiddenWindowKeepsTheGameAtOnce) {
     // The system may end a hidden program without a word: the game is kept when it hides.
     TempFolder data;
