@@ -94,4 +94,15 @@ look windowed
 xdotool windowsize "$win" 900 700
 size_is 900 700
 look resized
-echo "the game kept its window through fullscreen, back and a resize"
+# Dragging the window's edge: a burst of sizes, growing and shrinking, faster than the frames. The
+# driver's back buffer then and again takes another size than the one the game last read, and a
+# copy out of it was refused with an X error that ended the program.
+for i in $(seq 40); do
+    xdotool windowsize "$win" $((700 + i * 17 % 500)) $((500 + i * 29 % 400)) 2>/dev/null || true
+    [ $((i % 4)) = 0 ] && sleep 0.02
+    alive "while its window was dragged to other sizes"
+done
+xdotool windowsize "$win" 1000 640
+size_is 1000 640
+look dragged
+echo "the game kept its window through fullscreen, back, a resize and a drag of its edge"

@@ -22,9 +22,12 @@ public:
     // and it offers GLX_MESA_copy_sub_buffer.
     static std::unique_ptr<SubBufferPresenter> Probe(SDL_Window* window, SDL_Renderer* renderer, Log& log);
     // Shows the rectangles (pixels, y up from the bottom edge) of the back buffer in the window.
-    void Copy(const std::vector<Rect>& rects);
-    // Shows the whole back buffer.
-    void CopyAll(int width, int height);
+    // False when the X server refused a copy: while the window is resized the driver can take the
+    // window's newest size for its back buffer before the game has read it, and the rectangles then
+    // reach past it. Nothing was shown; the caller swaps and draws the whole picture again.
+    [[nodiscard]] bool Copy(const std::vector<Rect>& rects);
+    // Shows the whole back buffer; false as for Copy.
+    [[nodiscard]] bool CopyAll(int width, int height);
 
 private:
     using CopySub = void (*)(void* display, unsigned long drawable, int x, int y, int w, int h);

@@ -260,11 +260,18 @@ bool WindowBackend::RefitSubBuffer() {
     return true;
 }
 
+void WindowBackend::CopyRefused() {
+    // A swap shows the back buffer whole at its own size, which the X server always takes, and
+    // makes the driver size it afresh; the next picture is then drawn and copied whole.
+    SDL_RenderPresent(renderer);
+    subBufferSize = {0, 0};
+}
+
 void WindowBackend::ShowAgain() {
     if (!painted) return;
     if (subBuffer) {
         if (RefitSubBuffer()) painter->Repaint(screen.height);
-        subBuffer->CopyAll(screen.width, screen.height);
+        if (!subBuffer->CopyAll(screen.width, screen.height)) CopyRefused();
         return;
     }
     if (target) {
@@ -280,10 +287,8 @@ void WindowBackend::Present(const DrawList& list) {
     if (subBuffer) {
         const bool refit = RefitSubBuffer();
         painter->Paint(list, screen.height);
-        if (refit)
-            subBuffer->CopyAll(screen.width, screen.height);
-        else
-            subBuffer->Copy(painter->LastDamage());
+        const bool shown = refit ? subBuffer->CopyAll(screen.width, screen.height) : subBuffer->Copy(painter->LastDamage());
+        if (!shown) CopyRefused();
     } else if (EnsureTarget()) {
         SDL_SetRenderTarget(renderer, target);
         painter->Paint(list, screen.height);

@@ -51,6 +51,8 @@ private:
     // picture; copying rectangles of the new size out of the old buffer would show a torn
     // picture, or make the X server refuse the copy, which ends the program.
     bool RefitSubBuffer();
+    // Software GL: the X server refused a copy of rectangles out of the back buffer (see Copy).
+    void CopyRefused();
     void ToggleFullscreen();
     // Reads the window's place and tells `placeChanged` when it differs from the last one told.
     void NotePlace();
