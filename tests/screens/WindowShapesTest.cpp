@@ -271,6 +271,58 @@ TEST(WindowShapes, TheLargestBoardsFitAtTheFirstZoomStepAndTheDialogFits) {
     }
 }
 
+// The objects of the dump from `root` down, alone in a dump of their own.
+json Subtree(const json& state, const std::string& root) {
+    json out = state;
+    out["objects"] = json::array();
+    std::vector<std::string> names{root};
+    for (const auto& o : state["objects"]) {
+        const std::string name = o["name"].get<std::string>();
+        const bool under = name == root || (o["parent"].is_string() && std::find(names.begin(), names.end(),
+                                                                                 o["parent"].get<std::string>()) != names.end());
+        if (!under) continue;
+        names.push_back(name);
+        out["objects"].push_back(o);
+    }
+    return out;
+}
+
+TEST(WindowShapes, TheResumeAndSaveChangesDialogsFitEveryShape) {
+    // Both panels are wider than a portrait window at the canvas's scale; they shrink to fit it.
+    struct Case {
+        const char* scene;
+        const char* panel;
+        bool readable;  // the game's text floor holds (the editor is made for desktop windows)
+    };
+    for (ScreenSize size : kShapes) {
+        for (const Case& c : {Case{"SmallScene", "ResumePanel", true}, Case{"EditorScene", "SaveChangesPanel", false}}) {
+            ScreenWorld s(size);
+            s.Open(c.scene);
+            s.w.Step(180);
+            if (std::string(c.scene) == "EditorScene") {
+                s.w->Find("SaveChanges")->SetActive(true);
+            } else {
+                ASSERT_NE(s.w->Instantiate("Prefabs/UI/ResumeChoice", {0, 0, 0}), nullptr);
+            }
+            s.w.Step();
+            const json dialog = Subtree(s.w->DumpState(), c.panel);
+            const std::string where = Where(c.scene, size) + ", " + c.panel;
+            const Dump d(dialog);
+            ASSERT_GT(d.Shown().size(), 4u) << where;
+            const float minText = 14.f * std::min(d.W, d.H) / 400.f - 0.01f;  // float sums round
+            for (const json* o : d.Shown()) {
+                const Box b = Dump::BoxOf(*o);
+                EXPECT_TRUE(d.Inside(b)) << where << ": " << b.name << " at [" << b.x << ", " << b.y << ", " << b.w << ", "
+                                         << b.h << "] leaves the window";
+                if (c.readable && (*o)["components"].contains("Text")) {
+                    EXPECT_GE((*o)["textSize"].get<float>(), minText) << where << ": the text of " << b.name;
+                }
+            }
+            CheckTextFits(dialog, where);
+        }
+    }
+}
+
 TEST(WindowShapes, AGameFitsItsBoardAgainWhenTheWindowChangesShape) {
     ScreenWorld s({1280, 800});
     s.w.prefs.SetString("size", "Large");
