@@ -297,6 +297,7 @@ void GameScene::zoomAbout(Vec2 pixel, int direction) {
     PlayerZoom(direction);
     const float after = form->LocalScale().x;
     if (after == before || before == 0) return;
+    if (direction < 0 && !boardLargerThanView()) return;  // back at the fitted view
     // The board point under the pointer moved away from the form root with the scale: the view
     // follows it, so it stays under the pointer.
     const float k = after / before;

@@ -180,6 +180,15 @@ bool GameScene::PlayerZoom(int direction) {
     ScaleBones(0.1f * zoomBase * static_cast<float>(direction));
     if (!form || form->LocalScale().x == before) return false;
     zoomStep += direction > 0 ? 1 : -1;
+    // Zoomed out until the whole board fits the view again, it shows where the fit placed it: a
+    // view moved aside would leave it off to one side, partly under the button bar, and a board
+    // that fits cannot be dragged back.
+    if (direction < 0 && !boardLargerThanView()) {
+        Vec3& cam = engine().GetCamera().position;
+        cam.x = viewHome.x;
+        cam.y = viewHome.y;
+        UpdateBoxPosition(0);
+    }
     if (rememberSettings) engine().GetPreferences().SetInt(prefkeys::kZoomStep, zoomStep);
     return true;
 }

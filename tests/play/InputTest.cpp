@@ -157,6 +157,57 @@ TEST(Pointer, ALargeBoardIsDraggedWithinBoundsAndATapWithoutMovementStaysATap) {
     EXPECT_NEAR(box.x, view.maxX - 0.8f * w->Find("Box")->LocalScale().x, 1e-3f);
 }
 
+TEST(Pointer, ZoomedOutUntilTheBoardFitsAgainItComesBackBesideTheButtonBar) {
+    // Zoomed in and moved aside, by the wheel about a point near the row's end or by a drag, then
+    // zoomed out below the fit: the view stayed aside, with tiles under the button bar or out of
+    // the window, and a board that fits the view cannot be dragged back.
+    struct Case {
+        const char* name;
+        bool wheel;  // the wheel about the pointer, else the buttons and a drag
+    };
+    // The wide row, three rows high: taller than the view when zoomed in.
+    std::vector<FixtureTile> block;
+    for (int r = 0; r < 3; ++r)
+        for (const FixtureTile& t : WideRow()) block.push_back({t.x, 0.9f * static_cast<float>(r - 1), 0, t.type + 13 * r});
+    for (const Case& c : {Case{"the wheel", true}, Case{"the buttons after a drag", false}}) {
+        PlayWorld w(block);
+        w.Settle();
+        const Vec3 home = w->GetCamera().position;
+        const Vec2 end = PixelOf(w, w.Tile(76));  // near the top row's right end
+        if (c.wheel) {
+            Move(w, end);
+            w.Step();
+            for (int k = 0; k < 4; ++k) {
+                w.Wheel(1);
+                w.Step();
+            }
+        } else {
+            for (int k = 0; k < 4; ++k) w.PressNow("SizePlus");
+            const Vec2 p = PixelOf(w, w.Tile(12));
+            Event(w, InputEvent::Type::PointerDown, p, 1);
+            Move(w, {p.x - 3000, p.y}, 2);
+            Event(w, InputEvent::Type::PointerUp, {p.x - 3000, p.y}, 3);
+            w.Step(3);
+        }
+        ASSERT_GT(std::abs(w->GetCamera().position.x - home.x), 1.f) << c.name << ": the view moved aside";
+        for (int k = 0; k < 5; ++k) {
+            if (c.wheel) {
+                w.Wheel(-1);
+                w.Step();
+            } else {
+                w.PressNow("SizeMinus");
+            }
+        }
+        ASSERT_EQ(w.GS()->zoomStep, -1) << c.name;
+        EXPECT_NEAR(w->GetCamera().position.x, home.x, 1e-3f) << c.name;
+        EXPECT_NEAR(w->GetCamera().position.y, home.y, 1e-3f) << c.name;
+        const Rect area = w.GS()->PlayArea(), board = w.GS()->BoardBounds();
+        EXPECT_TRUE(board.minX >= area.minX && board.maxX <= area.maxX && board.minY >= area.minY &&
+                    board.maxY <= area.maxY)
+            << c.name << ": the board lies wholly beside the button bar";
+    }
+}
+
 TEST(Pointer, ATapOnTheEmptyTableTakesTheSelectionBack) {
     for (bool on : {true, false}) {
         PlayWorld w(kPlus);
