@@ -9,30 +9,25 @@
 
 #include "app/AssetRoots.h"
 #include "platform/Log.h"
+#include "support/Files.h"
 
 namespace ts {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Prefix {
-    fs::path dir;
-    Prefix() {
-        std::string s = (fs::temp_directory_path() / "twinstack-roots-XXXXXX").string();
-        dir = mkdtemp(s.data());
-        fs::create_directories(dir / "bin");
-    }
-    ~Prefix() { fs::remove_all(dir); }
-    fs::path Bin() const { return dir / "bin"; }
+struct Prefix : test::ScratchDir {
+    Prefix() : ScratchDir("roots") { std::filesystem::create_directories(Path() / "bin"); }
+    fs::path Bin() const { return Path() / "bin"; }
 };
 
 TEST(AssetRoots, InstalledDataComesAfterTheCommandLineAndBeforeTheDevelopmentFolders) {
     Prefix p;
-    fs::create_directories(p.dir / "share/twinstack");
+    fs::create_directories(p.Path() / "share/twinstack");
     std::ofstream(p.Bin() / kDevRootsFile) << "# comment\n\n/src/assets\r\ngenerated\n";
     Log log;
     log.SetEcho(false);
-    std::vector<std::string> want{"/my/mod", (p.dir / "share/twinstack").string(), "/src/assets",
+    std::vector<std::string> want{"/my/mod", (p.Path() / "share/twinstack").string(), "/src/assets",
                                   (p.Bin() / "generated").string()};
     EXPECT_EQ(AssetRoots("/my/mod", p.Bin(), log), want);
     want.erase(want.begin());
@@ -46,7 +41,7 @@ TEST(AssetRoots, ABareProgramSaysWhereItLookedAndKeepsTheCommandLineFolder) {
     log.SetEcho(false);
     EXPECT_TRUE(AssetRoots("", p.Bin(), log).empty());
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find((p.dir / "share/twinstack").string()), std::string::npos) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[0].find((p.Path() / "share/twinstack").string()), std::string::npos) << log.Lines()[0];
     EXPECT_NE(log.Lines()[0].find("--assets"), std::string::npos);
     EXPECT_EQ(AssetRoots("/given", p.Bin(), log), std::vector<std::string>{"/given"});
     EXPECT_NE(log.Lines().back().find("only /given is read"), std::string::npos) << log.Lines().back();

@@ -4,16 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "support/Files.h"
 
 namespace ts {
 namespace {
@@ -21,28 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int code;
-    std::string output;
-};
+using test::CommandResult;
+using test::Quote;
+using test::ReadFile;
+using test::ScratchDir;
 
-Outcome Shell(const std::string& cmd) {
-    Outcome r{-1, {}};
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+// The command's exit code and everything it wrote, errors included.
+CommandResult Shell(const std::string& cmd) { return test::RunCommand(cmd + " 2>&1"); }
 
 // Width and height from a PNG's header, or 0x0.
 std::pair<int, int> PngSize(const fs::path& p) {
@@ -56,21 +37,13 @@ std::pair<int, int> PngSize(const fs::path& p) {
     return {be(16), be(20)};
 }
 
-struct Scratch {
-    fs::path dir;
-    Scratch() {
-        std::string s = (fs::temp_directory_path() / "twinstack-install-XXXXXX").string();
-        dir = mkdtemp(s.data());
-    }
-    ~Scratch() { fs::remove_all(dir); }
-};
 
 const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 
 TEST(Install, TheInstalledGameRunsFromElsewhereAndItsDesktopDataIsValid) {
-    Scratch s;
-    const fs::path root = s.dir / "stage", usr = root / "usr";
-    Outcome install = Shell("DESTDIR=" + Quote(root) + " " + Quote(CMAKE_COMMAND) + " --install " + Quote(TWINSTACK_BUILD_DIR) +
+    ScratchDir s("install");
+    const fs::path root = s.Path() / "stage", usr = root / "usr";
+    CommandResult install = Shell("DESTDIR=" + Quote(root) + " " + Quote(CMAKE_COMMAND) + " --install " + Quote(TWINSTACK_BUILD_DIR) +
                         " --prefix /usr");
     ASSERT_EQ(install.code, 0) << install.output;
 
@@ -98,50 +71,50 @@ TEST(Install, TheInstalledGameRunsFromElsewhereAndItsDesktopDataIsValid) {
     }
 
     // From another folder, through the menus to the game screen (main menu -> Play -> Medium -> 3).
-    fs::create_directories(s.dir / "elsewhere");
-    std::ofstream(s.dir / "elsewhere/input.txt") << "60 tap 270 400\n150 tap 640 400\n220 tap 734 504\n";
-    Outcome game = Shell("cd " + Quote(s.dir / "elsewhere") + " && " + Quote(usr / "bin/twinstack") +
+    fs::create_directories(s.Path() / "elsewhere");
+    std::ofstream(s.Path() / "elsewhere/input.txt") << "60 tap 270 400\n150 tap 640 400\n220 tap 734 504\n";
+    CommandResult game = Shell("cd " + Quote(s.Path() / "elsewhere") + " && " + Quote(usr / "bin/twinstack") +
                      " --headless --frames 300 --input input.txt --dump-state state.json --screenshot shot.png");
     ASSERT_EQ(game.code, 0) << game.output;
-    nlohmann::json state = nlohmann::json::parse(ReadFile(s.dir / "elsewhere/state.json"));
+    nlohmann::json state = nlohmann::json::parse(ReadFile(s.Path() / "elsewhere/state.json"));
     EXPECT_EQ(state["scene"], "GameScene");
     int tiles = 0;
     for (auto& o : state["objects"]) tiles += o["components"].contains("Bone");
     EXPECT_GT(tiles, 0) << "the board is dealt";
     for (auto& line : state["log"]) EXPECT_THAT(line.get<std::string>(), ::testing::Not(HasSubstr("not found")));
-    EXPECT_EQ(PngSize(s.dir / "elsewhere/shot.png"), std::make_pair(1280, 800));
+    EXPECT_EQ(PngSize(s.Path() / "elsewhere/shot.png"), std::make_pair(1280, 800));
 
     // The installed checker finds the tile template in its own data for a form kept anywhere.
-    fs::copy_file(usr / "share/twinstack/Prefabs/Forms/Small/Small1.json", s.dir / "elsewhere/mine.json");
-    Outcome check = Shell("cd " + Quote(s.dir / "elsewhere") + " && " + Quote(usr / "bin/twinstack-formcheck") + " --quiet mine.json");
+    fs::copy_file(usr / "share/twinstack/Prefabs/Forms/Small/Small1.json", s.Path() / "elsewhere/mine.json");
+    CommandResult check = Shell("cd " + Quote(s.Path() / "elsewhere") + " && " + Quote(usr / "bin/twinstack-formcheck") + " --quiet mine.json");
     EXPECT_EQ(check.code, 0) << check.output;
 
-    Outcome desktop = Shell("desktop-file-validate " + Quote(usr / "share/applications/org.twinstack.game.desktop"));
+    CommandResult desktop = Shell("desktop-file-validate " + Quote(usr / "share/applications/org.twinstack.game.desktop"));
     EXPECT_EQ(desktop.code, 0) << desktop.output;
     EXPECT_EQ(desktop.output, "");
-    Outcome meta = Shell("appstreamcli validate --no-net --pedantic " + Quote(usr / "share/metainfo/org.twinstack.game.metainfo.xml"));
+    CommandResult meta = Shell("appstreamcli validate --no-net --pedantic " + Quote(usr / "share/metainfo/org.twinstack.game.metainfo.xml"));
     EXPECT_EQ(meta.code, 0) << meta.output;
 }
 
 TEST(Package, TheDebianPackageHoldsTheGameAndNamesItsLibraries) {
-    Scratch s;
-    Outcome cpack = Shell(Quote(CPACK_COMMAND) + " -G DEB --config " + Quote(fs::path(TWINSTACK_BUILD_DIR) / "CPackConfig.cmake") +
-                      " -B " + Quote(s.dir));
+    ScratchDir s("install");
+    CommandResult cpack = Shell(Quote(CPACK_COMMAND) + " -G DEB --config " + Quote(fs::path(TWINSTACK_BUILD_DIR) / "CPackConfig.cmake") +
+                      " -B " + Quote(s.Path()));
     ASSERT_EQ(cpack.code, 0) << cpack.output;
     fs::path deb;
-    for (const auto& e : fs::directory_iterator(s.dir))
+    for (const auto& e : fs::directory_iterator(s.Path()))
         if (e.path().extension() == ".deb") deb = e.path();
     ASSERT_FALSE(deb.empty()) << cpack.output;
     EXPECT_TRUE(deb.filename().string().starts_with("twinstack_" TWINSTACK_VERSION "_")) << deb;
 
-    Outcome fields = Shell("dpkg-deb --field " + Quote(deb) + " Package Section Depends");
+    CommandResult fields = Shell("dpkg-deb --field " + Quote(deb) + " Package Section Depends");
     ASSERT_EQ(fields.code, 0) << fields.output;
     EXPECT_THAT(fields.output, HasSubstr("Package: twinstack\n"));
     EXPECT_THAT(fields.output, HasSubstr("Section: games\n"));
     for (const char* lib : {"libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0", "libopenal1", "libstdc++6"})
         EXPECT_THAT(fields.output, HasSubstr(lib)) << "found by dpkg-shlibdeps";
 
-    Outcome list = Shell("dpkg-deb --contents " + Quote(deb));
+    CommandResult list = Shell("dpkg-deb --contents " + Quote(deb));
     ASSERT_EQ(list.code, 0) << list.output;
     for (const char* f : {"./usr/bin/twinstack\n", "./usr/bin/twinstack-formcheck\n", "./usr/share/twinstack/scenes/MainScene.json\n",
                           "./usr/share/twinstack/Images/Bones/1/", "./usr/share/twinstack/Sounds/",
@@ -154,7 +127,7 @@ TEST(Package, TheDebianPackageHoldsTheGameAndNamesItsLibraries) {
         EXPECT_THAT(list.output, HasSubstr(f));
 
     // What `apt install ./twinstack_*.deb` would do, without doing it.
-    Outcome apt = Shell("apt-get install --simulate " + Quote(deb));
+    CommandResult apt = Shell("apt-get install --simulate " + Quote(deb));
     EXPECT_EQ(apt.code, 0) << apt.output;
     EXPECT_THAT(apt.output, HasSubstr("Inst twinstack"));
 }

@@ -3,10 +3,7 @@
 // form again, takes "Continue", and finds the same board, the same tray and the clock going on.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +18,7 @@
 
 #include "formcheck/Solver.h"
 #include "play/BoardModel.h"
+#include "support/Files.h"
 
 namespace ts {
 namespace {
@@ -28,19 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-struct Scratch {
-    fs::path dir;
-    Scratch() {
-        std::string s = (fs::temp_directory_path() / "twinstack-resume-run-XXXXXX").string();
-        dir = mkdtemp(s.data());
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+using Scratch = test::ScratchDir;
+using test::Quote;
 
 // Main menu -> Play -> Small -> form 1, at the pace the screens' fades allow.
 const char* const kToSmall1 = "10 press Play\n100 press Small\n200 press 1\n";
@@ -49,20 +36,15 @@ constexpr int kTicks = 424242;  // the device clock, so that every run deals the
 // Runs the built game headless in `s` with the scratch folder as the player's data and config
 // folders; returns the dumped state (null when the run failed).
 json RunGame(const Scratch& s, const std::string& name, const std::string& script, int frames) {
-    std::ofstream(s.dir / (name + ".txt")) << script;
-    const fs::path data = s.dir / "data", dump = s.dir / (name + ".json");
-    const std::string cmd = "XDG_DATA_HOME=" + Quote(data) + " XDG_CONFIG_HOME=" + Quote(s.dir / "config") + " " +
+    std::ofstream(s.Path() / (name + ".txt")) << script;
+    const fs::path data = s.Path() / "data", dump = s.Path() / (name + ".json");
+    const std::string cmd = "XDG_DATA_HOME=" + Quote(data) + " XDG_CONFIG_HOME=" + Quote(s.Path() / "config") + " " +
                             Quote(TWINSTACK_BINARY) + " --headless --frames " + std::to_string(frames) + " --input " +
-                            Quote(s.dir / (name + ".txt")) + " --clock-ticks " + std::to_string(kTicks) +
+                            Quote(s.Path() / (name + ".txt")) + " --clock-ticks " + std::to_string(kTicks) +
                             " --data " + Quote(data / "twinstack") + " --dump-state " + Quote(dump) + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return nullptr;
-    std::string output;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
-    const int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": " << output;
-    EXPECT_EQ(output.find("No active button"), std::string::npos) << name << ": a scripted press missed\n" << output;
+    const test::CommandResult run = test::RunCommand(cmd);
+    EXPECT_EQ(run.code, 0) << name << ": " << run.output;
+    EXPECT_EQ(run.output.find("No active button"), std::string::npos) << name << ": a scripted press missed\n" << run.output;
     std::ifstream in(dump);
     return in ? json::parse(in, nullptr, false) : json(nullptr);
 }
@@ -118,14 +100,14 @@ std::set<std::tuple<long, long, long, int>> Places(const std::vector<Tile>& tile
 TEST(ResumeRun, AGameLeftWithEscapeOrHomeIsContinuedByTheNextRunOfTheProgram) {
     for (const auto& [key, screen] : {std::pair{"escape", "SmallScene"}, std::pair{"home", "MainScene"}}) {
         SCOPED_TRACE(key);
-        Scratch s;
+        Scratch s("resume-run");
         // The board the menus deal (no pair taken: nothing is kept).
         const json dealt = RunGame(s, "deal", kToSmall1, 400);
         ASSERT_TRUE(dealt.is_object());
         ASSERT_EQ(dealt["scene"], "GameScene");
         const std::vector<Tile> board = InPlay(dealt);
         ASSERT_EQ(board.size(), 64u);
-        EXPECT_FALSE(fs::exists(s.dir / "data/twinstack/Games/Small1.json"));
+        EXPECT_FALSE(fs::exists(s.Path() / "data/twinstack/Games/Small1.json"));
 
         // Four free pairs, one after another, by the game's own rules; a pair a second.
         std::vector<formcheck::Tile> plain;
@@ -162,7 +144,7 @@ TEST(ResumeRun, AGameLeftWithEscapeOrHomeIsContinuedByTheNextRunOfTheProgram) {
         const json leaving = RunGame(s, "play", play.str(), frame + 160);
         ASSERT_TRUE(leaving.is_object());
         EXPECT_EQ(leaving["scene"], screen);
-        const fs::path kept = s.dir / "data/twinstack/Games/Small1.json";
+        const fs::path kept = s.Path() / "data/twinstack/Games/Small1.json";
         ASSERT_TRUE(fs::exists(kept)) << "kept on leaving";
         const json file = json::parse(std::ifstream(kept), nullptr, false);
         ASSERT_TRUE(file.is_object());

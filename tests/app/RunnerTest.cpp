@@ -1,8 +1,6 @@
 // The headless runner: the real program, driven by its command line and an input script.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,44 +10,17 @@
 
 #include "platform/Log.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/Files.h"
 
 namespace ts {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int code;
-    std::string output;
-};
+using RunResult = test::CommandResult;
+using Scratch = test::ScratchDir;
 
-RunResult Twinstack(const std::string& args) {
-    std::string cmd = std::string(TWINSTACK_BINARY) + " " + args + " 2>&1";
-    RunResult r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-struct Scratch {
-    fs::path dir;
-    Scratch() {
-        std::string s = (fs::temp_directory_path() / "twinstack-run-XXXXXX").string();
-        dir = mkdtemp(s.data());
-    }
-    ~Scratch() { fs::remove_all(dir); }
-    std::string Write(const std::string& rel, const std::string& text) {
-        fs::path p = dir / rel;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-        return p.string();
-    }
-};
+RunResult Twinstack(const std::string& args) { return test::RunCommand(std::string(TWINSTACK_BINARY) + " " + args + " 2>&1"); }
 
 TEST(Runner, HelpVersionAndBadOptions) {
     RunResult help = Twinstack("--help");
@@ -64,7 +35,7 @@ TEST(Runner, HelpVersionAndBadOptions) {
 }
 
 TEST(Runner, ScriptedPressesReachTheSceneAndTheDumpShowsTheState) {
-    Scratch s;
+    Scratch s("run");
     // A scene whose button press moves to a second scene through the engine's own widgets.
     s.Write("scenes/Start.json", R"({
       "camera": {"position": [1, 2, -10], "orthographicSize": 3},
@@ -84,8 +55,8 @@ TEST(Runner, ScriptedPressesReachTheSceneAndTheDumpShowsTheState) {
                                 "4 dance\n"
                                 "x tap 1 2\n"
                                 "5 dance\xff\xfe\n");
-    std::string dump = (s.dir / "state.json").string();
-    RunResult r = Twinstack("--headless --frames 5 --dt 0.05 --size 640x480 --assets " + s.dir.string() +
+    std::string dump = (s.Path() / "state.json").string();
+    RunResult r = Twinstack("--headless --frames 5 --dt 0.05 --size 640x480 --assets " + s.Path().string() +
                       " --scene Start --input " + input + " --dump-state " + dump);
     ASSERT_EQ(r.code, 0) << r.output;
     std::ifstream in(dump);
@@ -130,24 +101,17 @@ std::string DumpedText(const nlohmann::json& dump, const std::string& name) {
 }
 
 TEST(Runner, TheEditorOpensAFormAndSavesItWhereTheFormListFindsIt) {
-    Scratch s;
+    Scratch s("run");
     // The runs inherit a scratch data folder, never the real one.
-    const char* old = std::getenv("XDG_DATA_HOME");
-    const std::string saved = old ? old : "";
-    setenv("XDG_DATA_HOME", (s.dir / "data").c_str(), 1);
-    struct Restore {
-        std::string value;
-        bool had;
-        ~Restore() { had ? setenv("XDG_DATA_HOME", value.c_str(), 1) : unsetenv("XDG_DATA_HOME"); }
-    } restore{saved, old != nullptr};
-    const std::string dump = (s.dir / "state.json").string();
+    const test::ScopedEnv data("XDG_DATA_HOME", s / "data");
+    const std::string dump = (s.Path() / "state.json").string();
     std::string input = s.Write("save.txt", "5 press Save\n");
     RunResult r = Twinstack("--headless --frames 8 --editor Small2 --input " + input + " --dump-state " + dump);
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(dump));
     EXPECT_EQ(j["scene"], "EditorScene");
     EXPECT_NE(DumpedText(j, "Message").find("Saved as Small9"), std::string::npos) << DumpedText(j, "Message");
-    EXPECT_TRUE(fs::exists(s.dir / "data/twinstack/Prefabs/Forms/Small/Small9.json"));
+    EXPECT_TRUE(fs::exists(s.Path() / "data/twinstack/Prefabs/Forms/Small/Small9.json"));
 
     r = Twinstack("--headless --frames 3 --scene SmallScene --dump-state " + dump);
     ASSERT_EQ(r.code, 0) << r.output;
@@ -163,16 +127,9 @@ TEST(Runner, TheEditorOpensAFormAndSavesItWhereTheFormListFindsIt) {
 }
 
 TEST(Runner, ClosingTheEditorWithAChangeAsksAndDontSaveEndsTheRun) {
-    Scratch s;
-    const char* old = std::getenv("XDG_DATA_HOME");
-    const std::string saved = old ? old : "";
-    setenv("XDG_DATA_HOME", (s.dir / "data").c_str(), 1);
-    struct Restore {
-        std::string value;
-        bool had;
-        ~Restore() { had ? setenv("XDG_DATA_HOME", value.c_str(), 1) : unsetenv("XDG_DATA_HOME"); }
-    } restore{saved, old != nullptr};
-    const std::string dump = (s.dir / "state.json").string();
+    Scratch s("run");
+    const test::ScopedEnv data("XDG_DATA_HOME", s / "data");
+    const std::string dump = (s.Path() / "state.json").string();
     auto shown = [](const nlohmann::json& j, const std::string& name) {
         for (auto& o : j["objects"])
             if (o["name"] == name) return o["active"].get<bool>();
@@ -193,7 +150,7 @@ TEST(Runner, ClosingTheEditorWithAChangeAsksAndDontSaveEndsTheRun) {
         EXPECT_EQ(j["frame"], c.lastFrame);
         EXPECT_EQ(shown(j, "SaveChanges"), c.asking);
     }
-    EXPECT_FALSE(fs::exists(s.dir / "data/twinstack/Prefabs/Forms"));
+    EXPECT_FALSE(fs::exists(s.Path() / "data/twinstack/Prefabs/Forms"));
 }
 
 TEST(Runner, ScriptLinesBecomeEventsInTheirFrames) {

@@ -23,6 +23,7 @@
 #include "play/GameScene.h"
 #include "play/TestPlay.h"
 #include "support/TestWorld.h"
+#include "support/Files.h"
 
 namespace ts {
 namespace {
@@ -32,12 +33,7 @@ using test::TestWorld;
 
 constexpr int kColumns = 24;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::ReadFile;
 
 class EditorTest : public ::testing::Test {
 protected:

@@ -14,46 +14,25 @@
 #include <thread>
 
 #include "platform/UserData.h"
+#include "support/Files.h"
 
 namespace ts {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string s = (fs::temp_directory_path() / "twinstack-write-XXXXXX").string();
-        path = mkdtemp(s.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    [[nodiscard]] std::vector<std::string> Names() const {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(path)) out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-};
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(AtomicWrite, ReplacesTheTargetWholeMakesFoldersAndIsNotStoppedByAStaleTemporary) {
-    TempDir d;
-    const fs::path file = d.path / "Prefabs/Forms/Small/Small9.json";
+    test::ScratchDir d("write");
+    const fs::path file = d.Path() / "Prefabs/Forms/Small/Small9.json";
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(file.string(), "first", error)) << error;
-    EXPECT_EQ(ReadFile(file), "first");
+    EXPECT_EQ(test::ReadFile(file), "first");
     // What a run killed mid-write may have left: a temporary of the old fixed name (here a folder,
     // which no file can replace) and one of ours.
     fs::create_directory(file.string() + ".tmp");
     std::ofstream(file.string() + ".tmp-Zq81xT") << "half a fi";
     ASSERT_TRUE(WriteFileAtomically(file.string(), "second, longer", error)) << error;
-    EXPECT_EQ(ReadFile(file), "second, longer");
+    EXPECT_EQ(test::ReadFile(file), "second, longer");
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     // Nothing of this write is left; what others left is not this writer's to remove.
@@ -63,8 +42,8 @@ TEST(AtomicWrite, ReplacesTheTargetWholeMakesFoldersAndIsNotStoppedByAStaleTempo
 }
 
 TEST(AtomicWrite, TwoWritersAtOnceNeverMixAndAReaderAlwaysSeesOneWholeFile) {
-    TempDir d;
-    const fs::path file = d.path / "preferences.json";
+    test::ScratchDir d("write");
+    const fs::path file = d.Path() / "preferences.json";
     const std::string a(256 * 1024, 'a'), b(192 * 1024, 'b');
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(file.string(), a, error));
@@ -80,7 +59,7 @@ TEST(AtomicWrite, TwoWritersAtOnceNeverMixAndAReaderAlwaysSeesOneWholeFile) {
     std::thread one(writer, a), two(writer, b);
     std::thread reader([&] {
         while (!done) {
-            const std::string got = ReadFile(file);
+            const std::string got = test::ReadFile(file);
             ++reads;
             torn += got != a && got != b;
         }
@@ -95,8 +74,8 @@ TEST(AtomicWrite, TwoWritersAtOnceNeverMixAndAReaderAlwaysSeesOneWholeFile) {
 }
 
 TEST(AtomicWrite, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
-    TempDir d;
-    const fs::path file = d.path / "Small1.json";
+    test::ScratchDir d("write");
+    const fs::path file = d.Path() / "Small1.json";
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(file.string(), "the old form", error));
     // A disk that fills up part of the way through; the limit stops root too.
@@ -111,7 +90,7 @@ TEST(AtomicWrite, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(wrote);
     EXPECT_NE(error.find("cannot write " + file.string()), std::string::npos) << error;
-    EXPECT_EQ(ReadFile(file), "the old form");
+    EXPECT_EQ(test::ReadFile(file), "the old form");
     EXPECT_EQ(d.Names(), std::vector<std::string>{"Small1.json"});
 }
 

@@ -19,27 +19,12 @@
 #include "app/GameSetup.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "support/Files.h"
 
 namespace ts {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string s = (fs::temp_directory_path() / "twinstack-prefs-XXXXXX").string();
-        path = mkdtemp(s.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 TEST(Preferences, ReadsGiveDefaultsForMissingKeysAndOtherKinds) {
     MemoryPreferences p;
@@ -56,10 +41,10 @@ TEST(Preferences, ReadsGiveDefaultsForMissingKeysAndOtherKinds) {
 }
 
 TEST(Preferences, FileRoundTripIsHumanReadable) {
-    TempDir d;
+    test::ScratchDir d("prefs");
     Log log;
     log.SetEcho(false);
-    fs::path file = d.path / "sub" / "preferences.json";
+    fs::path file = d.Path() / "sub" / "preferences.json";
     {
         FilePreferences p(file.string(), log);
         p.SetString("size", "Medium");
@@ -69,7 +54,7 @@ TEST(Preferences, FileRoundTripIsHumanReadable) {
         ASSERT_TRUE(p.Save());
         EXPECT_FALSE(p.Dirty());
     }
-    std::string text = ReadFile(file);
+    std::string text = test::ReadFile(file);
     EXPECT_NE(text.find("\"bestTimeMedium3\": 75.4"), std::string::npos) << text;
     EXPECT_NE(text.find("\"size\": \"Medium\""), std::string::npos);
     FilePreferences again(file.string(), log);
@@ -82,10 +67,10 @@ TEST(Preferences, FileRoundTripIsHumanReadable) {
 
 TEST(Preferences, AnUnreadableStoreIsMovedAsideAndTheGameStartsOnDefaults) {
     for (std::string content : {"{ \"size\": ", "[1, 2]", "\x01\x02garbage", "{\"form\": 1e400}"}) {
-        TempDir d;
+        test::ScratchDir d("prefs");
         Log log;
         log.SetEcho(false);
-        fs::path file = d.path / "preferences.json";
+        fs::path file = d.Path() / "preferences.json";
         std::ofstream(file) << content;
         FilePreferences p(file.string(), log);
         EXPECT_EQ(p.GetString("size", "Small"), "Small");
@@ -93,10 +78,10 @@ TEST(Preferences, AnUnreadableStoreIsMovedAsideAndTheGameStartsOnDefaults) {
         EXPECT_NE(log.Lines()[0].find("unreadable"), std::string::npos);
         // The damaged file is kept, byte for byte, beside the new store.
         int kept = 0;
-        for (auto& e : fs::directory_iterator(d.path))
+        for (auto& e : fs::directory_iterator(d.Path()))
             if (e.path().filename().string().starts_with("preferences.json.unreadable-")) {
                 ++kept;
-                EXPECT_EQ(ReadFile(e.path()), content);
+                EXPECT_EQ(test::ReadFile(e.path()), content);
             }
         EXPECT_EQ(kept, 1);
         p.SetInt("form", 2);
@@ -107,8 +92,8 @@ TEST(Preferences, AnUnreadableStoreIsMovedAsideAndTheGameStartsOnDefaults) {
 }
 
 TEST(Preferences, AKilledSaveLeavesEitherTheOldOrTheNewStore) {
-    TempDir d;
-    fs::path file = d.path / "preferences.json";
+    test::ScratchDir d("prefs");
+    fs::path file = d.Path() / "preferences.json";
     Log quiet;
     quiet.SetEcho(false);
     // Two stores large enough that a save takes a while; each is one complete version.
@@ -120,7 +105,7 @@ TEST(Preferences, AKilledSaveLeavesEitherTheOldOrTheNewStore) {
         fill(p, "old");
         ASSERT_TRUE(p.Save());
     }
-    const std::string oldText = ReadFile(file);
+    const std::string oldText = test::ReadFile(file);
     std::string newText;
     {
         MemoryPreferences m;
@@ -159,7 +144,7 @@ TEST(Preferences, AKilledSaveLeavesEitherTheOldOrTheNewStore) {
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        std::string now = ReadFile(file);
+        std::string now = test::ReadFile(file);
         ASSERT_TRUE(now == oldText || now == newText) << "round " << round << ": a torn store of " << now.size() << " bytes";
         if (now == newText) ++sawNew;
     }
@@ -168,10 +153,10 @@ TEST(Preferences, AKilledSaveLeavesEitherTheOldOrTheNewStore) {
 }
 
 TEST(Preferences, ValuesThatCannotBeHeldAreRefusedOneByOneAndTheRestIsKept) {
-    TempDir d;
+    test::ScratchDir d("prefs");
     Log log;
     log.SetEcho(false);
-    fs::path file = d.path / "preferences.json";
+    fs::path file = d.Path() / "preferences.json";
     const std::string content =
         R"({"form": 1e308, "bestTimeSmall1": 1e39, "AdsCounter": 4294967296, "UID": -2147483649,)"
         R"( "theme": {"x": 1}, "rateRuns": null, "size": "Medium", "tiles": 2, "timeSmall1": 61.5})";
@@ -190,10 +175,10 @@ TEST(Preferences, ValuesThatCannotBeHeldAreRefusedOneByOneAndTheRestIsKept) {
         ASSERT_TRUE(p.Save());
     }
     int kept = 0;
-    for (auto& e : fs::directory_iterator(d.path))
+    for (auto& e : fs::directory_iterator(d.Path()))
         if (e.path().filename().string().starts_with("preferences.json.unreadable-")) {
             ++kept;
-            EXPECT_EQ(ReadFile(e.path()), content);
+            EXPECT_EQ(test::ReadFile(e.path()), content);
         }
     EXPECT_EQ(kept, 1) << "the file as it was is kept";
     // What was saved reads back whole, with nothing refused.
@@ -221,10 +206,10 @@ TEST(Preferences, OnlyARegularFileOfBoundedSizeIsRead) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir d;
+        test::ScratchDir d("prefs");
         Log log;
         log.SetEcho(false);
-        fs::path file = d.path / "preferences.json";
+        fs::path file = d.Path() / "preferences.json";
         c.make(file);
         FilePreferences p(file.string(), log);
         EXPECT_TRUE(log.Contains("moved it to")) << (log.Lines().empty() ? "" : log.Lines().front());
@@ -236,12 +221,12 @@ TEST(Preferences, OnlyARegularFileOfBoundedSizeIsRead) {
 }
 
 TEST(Preferences, AStoreThatCannotBeReadIsKeptAndNotSavedOver) {
-    TempDir d;
+    test::ScratchDir d("prefs");
     Log log;
     log.SetEcho(false);
     std::string path;
     if (geteuid() != 0) {
-        path = (d.path / "preferences.json").string();
+        path = (d.Path() / "preferences.json").string();
         std::ofstream(path) << R"({"form": 7})";
         fs::permissions(path, fs::perms::none);
     } else {
@@ -252,35 +237,35 @@ TEST(Preferences, AStoreThatCannotBeReadIsKeptAndNotSavedOver) {
     EXPECT_FALSE(p.CanSave());
     p.SetInt("form", 2);
     EXPECT_FALSE(p.Save());
-    for (auto& e : fs::directory_iterator(d.path))
+    for (auto& e : fs::directory_iterator(d.Path()))
         EXPECT_TRUE(e.path().filename() == "preferences.json" || e.path().extension() == ".lock")
             << "nothing beside it: " << e.path();
     if (geteuid() != 0) {
         fs::permissions(path, fs::perms::owner_read);
-        EXPECT_EQ(ReadFile(path), R"({"form": 7})");
+        EXPECT_EQ(test::ReadFile(path), R"({"form": 7})");
     }
 }
 
 TEST(Preferences, DamagedCopiesSetAsideInOneSecondKeepTheirOwnNames) {
-    TempDir d;
+    test::ScratchDir d("prefs");
     Log log;
     log.SetEcho(false);
-    fs::path file = d.path / "preferences.json";
+    fs::path file = d.Path() / "preferences.json";
     for (int i = 0; i < 3; ++i) {
         std::ofstream(file) << "broken " << i;
         FilePreferences p(file.string(), log);
     }
     std::set<std::string> kept;
-    for (auto& e : fs::directory_iterator(d.path))
-        if (e.path().filename().string().starts_with("preferences.json.unreadable-")) kept.insert(ReadFile(e.path()));
+    for (auto& e : fs::directory_iterator(d.Path()))
+        if (e.path().filename().string().starts_with("preferences.json.unreadable-")) kept.insert(test::ReadFile(e.path()));
     EXPECT_EQ(kept, (std::set<std::string>{"broken 0", "broken 1", "broken 2"}));
 }
 
 TEST(Preferences, ASaveMergesWhatOtherRunsSavedAndKeepsTheBetterRecord) {
-    TempDir d;
+    test::ScratchDir d("prefs");
     Log log;
     log.SetEcho(false);
-    fs::path file = d.path / "preferences.json";
+    fs::path file = d.Path() / "preferences.json";
     FilePreferences a(file.string(), log), b(file.string(), log);
     InstallRecordRules(a);
     InstallRecordRules(b);
@@ -308,8 +293,8 @@ TEST(Preferences, ASaveMergesWhatOtherRunsSavedAndKeepsTheBetterRecord) {
 }
 
 TEST(Preferences, TwoRunsSavingAtOnceNeverShowAReaderATornOrEmptyStore) {
-    TempDir d;
-    fs::path file = d.path / "preferences.json";
+    test::ScratchDir d("prefs");
+    fs::path file = d.Path() / "preferences.json";
     auto run = [&](const std::string& prefix) {
         pid_t child = fork();
         if (child != 0) return child;
@@ -332,7 +317,7 @@ TEST(Preferences, TwoRunsSavingAtOnceNeverShowAReaderATornOrEmptyStore) {
     pid_t one = run("a"), two = run("b");
     int reads = 0, bad = 0;
     for (int alive = 2; alive > 0;) {
-        std::string text = ReadFile(file);
+        std::string text = test::ReadFile(file);
         auto j = nlohmann::json::parse(text, nullptr, false);
         ++reads;
         if (j.is_discarded() || !j.contains("size")) ++bad;
@@ -351,15 +336,15 @@ TEST(Preferences, TwoRunsSavingAtOnceNeverShowAReaderATornOrEmptyStore) {
         EXPECT_EQ(last.GetInt("b" + std::to_string(k), -1), 120 + k);
     }
     int leftovers = 0;
-    for (auto& e : fs::directory_iterator(d.path)) leftovers += e.path().filename().string().find(".tmp-") != std::string::npos;
+    for (auto& e : fs::directory_iterator(d.Path())) leftovers += e.path().filename().string().find(".tmp-") != std::string::npos;
     EXPECT_EQ(leftovers, 0);
 }
 
 TEST(Preferences, AFailedSaveIsLoggedOnceAndTriedAgainAfterTheNextChange) {
-    TempDir d;
+    test::ScratchDir d("prefs");
     Log log;
     log.SetEcho(false);
-    fs::path blocker = d.path / "twinstack";
+    fs::path blocker = d.Path() / "twinstack";
     std::ofstream(blocker) << "a file where the folder should be";
     FilePreferences p((blocker / "preferences.json").string(), log);
     p.SetInt("form", 2);

@@ -10,6 +10,7 @@
 #include "play/SavedGame.h"
 #include "screens/FormScene.h"
 #include "screens/Menu.h"
+#include "support/Files.h"
 
 namespace ts::test {
 namespace {
@@ -25,21 +26,12 @@ struct ResumeWorld : PlayWorld {
     }
 };
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string s = (fs::temp_directory_path() / "twinstack-resume-XXXXXX").string();
-        if (!mkdtemp(s.data())) throw std::runtime_error("mkdtemp failed");
-        path = s;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    [[nodiscard]] fs::path Game(const std::string& form) const { return path / "Games" / (form + ".json"); }
+struct TempFolder : test::ScratchDir {
+    TempFolder() : ScratchDir("resume") {}
+    [[nodiscard]] fs::path Game(const std::string& form) const { return Path() / "Games" / (form + ".json"); }
     [[nodiscard]] int Aside(const std::string& form) const {
         int n = 0;
-        for (const auto& e : fs::directory_iterator(path / "Games"))
+        for (const auto& e : fs::directory_iterator(Path() / "Games"))
             n += e.path().filename().string().rfind(form + ".json.unreadable-", 0) == 0;
         return n;
     }
@@ -101,7 +93,7 @@ TEST(Resume, HalfASmallBoardLeftWithEscapeIsContinuedAfterARestartAndFinished) {
     float played = 0;
     size_t steps = 0;
     {
-        ResumeWorld a(data.path);
+        ResumeWorld a(data.Path());
         a.Open();
         a.Settle();
         const size_t all = a.Tiles().size();
@@ -119,7 +111,7 @@ TEST(Resume, HalfASmallBoardLeftWithEscapeIsContinuedAfterARestartAndFinished) {
         ASSERT_TRUE(fs::exists(data.Game("Small1"))) << "kept on leaving";
     }  // the program ends
 
-    ResumeWorld b(data.path);
+    ResumeWorld b(data.Path());
     ASSERT_TRUE(b->LoadSceneNow("SmallScene"));
     b.Step(60);
     b.PressNow("1");
@@ -160,7 +152,7 @@ TEST(Resume, HalfASmallBoardLeftWithEscapeIsContinuedAfterARestartAndFinished) {
 TEST(Resume, NewGameDropsTheKeptGameAndAnUntouchedBoardIsNotKept) {
     TempFolder data;
     {
-        ResumeWorld a(data.path);
+        ResumeWorld a(data.Path());
         a.Open();
         a.Settle();
         PlayPairs(a, 1);
@@ -168,7 +160,7 @@ TEST(Resume, NewGameDropsTheKeptGameAndAnUntouchedBoardIsNotKept) {
         a.Step(3);
     }
     ASSERT_TRUE(fs::exists(data.Game("Small1")));
-    ResumeWorld b(data.path);
+    ResumeWorld b(data.Path());
     ASSERT_TRUE(b->LoadSceneNow("SmallScene"));
     b.Step(60);
     b.PressNow("1");
@@ -222,7 +214,7 @@ TEST(Resume, ADamagedGameFileIsKeptAsideAndANewGameStarts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder data;
-        fs::create_directories(data.path / "Games");
+        fs::create_directories(data.Path() / "Games");
         std::string text = c.text;
         if (text.empty()) {
             nlohmann::json j = good();
@@ -230,7 +222,7 @@ TEST(Resume, ADamagedGameFileIsKeptAsideAndANewGameStarts) {
             text = j.dump();
         }
         std::ofstream(data.Game("Test1")) << text;
-        ResumeWorld w(data.path, "Test");
+        ResumeWorld w(data.Path(), "Test");
         w.WriteAsset("Prefabs/Forms/Test/Test1", FormJson("Test1", form));
         w.Open();
         w.Step();
@@ -242,9 +234,9 @@ TEST(Resume, ADamagedGameFileIsKeptAsideAndANewGameStarts) {
     }
     // The good file itself is put back: two tiles left, the clock at 12 s.
     TempFolder data;
-    fs::create_directories(data.path / "Games");
+    fs::create_directories(data.Path() / "Games");
     std::ofstream(data.Game("Test1")) << good().dump();
-    ResumeWorld w(data.path, "Test");
+    ResumeWorld w(data.Path(), "Test");
     w.WriteAsset("Prefabs/Forms/Test/Test1", FormJson("Test1", form));
     w.Open();
     w.Settle();
@@ -257,7 +249,7 @@ TEST(Resume, ADamagedGameFileIsKeptAsideAndANewGameStarts) {
 TEST(Resume, TheTrayKeepsThePairBeforeAnUndoneOneAcrossARestart) {
     TempFolder data;
     {
-        ResumeWorld a(data.path, "Test");
+        ResumeWorld a(data.Path(), "Test");
         a.WriteAsset("Prefabs/Forms/Test/Test1", FormJson("Test1", kThreePairs));
         a.Open();
         a.Settle();
@@ -273,7 +265,7 @@ TEST(Resume, TheTrayKeepsThePairBeforeAnUndoneOneAcrossARestart) {
     ASSERT_EQ(kept->tray.size(), 2u);
     for (const auto& t : kept->tray) EXPECT_EQ(t.type, 2) << "pair B lies in the tray";
 
-    ResumeWorld b(data.path, "Test");
+    ResumeWorld b(data.Path(), "Test");
     b.WriteAsset("Prefabs/Forms/Test/Test1", FormJson("Test1", kThreePairs));
     b.Open();
     b.Settle();
@@ -293,7 +285,7 @@ TEST(Resume, TheTrayKeepsThePairBeforeAnUndoneOneAcrossARestart) {
 TEST(Resume, AHiddenWindowKeepsTheGameAtOnce) {
     // The system may end a hidden program without a word: the game is kept when it hides.
     TempFolder data;
-    ResumeWorld w(data.path);
+    ResumeWorld w(data.Path());
     w.Open();
     w.Settle();
     PlayPairs(w, 1);
@@ -306,7 +298,7 @@ TEST(Resume, AHiddenWindowKeepsTheGameAtOnce) {
 TEST(Resume, SwitchedOffOrWithoutAFolderNothingIsKept) {
     TempFolder data;
     {
-        ResumeWorld a(data.path);
+        ResumeWorld a(data.Path());
         a.Open();
         a.GS()->resumeGames = false;
         a.Settle();
@@ -314,14 +306,14 @@ TEST(Resume, SwitchedOffOrWithoutAFolderNothingIsKept) {
         a.Back();
         a.Step(3);
     }
-    EXPECT_FALSE(fs::exists(data.path / "Games"));
-    ResumeWorld b(data.path);
+    EXPECT_FALSE(fs::exists(data.Path() / "Games"));
+    ResumeWorld b(data.Path());
     b->SetDataFolder("");
     b.Open();
     b.Settle();
     PlayPairs(b, 1);
     b.GS()->KeepGame();
-    EXPECT_FALSE(fs::exists(data.path / "Games"));
+    EXPECT_FALSE(fs::exists(data.Path() / "Games"));
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // A whole game in the real program, by taps only: deal, three pairs (one tile lies on another),
 // the finish dialog, records that outlive the program, and a restart from the dialog.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PlayFixture.h"
+#include "support/Files.h"
 
 namespace ts::test {
 namespace {
@@ -18,22 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-struct RunResult {
-    int code = -1;
-    std::string output;
-};
+using RunResult = CommandResult;
 
 RunResult Twinstack(const std::string& args) {
-    const std::string cmd = std::string(TWINSTACK_BINARY) + " --headless " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunCommand(std::string(TWINSTACK_BINARY) + " --headless " + args + " 2>&1");
 }
 
 json ReadJson(const fs::path& p) {
@@ -50,16 +37,12 @@ const json* Object(const json& dump, const std::string& name) {
 class WholeGame : public ::testing::Test {
 protected:
     WholeGame() {
-        std::string s = (fs::temp_directory_path() / "twinstack-game-XXXXXX").string();
-        dir = mkdtemp(s.data());
         // Stands in for the first Small form: the program's default choice with an empty store.
         const auto form = FormJson("Small1", {{-2, 1, 0, 1}, {-2, 1, 1, 2}, {2, 1, 0, 2},
                                               {0, -1.5f, 0, 1}, {2, -1.5f, 0, 3}, {-2, -1.5f, 0, 3}});
         fs::create_directories(dir / "assets/Prefabs/Forms/Small");
         std::ofstream(dir / "assets/Prefabs/Forms/Small/Small1.json") << form.dump(1);
     }
-    ~WholeGame() override { fs::remove_all(dir); }
-
     std::string Common() const {
         return "--scene GameScene --clock-ticks 638400000012345 --assets " + (dir / "assets").string() + " --prefs " +
                (dir / "prefs.json").string();
@@ -72,7 +55,8 @@ protected:
                 static_cast<int>(std::lround((y - dump["camera"]["position"][1].get<float>()) * ppu + h / 2))};
     }
 
-    fs::path dir;
+    ScratchDir scratch{"game"};
+    const fs::path dir = scratch.Path();
 };
 
 TEST_F(WholeGame, PlayedByTapsToTheFinishDialogThenRestarted) {

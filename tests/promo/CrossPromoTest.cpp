@@ -14,6 +14,7 @@
 #include "promo/PromoFeed.h"
 #include "promo/Settings.h"
 #include "PromoWorld.h"
+#include "support/Files.h"
 
 namespace ts {
 namespace {
@@ -21,12 +22,7 @@ namespace {
 using test::LoopbackServer;
 using test::PromoWorld;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::ReadFile;
 
 // A PNG whose header claims `w` x `h` pixels, with no pixels behind it.
 std::string PngHeader(uint32_t w, uint32_t h) {

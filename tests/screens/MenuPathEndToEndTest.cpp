@@ -8,15 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Files.h"
+
 namespace ts {
 namespace {
 
-namespace fs = std::filesystem;
 
 TEST(MenuPath, TapsFromTheMainMenuOpenTheChosenForm) {
-    std::string dir = (fs::temp_directory_path() / "twinstack-menu-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    const std::string input = dir + "/input.txt", dump = dir + "/state.json";
+    const test::ScratchDir dir("menu");
+    const std::string input = dir / "input.txt", dump = dir / "state.json";
     // Screen pixels of a 1280x800 window, origin bottom-left.
     std::ofstream(input) << "60 tap 270 400\n"    // "Play" (Thumb1) once the thumbnails rest
                             "150 tap 640 400\n"   // "Medium" (Thumb2) on the size selection
@@ -29,7 +29,6 @@ TEST(MenuPath, TapsFromTheMainMenuOpenTheChosenForm) {
     std::ifstream in(dump);
     ASSERT_TRUE(in.good());
     nlohmann::json state = nlohmann::json::parse(in);
-    fs::remove_all(dir);
 
     EXPECT_EQ(state["preferences"].value("size", ""), "Medium");
     EXPECT_EQ(state["preferences"].value("form", 0), 3);

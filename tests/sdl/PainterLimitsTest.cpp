@@ -9,6 +9,7 @@
 
 #include "platform/Log.h"
 #include "platform/sdl/SoftwarePainter.h"
+#include "support/Files.h"
 
 namespace ts {
 namespace {
@@ -16,12 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Painted {
-    fs::path dir;
+    test::ScratchDir scratch{"paint"};
+    const fs::path dir = scratch.Path();
     Log log;
     std::unique_ptr<sdl::SoftwarePainter> painter;
     Painted() {
-        std::string s = (fs::temp_directory_path() / "twinstack-paint-XXXXXX").string();
-        dir = mkdtemp(s.data());
         fs::create_directories(dir / "Images");
         log.SetEcho(false);
         painter = sdl::SoftwarePainter::Create({200, 100}, {dir.string(), TWINSTACK_ASSET_DIR}, log);
@@ -30,7 +30,6 @@ struct Painted {
         IMG_SavePNG(w, (dir / "Images/white.png").c_str());
         SDL_FreeSurface(w);
     }
-    ~Painted() { fs::remove_all(dir); }
     static DrawItem Quad(const std::string& texture, Rect r, Color c) {
         DrawItem i{DrawItem::Kind::Quad};
         i.quad.texture = texture;

@@ -9,6 +9,7 @@
 
 #include "platform/Log.h"
 #include "platform/sdl/SystemUrlOpener.h"
+#include "support/Files.h"
 
 namespace ts::sdl {
 namespace {
@@ -51,23 +52,13 @@ TEST(UrlOpener, OnlyWebAddressesAndStoreLinksAreAllowed) {
 
 // A stand-in opener that records its arguments, one a line, after their count.
 struct FakeOpener {
-    fs::path dir;
-    fs::path script, out;
+    test::ScratchDir dir{"open"};
+    const fs::path script = dir / "opener", out = dir / "args";
     FakeOpener() {
-        std::string s = (fs::temp_directory_path() / "twinstack-open-XXXXXX").string();
-        dir = mkdtemp(s.data());
-        script = dir / "opener";
-        out = dir / "args";
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << out.string() << "'\n";
         chmod(script.c_str(), 0755);
     }
-    ~FakeOpener() { fs::remove_all(dir); }
-    std::string Args() const {
-        std::ifstream in(out);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string Args() const { return test::ReadFile(out); }
 };
 
 TEST(UrlOpener, TheAddressReachesTheOpenerAsOneArgumentWithoutAShell) {

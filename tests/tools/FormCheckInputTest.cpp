@@ -9,6 +9,7 @@
 
 #include "formcheck/FormFile.h"
 #include "support/GameComponents.h"
+#include "support/Files.h"
 
 namespace formcheck {
 namespace {
@@ -45,8 +46,7 @@ TEST(FormCheckInput, EmptyFailedDeepAndWildFormsAreFaultsWithoutASolve) {
          "is not a JSON object"},
         {"not JSON", "\x01\x02", "is not a JSON object"},
     };
-    char tmpl[] = "/tmp/twinstack-formcheck-XXXXXX";
-    fs::path dir = mkdtemp(tmpl);
+    const ts::test::ScratchDir dir("formcheck");
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         fs::path file = dir / "Form.json";
@@ -67,7 +67,6 @@ TEST(FormCheckInput, EmptyFailedDeepAndWildFormsAreFaultsWithoutASolve) {
     fs::path fifo = dir / "Fifo.json";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     EXPECT_THROW(LoadForm(fifo.string(), TWINSTACK_ASSET_DIR, ts::test::GameComponents()), std::runtime_error);
-    fs::remove_all(dir);
 }
 
 }  // namespace
