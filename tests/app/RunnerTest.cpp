@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ImageDecode.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "support/Files.h"
@@ -144,11 +148,23 @@ TEST(Runner, ClosingTheEditorWithAChangeAsksAndDontSaveEndsTheRun) {
                           Case{"2 press CreateLayer\n4 quit\n6 press SaveChangesDiscard\n", 6, false}}) {
         SCOPED_TRACE(c.script);
         const std::string input = s.Write("close.txt", c.script);
-        RunResult r = Twinstack("--headless --frames 30 --editor --input " + input + " --dump-state " + dump);
+        const std::string shot = (s.Path() / "close.png").string();
+        RunResult r = Twinstack("--headless --frames 30 --editor --input " + input + " --dump-state " + dump +
+                                " --screenshot " + shot);
         ASSERT_EQ(r.code, 0) << r.output;
         nlohmann::json j = nlohmann::json::parse(std::ifstream(dump));
         EXPECT_EQ(j["frame"], c.lastFrame);
         EXPECT_EQ(shown(j, "SaveChanges"), c.asking);
+        // The picture is of the editor as it was when the run ended, not an empty page.
+        std::ifstream png(shot, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
+        std::string error;
+        const std::optional<DecodedImage> picture = DecodeImage(bytes, error);
+        ASSERT_TRUE(picture) << error;
+        size_t differing = 0;
+        for (size_t i = 4; i < picture->rgba.size(); i += 4)
+            differing += std::memcmp(&picture->rgba[i], &picture->rgba[0], 4) != 0;
+        EXPECT_GT(differing, picture->rgba.size() / 40) << "the picture is one colour";
     }
     EXPECT_FALSE(fs::exists(s.Path() / "data/twinstack/Prefabs/Forms"));
 }

@@ -22,7 +22,10 @@ void HeadlessBackend::PollEvents(std::vector<InputEvent>& out) {
     ++frame;
     auto it = script.find(frame);
     if (it == script.end()) return;
-    for (auto& e : it->second) out.push_back(e);
+    for (auto& e : it->second) {
+        if (e.type == InputEvent::Type::Quit) quitFrame = frame;
+        out.push_back(e);
+    }
     script.erase(it);
 }
 

@@ -56,7 +56,10 @@ public:
     void PollEvents(std::vector<InputEvent>& out) override;
     [[nodiscard]] ScreenSize Screen() const override { return size; }
     [[nodiscard]] double FrameTime() override { return dt; }
-    [[nodiscard]] bool WantsDrawing() const override { return painter && (drawFrame == 0 || drawFrame == frame); }
+    // A scripted close may end the run before the frame chosen for the picture: its frame is drawn too.
+    [[nodiscard]] bool WantsDrawing() const override {
+        return painter && (drawFrame == 0 || drawFrame == frame || quitFrame == frame);
+    }
     void Present(const DrawList& list) override {
         if (painter) painter->Paint(list);
     }
@@ -75,6 +78,7 @@ private:
     double dt;
     uint64_t frame = 0;
     uint64_t drawFrame = 0;
+    uint64_t quitFrame = 0;  // the last frame that delivered a close
     std::map<uint64_t, std::vector<InputEvent>> script;
     std::unique_ptr<OffscreenPainter> painter;
 };
