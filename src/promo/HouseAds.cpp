@@ -145,8 +145,7 @@ void HouseAds::Update(Engine& engine) {
         else if (ad->state == State::Showing) {
             shownFor += dt;
             fit(engine);
-            GameObject* closeButton = overlay ? overlay->FindChild("HouseAdCard") : nullptr;
-            closeButton = closeButton ? closeButton->FindChild("HouseAdClose") : nullptr;
+            GameObject* closeButton = overlay ? overlay->FindChild("HouseAdClose") : nullptr;
             auto* closeRect = closeButton ? closeButton->GetComponent<RectTransform>() : nullptr;
             bool done = false;
             for (const InputEvent& e : engine.FrameEvents()) {
@@ -194,11 +193,12 @@ void HouseAds::open(Engine& engine, Ad& ad) {
     img->sprite = ad.card;
     img->raycastTarget = true;
 
-    GameObject* close = engine.CreateObject("HouseAdClose", card);
+    // The close control and the "Ad" tag keep to the screen's corners, not the card's.
+    GameObject* close = engine.CreateObject("HouseAdClose", root);
     AddRect(close, {1, 1}, {1, 1}, {-76, -76}, {-20, -20});
     close->AddComponent<Image>()->sprite = "Images/Promo/close";
 
-    GameObject* label = engine.CreateObject("HouseAdLabel", card);
+    GameObject* label = engine.CreateObject("HouseAdLabel", root);
     AddRect(label, {0, 1}, {0, 1}, {18, -52}, {98, -18});
     auto* tag = label->AddComponent<Image>();
     tag->sprite = "Images/Promo/adtag";
@@ -218,24 +218,25 @@ void HouseAds::fit(Engine& engine) {
     fittedHeight = s.height;
     if (auto* c = root->GetComponent<Canvas>()) c->Layout();
     // The whole card, as large as the screen allows, on the backdrop.
-    float k = std::min(static_cast<float>(s.width) / kCardW, static_cast<float>(s.height) / kCardH);
-    float hw = kCardW * k / 2, hh = kCardH * k / 2;
-    GameObject* card = root->FindChild("HouseAdCard");
-    if (!card) return;
-    if (auto* rt = card->GetComponent<RectTransform>()) {
-        rt->offsetMin = {-hw, -hh};
-        rt->offsetMax = {hw, hh};
-    }
-    float b = std::max(36.f, 56 * k), m = std::max(10.f, 20 * k);
-    if (GameObject* x = card->FindChild("HouseAdClose"))
+    const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+    const float k = std::min(w / kCardW, h / kCardH);
+    if (GameObject* card = root->FindChild("HouseAdCard"))
+        if (auto* rt = card->GetComponent<RectTransform>()) {
+            rt->offsetMin = {-kCardW * k / 2, -kCardH * k / 2};
+            rt->offsetMax = {kCardW * k / 2, kCardH * k / 2};
+        }
+    // Sized by the screen's shorter side, so that a phone held upright still gets a fair target.
+    const float side = std::min(w, h) / kCardH;
+    float b = std::max(36.f, 56 * side), m = std::max(10.f, 20 * side);
+    if (GameObject* x = root->FindChild("HouseAdClose"))
         if (auto* rt = x->GetComponent<RectTransform>()) {
             rt->offsetMin = {-m - b, -m - b};
             rt->offsetMax = {-m, -m};
         }
-    if (GameObject* t = card->FindChild("HouseAdLabel"))
+    if (GameObject* t = root->FindChild("HouseAdLabel"))
         if (auto* rt = t->GetComponent<RectTransform>()) {
-            rt->offsetMin = {m, -m - 34 * std::max(0.6f, k)};
-            rt->offsetMax = {m + 80 * std::max(0.6f, k), -m};
+            rt->offsetMin = {m, -m - 34 * std::max(0.6f, side)};
+            rt->offsetMax = {m + 80 * std::max(0.6f, side), -m};
         }
     if (auto* c = root->GetComponent<Canvas>()) c->Layout();
 }

@@ -273,6 +273,36 @@ TEST_F(House, AClickClosesOnlyAfterASecondButTheCloseControlAtOnce) {
     EXPECT_EQ(events.back(), "closed");
 }
 
+TEST(HouseUpright, OnATallScreenTheCloseControlKeepsToTheScreensCornerAtAFairSize) {
+    // The card keeps its shape and leaves bands above and below it; the close control and the tag
+    // belong to the screen's corners, not to the card's (which lie far inside a phone's screen).
+    HouseAds ads;
+    PromoWorld w{&ads, {800, 1280}};
+    std::vector<std::string> events;
+    AdEvents e;
+    e.closed = [&] { events.push_back("closed"); };
+    AdHandle ad = ads.CreateInterstitial(Settings::INTERSTITIAL_UNIT_ID, e);
+    ads.LoadInterstitial(ad, {});
+    w.Step(40);
+    ads.ShowInterstitial(ad);
+    w.Step();
+    ASSERT_TRUE(ads.Overlay());
+    const Rect card = w->Find("HouseAdCard")->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_NEAR(card.Width(), 800, 1);
+    EXPECT_NEAR(card.Height(), 500, 1);
+    for (const char* name : {"HouseAdClose", "HouseAdLabel"}) {
+        const Rect r = w->Find(name)->GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_GT(r.maxY, 1280 - 40) << name << " at the top of the screen";
+        EXPECT_GT(r.minY, card.maxY) << name << " above the card";
+    }
+    const Rect x = w->Find("HouseAdClose")->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_GT(x.maxX, 800 - 40);
+    EXPECT_GE(x.Width(), 56);
+    w.Tap({(x.minX + x.maxX) / 2, (x.minY + x.maxY) / 2});  // within the first second: only the control closes
+    w.Step();
+    EXPECT_EQ(events, std::vector<std::string>{"closed"});
+}
+
 TEST_F(House, AUnitOfAnotherFormFailsAndShowingAnUnloadedAdShowsNothing) {
     ad = ads.CreateInterstitial("XX", Record());
     ads.LoadInterstitial(ad, {});
