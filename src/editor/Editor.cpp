@@ -15,6 +15,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Tooltips.h"
 #include "platform/Ui.h"
 #include "platform/UserData.h"
 #include "play/Bone.h"
@@ -867,13 +868,8 @@ void Editor::updateTooltip() {
         float scale = 1;
         for (GameObject* p = t->Parent(); p; p = p->Parent())
             if (auto* c = p->GetComponent<Canvas>()) scale = c->ScaleFactor();
-        const Vec2 size = rt->Size();
-        const float w = static_cast<float>(e.Screen().width) / scale, h = static_cast<float>(e.Screen().height) / scale;
-        Vec2 at{pointer.x / scale + 16, pointer.y / scale - 16 - size.y};
-        at.x = std::clamp(at.x, 4.f, std::max(4.f, w - size.x - 4));
-        if (at.y < 4) at.y = pointer.y / scale + 24;
-        at.y = std::clamp(at.y, 4.f, std::max(4.f, h - size.y - 4));
-        rt->SetAnchoredPosition(at);
+        rt->SetAnchoredPosition(PlaceBesidePointer(pointer, rt->Size(), scale, static_cast<float>(e.Screen().width),
+                                                   static_cast<float>(e.Screen().height), 16));
     }
 }
 

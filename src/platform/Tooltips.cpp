@@ -7,6 +7,15 @@
 
 namespace ts {
 
+Vec2 PlaceBesidePointer(Vec2 pointer, Vec2 size, float scale, float screenW, float screenH, float gap) {
+    const float w = screenW / scale, h = screenH / scale;
+    Vec2 at{pointer.x / scale + gap, pointer.y / scale - gap - size.y};
+    at.x = std::clamp(at.x, 4.f, std::max(4.f, w - size.x - 4));
+    if (at.y < 4) at.y = pointer.y / scale + 24;
+    at.y = std::clamp(at.y, 4.f, std::max(4.f, h - size.y - 4));
+    return at;
+}
+
 namespace {
 Text* TextIn(GameObject* boxObject, const std::string& child) {
     GameObject* t = boxObject ? boxObject->FindChild(child) : nullptr;
@@ -67,13 +76,8 @@ void Tooltips::Update() {
         }
         float scale = 1;
         if (auto* c = gameObject().GetComponent<Canvas>()) scale = c->ScaleFactor();
-        const Vec2 size = rt->Size();
-        const float w = static_cast<float>(e.Screen().width) / scale, h = static_cast<float>(e.Screen().height) / scale;
-        Vec2 at{pointer.x / scale + 18, pointer.y / scale - 18 - size.y};
-        at.x = std::clamp(at.x, 4.f, std::max(4.f, w - size.x - 4));
-        if (at.y < 4) at.y = pointer.y / scale + 24;
-        at.y = std::clamp(at.y, 4.f, std::max(4.f, h - size.y - 4));
-        rt->SetAnchoredPosition(at);
+        rt->SetAnchoredPosition(PlaceBesidePointer(pointer, rt->Size(), scale, static_cast<float>(e.Screen().width),
+                                                   static_cast<float>(e.Screen().height), 18));
     }
 }
 

@@ -11,6 +11,11 @@
 
 namespace ts {
 
+// Where a tooltip box of `size` (canvas units, `scale` pixels each) stands beside the pointer (in
+// pixels) on a screen of `screenW` x `screenH` pixels: `gap` right of it and below it, above it
+// where the screen ends below, and always 4 units inside the screen.
+[[nodiscard]] Vec2 PlaceBesidePointer(Vec2 pointer, Vec2 size, float scale, float screenW, float screenH, float gap);
+
 class Tooltips final : public Component {
     TS_COMPONENT(Tooltips)
 public:

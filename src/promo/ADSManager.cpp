@@ -97,18 +97,11 @@ void ADSManager::initInterstitial() {
 }
 
 AdEvents ADSManager::interstitialEvents() {
-    GameObject* self = &gameObject();
-    AdEvents e;
-    e.loaded = Guarded(self, [](ADSManager& m) { m.log("HandleAdLoaded event received"); });
-    e.failedToLoad = Guarded(self, [](ADSManager& m, const std::string& message) {
-        m.log("HandleFailedToReceiveAd event received with message: " + message);
-    });
-    e.opening = Guarded(self, [](ADSManager& m) { m.log("HandleAdOpened event received"); });
-    e.closed = Guarded(self, [](ADSManager& m) {
+    AdEvents e = bannerEvents();  // the same lines; a closed interstitial also makes way for the next
+    e.closed = Guarded(&gameObject(), [](ADSManager& m) {
         m.log("HandleAdClosed event received");
         m.initInterstitial();  // the closed ad goes and the next one loads
     });
-    e.leavingApplication = Guarded(self, [](ADSManager& m) { m.log("HandleAdLeavingApplication event received"); });
     return e;
 }
 
