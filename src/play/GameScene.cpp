@@ -104,9 +104,9 @@ void GameScene::Update() {
         if (keyboardPlay) handleKeys(in);
     }
 
-    // Asked again: a key may just have paused or resumed. The clock of the game stops while the
+    // After the keys, which may just have paused or resumed. The clock of the game stops while the
     // window can't be seen (minimised, hidden), while the player pauses and under a panel.
-    const bool board = inputTo() == InputTo::Board;
+    const bool board = !panel && !paused;
     if (!in.hidden && board) time += engine().DeltaTime();
     if (GameObject* label = timeLabel.Get())
         if (auto* text = label->GetComponent<Text>()) text->text = FormatTime(time);
