@@ -40,6 +40,26 @@ std::pair<int, int> PngSize(const fs::path& p) {
 
 const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 
+// Runs an installed game headless from folder `dir` through the menus to the game screen
+// (main menu -> Play -> Medium -> 3) and checks that it found all its data, fonts included.
+void PlaysFromElsewhere(const fs::path& program, const fs::path& dir) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "input.txt") << "60 tap 270 400\n150 tap 640 400\n220 tap 734 504\n";
+    CommandResult game = Shell("cd " + Quote(dir) + " && " + Quote(program) +
+                               " --headless --frames 300 --input input.txt --dump-state state.json --screenshot shot.png");
+    ASSERT_EQ(game.code, 0) << game.output;
+    nlohmann::json state = nlohmann::json::parse(ReadFile(dir / "state.json"));
+    EXPECT_EQ(state["scene"], "GameScene");
+    int tiles = 0;
+    for (auto& o : state["objects"]) tiles += o["components"].contains("Bone");
+    EXPECT_GT(tiles, 0) << "the board is dealt";
+    for (auto& line : state["log"]) {
+        EXPECT_THAT(line.get<std::string>(), ::testing::Not(HasSubstr("not found")));
+        EXPECT_THAT(line.get<std::string>(), ::testing::Not(HasSubstr("Font \""))) << "every font is found";
+    }
+    EXPECT_EQ(PngSize(dir / "shot.png"), std::make_pair(1280, 800));
+}
+
 TEST(Install, TheInstalledGameRunsFromElsewhereAndItsDesktopDataIsValid) {
     ScratchDir s("install");
     const fs::path root = s.Path() / "stage", usr = root / "usr";
@@ -51,13 +71,16 @@ TEST(Install, TheInstalledGameRunsFromElsewhereAndItsDesktopDataIsValid) {
                           "share/twinstack/Prefabs/Bone.json", "share/twinstack/fonts/DejaVuSans.ttf",
                           "share/twinstack/Images/Bones/bone_clean.png", "share/twinstack/Sounds/touch.wav",
                           "share/applications/org.twinstack.game.desktop",
-                          "share/metainfo/org.twinstack.game.metainfo.xml", "share/man/man6/twinstack.6", "share/man/man1/twinstack-formcheck.1",
+                          "share/metainfo/org.twinstack.game.metainfo.xml", "share/man/man6/twinstack.6.gz", "share/man/man1/twinstack-formcheck.1.gz",
                           "share/doc/twinstack/LICENSE", "share/doc/twinstack/LICENSE.fonts"})
         EXPECT_TRUE(fs::is_regular_file(usr / f)) << f;
     for (int n : kIconSizes) {
         fs::path icon = usr / "share/icons/hicolor" / (std::to_string(n) + "x" + std::to_string(n)) / "apps/org.twinstack.game.png";
         EXPECT_EQ(PngSize(icon), std::make_pair(n, n)) << icon;
     }
+    // What only the Debian package lays out is not here.
+    for (const char* f : {"games", "share/doc/twinstack/copyright", "share/doc/twinstack/changelog.gz"})
+        EXPECT_FALSE(fs::exists(usr / f)) << f;
     // Nothing of the build's bookkeeping is installed, and no program names the source tree.
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         std::string name = e.path().filename().string();
@@ -70,19 +93,7 @@ TEST(Install, TheInstalledGameRunsFromElsewhereAndItsDesktopDataIsValid) {
             EXPECT_EQ(ReadFile(usr / bin).find(TWINSTACK_SOURCE_DIR), std::string::npos) << bin << " names the source tree";
     }
 
-    // From another folder, through the menus to the game screen (main menu -> Play -> Medium -> 3).
-    fs::create_directories(s.Path() / "elsewhere");
-    std::ofstream(s.Path() / "elsewhere/input.txt") << "60 tap 270 400\n150 tap 640 400\n220 tap 734 504\n";
-    CommandResult game = Shell("cd " + Quote(s.Path() / "elsewhere") + " && " + Quote(usr / "bin/twinstack") +
-                     " --headless --frames 300 --input input.txt --dump-state state.json --screenshot shot.png");
-    ASSERT_EQ(game.code, 0) << game.output;
-    nlohmann::json state = nlohmann::json::parse(ReadFile(s.Path() / "elsewhere/state.json"));
-    EXPECT_EQ(state["scene"], "GameScene");
-    int tiles = 0;
-    for (auto& o : state["objects"]) tiles += o["components"].contains("Bone");
-    EXPECT_GT(tiles, 0) << "the board is dealt";
-    for (auto& line : state["log"]) EXPECT_THAT(line.get<std::string>(), ::testing::Not(HasSubstr("not found")));
-    EXPECT_EQ(PngSize(s.Path() / "elsewhere/shot.png"), std::make_pair(1280, 800));
+    PlaysFromElsewhere(usr / "bin/twinstack", s.Path() / "elsewhere");
 
     // The installed checker finds the tile template in its own data for a form kept anywhere.
     fs::copy_file(usr / "share/twinstack/Prefabs/Forms/Small/Small1.json", s.Path() / "elsewhere/mine.json");
@@ -96,7 +107,7 @@ TEST(Install, TheInstalledGameRunsFromElsewhereAndItsDesktopDataIsValid) {
     EXPECT_EQ(meta.code, 0) << meta.output;
 }
 
-TEST(Package, TheDebianPackageHoldsTheGameAndNamesItsLibraries) {
+TEST(Package, TheDebianPackageHoldsTheGameInDebiansPlacesPassesLintianAndRuns) {
     ScratchDir s("install");
     CommandResult cpack = Shell(Quote(CPACK_COMMAND) + " -G DEB --config " + Quote(fs::path(TWINSTACK_BUILD_DIR) / "CPackConfig.cmake") +
                       " -B " + Quote(s.Path()));
@@ -113,18 +124,36 @@ TEST(Package, TheDebianPackageHoldsTheGameAndNamesItsLibraries) {
     EXPECT_THAT(fields.output, HasSubstr("Section: games\n"));
     for (const char* lib : {"libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0", "libopenal1", "libstdc++6"})
         EXPECT_THAT(fields.output, HasSubstr(lib)) << "found by dpkg-shlibdeps";
+    EXPECT_THAT(fields.output, HasSubstr("fonts-dejavu-core")) << "the fonts it reads";
 
     CommandResult list = Shell("dpkg-deb --contents " + Quote(deb));
     ASSERT_EQ(list.code, 0) << list.output;
-    for (const char* f : {"./usr/bin/twinstack\n", "./usr/bin/twinstack-formcheck\n", "./usr/share/twinstack/scenes/MainScene.json\n",
+    for (const char* f : {"./usr/games/twinstack\n", "./usr/games/twinstack-formcheck\n", "./usr/share/twinstack/scenes/MainScene.json\n",
                           "./usr/share/twinstack/Images/Bones/1/", "./usr/share/twinstack/Sounds/",
                           "./usr/share/applications/org.twinstack.game.desktop\n",
                           "./usr/share/icons/hicolor/16x16/apps/org.twinstack.game.png\n",
                           "./usr/share/icons/hicolor/512x512/apps/org.twinstack.game.png\n",
-                          "./usr/share/metainfo/org.twinstack.game.metainfo.xml\n", "./usr/share/man/man6/twinstack.6",
-                          "./usr/share/man/man1/twinstack-formcheck.1",
-                          "./usr/share/doc/twinstack/LICENSE\n"})
+                          "./usr/share/metainfo/org.twinstack.game.metainfo.xml\n", "./usr/share/man/man6/twinstack.6.gz\n",
+                          "./usr/share/man/man1/twinstack-formcheck.1.gz\n", "./usr/share/doc/twinstack/copyright\n",
+                          "./usr/share/doc/twinstack/changelog.gz\n"})
         EXPECT_THAT(list.output, HasSubstr(f));
+    // The programs only in /usr/games, the fonts only in the system's font package, the licence
+    // only in the copyright file.
+    for (const char* f : {"./usr/bin/", ".ttf\n", "/LICENSE"}) EXPECT_THAT(list.output, ::testing::Not(HasSubstr(f)));
+
+    // Debian's own checker: no error and no warning.
+    CommandResult lintian = Shell("lintian --fail-on error,warning " + Quote(deb));
+    EXPECT_EQ(lintian.code, 0) << lintian.output;
+    EXPECT_THAT(lintian.output, ::testing::Not(::testing::ContainsRegex("(^|\n)[EW]: "))) << lintian.output;
+    // The changelog's latest entry is the version being packaged.
+    CommandResult changes = Shell("dpkg-parsechangelog -S Version -l " + Quote(fs::path(TWINSTACK_SOURCE_DIR) / "dist/changelog"));
+    EXPECT_EQ(changes.output, TWINSTACK_VERSION "\n");
+
+    // The package's tree, unpacked, runs as installed: data beside /usr/games, fonts from the system.
+    const fs::path root = s.Path() / "root";
+    CommandResult unpack = Shell("dpkg-deb --extract " + Quote(deb) + " " + Quote(root));
+    ASSERT_EQ(unpack.code, 0) << unpack.output;
+    PlaysFromElsewhere(root / "usr/games/twinstack", s.Path() / "elsewhere");
 
     // What `apt install ./twinstack_*.deb` would do, without doing it.
     CommandResult apt = Shell("apt-get install --simulate " + Quote(deb));

@@ -211,7 +211,7 @@ TEST(Drawing, TextRunsAreRenderedOnceWhileTheyAreDrawnAndEvictedAfter) {
     EXPECT_EQ(painter.GetStats().runs, 1u) << "the run no longer drawn is dropped";
 }
 
-TEST(Drawing, AMissingImageOrFontIsLoggedOnceAndDrawsNothing) {
+TEST(Drawing, AMissingImageDrawsNothingAndAMissingFontsTextShowsInAnotherFontEachLoggedOnce) {
     DrawWorld d;
     json hud = TextIn("Hi", {0, 0}, {200, 60}, "left");
     hud["children"][0]["components"]["Text"]["font"] = "fonts/NoSuchFont";
@@ -221,13 +221,16 @@ TEST(Drawing, AMissingImageOrFontIsLoggedOnceAndDrawsNothing) {
     int imageLines = 0, fontLines = 0;
     for (const auto& l : d.world.log.Lines()) {
         imageLines += l.find("Images/NoSuchImage") != std::string::npos;
-        fontLines += l.find("fonts/NoSuchFont") != std::string::npos;
+        fontLines += l.find("fonts/NoSuchFont") != std::string::npos && l.find("drawn in") != std::string::npos;
     }
     EXPECT_EQ(imageLines, 1);
-    EXPECT_EQ(fontLines, 1);
+    EXPECT_EQ(fontLines, 1) << "the stand-in is named once";
     EXPECT_THAT(d.AtWorld(0, 0), IsRgb(0, 0, 0, 0));
+    // The only ink is the text, in its box.
     Rect ink = InkBounds(d);
-    EXPECT_GT(ink.minX, ink.maxX) << "nothing drawn at all";
+    ASSERT_LT(ink.minX, ink.maxX) << "the text is drawn";
+    EXPECT_LE(ink.maxX, 200);
+    EXPECT_LE(ink.maxY, 60);
 }
 
 TEST(Drawing, SameTextureQuadsGoToTheRendererInOneBatch) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/Damage.h"
+#include "platform/FontFiles.h"
 #include "platform/Log.h"
 
 namespace ts::sdl {
@@ -17,7 +18,7 @@ SDL_Color ToColor(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToBy
 }  // namespace
 
 Painter::Painter(SDL_Renderer* r, std::vector<std::string> roots, Log& l)
-    : renderer(r), assets(std::move(roots), l), log(l) {
+    : renderer(r), assets(std::move(roots), l), systemFontFolders(SystemFontFolders()), log(l) {
     ttfReady = TTF_Init() == 0;
     if (!ttfReady) log.Write(std::string("Text: the font library cannot start (") + TTF_GetError() + "); no text is drawn");
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -155,12 +156,14 @@ TTF_Font* Painter::GetFont(const std::string& path, int px) {
         return it->second.font;
     }
     if (missingFonts.count(path)) return nullptr;
-    std::string file = IsSafeAssetPath(path) ? assets.Resolve(path, ".ttf") : std::string();
+    auto known = fontFiles.find(path);
+    if (known == fontFiles.end())  // FindFontFile logs what it could not find
+        known = fontFiles.emplace(path, FindFontFile(assets, path, systemFontFolders, log)).first;
+    const std::string& file = known->second;
     TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), px);
     if (!f) {
         missingFonts[path] = true;
-        log.Write("Font \"" + path + "\": " + (file.empty() ? std::string("no such TTF in the asset folders") : TTF_GetError()) +
-                  "; its text is not drawn");
+        if (!file.empty()) log.Write("Font \"" + path + "\": " + file + ": " + TTF_GetError() + "; its text is not drawn");
         return nullptr;
     }
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);

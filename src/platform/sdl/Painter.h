@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +26,8 @@ namespace ts::sdl {
 class Painter {
 public:
     // `renderer` must outlive the painter. Image paths ("Images/...") and font paths
-    // ("fonts/DejaVuSans") are looked up in `assetRoots` with ".png" and ".ttf".
+    // ("fonts/DejaVuSans") are looked up in `assetRoots` with ".png" and ".ttf"; a font the roots
+    // lack is looked for in the system's fonts folders (FindFontFile).
     Painter(SDL_Renderer* renderer, std::vector<std::string> assetRoots, Log& log);
     ~Painter();
     Painter(const Painter&) = delete;
@@ -105,6 +107,7 @@ private:
 
     SDL_Renderer* renderer;
     Assets assets;
+    std::vector<std::filesystem::path> systemFontFolders;  // where the fonts the data lacks are looked for
     Log& log;
     bool ttfReady = false;
     bool softwareRenderer = false;
@@ -112,6 +115,7 @@ private:
     std::unordered_map<std::string, Texture> textures;
     std::unordered_map<std::string, Font> fonts;          // key: path + '@' + size
     std::unordered_map<std::string, bool> missingFonts;   // logged font paths
+    std::unordered_map<std::string, std::string> fontFiles;  // font path -> its file, looked up once
     std::unordered_map<std::string, Run> runs;
     uint64_t frame = 0;
     uint64_t runRenders = 0;
