@@ -79,6 +79,26 @@ export async function until(fn, what, ms = 15000) {
 
 export const state = (page) => page.evaluate(() => window.twinstackState());
 
+// What the player sees of an object: whether it shows, and where, how large, how turned and in
+// what colour. Text is left out: the clock changes it every second.
+const looks = (dump) => JSON.stringify(dump.objects.filter((o) => o.active)
+  .map((o) => [o.name, o.position, o.scale, o.rotation, o.colour, o.screenRect]));
+
+// Resolves to the dump once nothing on screen has moved, scaled, turned, changed colour, come or
+// gone for `frames` frames of the game (entry motions, a deal, a dialog's slide have ended), with
+// the game drawing at the page's current size, and `ready(dump)` (when given) true.
+export async function settled(page, what, { ready = () => true, frames = 12, ms = 20000 } = {}) {
+  let last = null;
+  return until(async () => {
+    const d = await state(page);
+    const size = await page.evaluate(() => [innerWidth * devicePixelRatio, innerHeight * devicePixelRatio].map(Math.round));
+    if (d.screen[0] !== size[0] || d.screen[1] !== size[1] || !ready(d)) { last = null; return null; }
+    const seen = looks(d);
+    if (!last || last.seen !== seen || last.scene !== d.scene) { last = { seen, scene: d.scene, frame: d.frame }; return null; }
+    return d.frame - last.frame >= frames ? d : null;
+  }, what + " at rest", ms);
+}
+
 export function find(dump, name) {
   return dump.objects.find((o) => o.name === name && o.active && o.screenRect);
 }

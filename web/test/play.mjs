@@ -2,11 +2,12 @@
 // page, tap Play, Small and the first form, play the board to the finish dialog by finger taps
 // (pairs of free tiles read from the page's state dump; a pinch zooms on the way), reload, and find
 // the record kept; then a damaged store is kept aside for a fresh start. No console error is allowed. Screenshots of every screen, upright and on its side, go to
-// build/web-test/<device>/.
+// build/web-test/<device>/, each taken once the screen's own state holds (the title in, the deal
+// landed, the game won and its dialog in) and nothing on it moves any more.
 //   node web/test/play.mjs build/web
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { serve, launch, PHONE, TABLET, landscape, until, state, find, centre, tapObject, sleep } from "./harness.mjs";
+import { serve, launch, PHONE, TABLET, landscape, until, state, find, centre, tapObject, settled, sleep } from "./harness.mjs";
 
 const root = resolve(process.argv[2] || "build/web");
 const shots = resolve(root, "..", "web-test");
@@ -32,23 +33,36 @@ const matches = (a, b) => a.components.Bone.type === b.components.Bone.type ||
 
 const tilesInPlay = (dump) => dump.objects.filter((o) => o.tag === "Bone" && o.active && o.components.Bone && o.components.Bone.active && o.screenRect);
 
-async function shoot(page, device, name, viewport) {
-  // As it stands, then turned, then back: every screen is looked at both ways.
-  const dir = join(shots, device);
-  mkdirSync(dir, { recursive: true });
-  await sleep(700);  // the screen's entry wave
-  const turned = landscape(viewport);
-  const way = (v) => (v.width > v.height ? "landscape" : "portrait");
-  await page.screenshot({ path: join(dir, `${name}-${way(viewport)}.png`) });
-  await page.setViewport(turned);
-  await sleep(500);
-  await page.screenshot({ path: join(dir, `${name}-${way(turned)}.png`) });
-  await page.setViewport(viewport);
-  await sleep(400);
+// Whether the object shows whole on the screen.
+function onScreen(dump, o) {
+  const r = o && o.screenRect;
+  return !!r && r[0] >= 0 && r[1] >= 0 && r[2] <= dump.screen[0] && r[3] <= dump.screen[1];
 }
 
-async function waitScene(page, scene) {
-  return until(async () => { const d = await state(page); return d.scene === scene ? d : null; }, `scene ${scene}`, 20000);
+const gameOf = (dump) => dump.objects.find((o) => o.components.GameScene)?.components.GameScene;
+
+// The board dealt: the curtain lifted and every tile in play on the screen (`settled` waits for
+// the fly-in and the highlight to end).
+const dealt = (d) => d.scene === "GameScene" && !d.objects.some((o) => o.name === "Curtain" && o.active) &&
+  tilesInPlay(d).length > 0 && tilesInPlay(d).every((t) => onScreen(d, t));
+
+// The board won and the finish dialog in: the sparks are gone and the dialog has stopped on screen.
+const finishShown = (d) => gameOf(d)?.finished === true && !d.objects.some((o) => o.name === "Celebration") &&
+  d.objects.some((o) => o.name === "Menu" && o.components.Menu && !o.components.Menu.moveDown) &&
+  onScreen(d, find(d, "FinishText"));
+
+// Screenshots of the screen as it stands, then turned; each once `ready` holds and all is at rest.
+async function shoot(page, device, name, viewport, ready) {
+  const dir = join(shots, device);
+  mkdirSync(dir, { recursive: true });
+  const way = (v) => (v.width > v.height ? "landscape" : "portrait");
+  for (const v of [viewport, landscape(viewport)]) {
+    await page.setViewport(v);
+    await settled(page, `${device} ${name} ${way(v)}`, { ready });
+    await page.screenshot({ path: join(dir, `${name}-${way(v)}.png`) });
+  }
+  await page.setViewport(viewport);
+  return settled(page, `${device} ${name} turned back`, { ready });
 }
 
 // Two fingers spread apart, then brought back together, on the board: the zoom follows in steps.
@@ -79,10 +93,9 @@ async function pinch(page, dump, dpr) {
 }
 
 async function playToTheFinish(page, dpr) {
-  let dump = await waitScene(page, "GameScene");
   // The deal flies the tiles in; the board is read once they rest.
-  await sleep(2500);
-  await pinch(page, await state(page), dpr);
+  let dump = await settled(page, "the deal", { ready: dealt });
+  await pinch(page, dump, dpr);
   let shuffles = 0, taps = 0;
   for (;;) {
     dump = await state(page);
@@ -98,7 +111,7 @@ async function playToTheFinish(page, dpr) {
     if (!pair) {
       if (++shuffles > 20) throw new Error("no free pair after 20 shuffles");
       await tapObject(page, "Shuffle", dpr);
-      await sleep(2500);
+      await settled(page, "the shuffle");
       continue;
     }
     for (const t of pair) {
@@ -138,32 +151,27 @@ async function run(browser, device, viewport) {
   let dump = await state(page);
   if (dump.screen[0] !== Math.round(viewport.width * dpr) || dump.screen[1] !== Math.round(viewport.height * dpr))
     throw new Error(`${device}: the game draws at ${dump.screen} instead of the screen's pixels`);
-  await shoot(page, device, "1-main", viewport);
+  dump = await shoot(page, device, "1-main", viewport, (d) => d.scene === "MainScene");
   // The board is played upright where the menu fits upright; a screen laid out only for wide
   // windows leaves its buttons outside a tall one, and then the run is played on its side.
-  const onScreen = (d, name) => { const o = find(d, name); const r = o && o.screenRect;
-    return r && r[0] >= 0 && r[1] >= 0 && r[2] <= d.screen[0] && r[3] <= d.screen[1]; };
-  if (!onScreen(await state(page), "Play")) {
+  if (!onScreen(dump, find(dump, "Play"))) {
     console.log(`web-test ${device}: the main menu does not fit upright; the board is played on its side`);
     viewport = landscape(viewport);
     await page.setViewport(viewport);
-    await sleep(300);
+    await settled(page, "the main menu on its side");
   }
 
   await tapObject(page, "Play", dpr);
-  dump = await waitScene(page, "ModeScene");
-  await shoot(page, device, "2-size", viewport);
+  await shoot(page, device, "2-size", viewport, (d) => d.scene === "ModeScene");
   await tapObject(page, "Small", dpr);
-  dump = await until(async () => { const d = await state(page); return d.scene !== "ModeScene" ? d : null; }, "the form list");
-  await shoot(page, device, "3-forms", viewport);
+  // The list is there once its title has come in.
+  await shoot(page, device, "3-forms", viewport, (d) => d.scene === "SmallScene" && onScreen(d, find(d, "Title")));
   // The first form's button: the form list names its buttons by number.
   await tapObject(page, "1", dpr);
-  await waitScene(page, "GameScene");
-  await shoot(page, device, "4-game", viewport);
+  await shoot(page, device, "4-game", viewport, dealt);
 
   const played = await playToTheFinish(page, dpr);
-  dump = await until(async () => { const d = await state(page); return find(d, "FinishText") ? d : null; }, "the finish dialog", 10000);
-  await shoot(page, device, "5-finish", viewport);
+  dump = await shoot(page, device, "5-finish", viewport, finishShown);
   const records = Object.entries(dump.preferences).filter(([k, v]) => k.startsWith("bestTime") && v > 0);
   if (records.length !== 1) throw new Error(`${device}: expected one record after the finish, found ${JSON.stringify(records)}`);
 
