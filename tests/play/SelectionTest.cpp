@@ -128,12 +128,17 @@ TEST_F(Selection, ATileOutOfPlayIsSeenThroughToTheTileInPlayBeneath) {
     EXPECT_EQ(First(), nullptr) << "the tile beneath is judged against the selection: a mismatch";
 }
 
-TEST_F(Selection, TheClockStopsWhileTheWindowIsHiddenAndGoesOnWhenItShows) {
+TEST_F(Selection, AWindowThatComesBackShowsThePauseCoverWithTheClockStopped) {
     const float t0 = w.GS()->time;
     w.backend.Schedule(w.backend.Frame() + 1, InputEvent{InputEvent::Type::Hidden});
     w.Step(90);
     EXPECT_EQ(w.GS()->time, t0);
     w.backend.Schedule(w.backend.Frame() + 1, InputEvent{InputEvent::Type::Shown});
+    w.Step(60);
+    EXPECT_EQ(w.GS()->time, t0) << "the player is not back at the board until the cover is lifted";
+    ASSERT_NE(w.engine->Find("PauseCover"), nullptr);
+    EXPECT_TRUE(w.engine->Find("PauseCover")->ActiveInHierarchy());
+    w.GS()->SetPaused(false);
     w.Step(60);
     EXPECT_NEAR(w.GS()->time, t0 + 1.f, 1e-3f);
 }
