@@ -54,6 +54,7 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("rememberSettings", rememberSettings);
     v.Field("zoomStep", zoomStep);
     v.Field("celebration", celebration);
+    v.Field("fillView", fillView);
 }
 
 void GameScene::OnEnable() {
