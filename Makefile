@@ -104,6 +104,7 @@ web/test/node_modules: web/test/package.json web/test/package-lock.json
 web-test: web web/test/node_modules
 	node web/test/play.mjs $(WEB_OUT)
 	node web/test/feed.mjs $(WEB_OUT)
+	node web/test/page.mjs $(WEB_OUT)
 
 web-bench: web web/test/node_modules
 	node web/test/figures.mjs $(WEB_OUT)

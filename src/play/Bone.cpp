@@ -53,6 +53,16 @@ Vec3 Bone::TraySlot() const {
     return {p.x + m.signX * (s.x * 0.3f), p.y + s.y * -0.03f, p.z};
 }
 
+float Bone::TrayScale() const {
+    // In the tray a tile keeps the tray's proportions whatever the board's zoom: its parent (the
+    // form) is scaled to fit the window, the tray is not.
+    const GameObject* box = engine().Find("Box");
+    const GameObject* parent = gameObject().Parent();
+    const float boardScale = parent ? parent->WorldScale().x : 1.f;
+    const float trayScale = box ? box->LocalScale().x : 1.f;
+    return boardScale > 0 ? kTrayScale * trayScale / boardScale : kTrayScale;
+}
+
 void Bone::Update() {
     if (sleepTimer > kSleepAfter) return;
     const float dt = engine().DeltaTime();
@@ -184,12 +194,13 @@ Routine Bone::MoveToBox() {
 Routine Bone::Scale() {
     sleepTimer = 0;
     GameObject& o = gameObject();
-    while (o.LocalScale().x > kTrayScale) {
+    while (o.LocalScale().x > TrayScale()) {
         co_await WaitSeconds{0.001f};
         float s = o.LocalScale().x - kShrinkStep;
         o.SetLocalScale({s, s, s});
     }
-    o.SetLocalScale({kTrayScale, kTrayScale, kTrayScale});
+    const float s = TrayScale();
+    o.SetLocalScale({s, s, s});
     co_await NextFrame{};
 }
 
@@ -287,7 +298,8 @@ void Bone::RestInTray(float side) {
     m = BoneMotion{};
     m.signX = side < 0 ? -1.f : 1.f;
     if (spriteRenderer) spriteRenderer->order = 1000 + static_cast<int>(m.signX);
-    gameObject().SetLocalScale({kTrayScale, kTrayScale, kTrayScale});
+    const float s = TrayScale();
+    gameObject().SetLocalScale({s, s, s});
     gameObject().SetLocalRotation(0);
     gameObject().SetPosition(TraySlot());
 }
@@ -311,6 +323,10 @@ void Bone::Selection(bool enabled, int direction) {
 
 void Bone::UpdatePositionInBox() {
     sleepTimer = 0;
+    if (inBox) {
+        const float s = TrayScale();
+        gameObject().SetLocalScale({s, s, s});
+    }
     gameObject().SetPosition(TraySlot());
 }
 

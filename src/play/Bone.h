@@ -105,6 +105,9 @@ public:
 
     // The tray slot for this tile: left or right of the tray's centre by `signX`, slightly low.
     [[nodiscard]] Vec3 TraySlot() const;
+    // The local scale of a tile resting in the tray: a fixed share of the tray's size, whatever
+    // the board's own scale.
+    [[nodiscard]] float TrayScale() const;
     [[nodiscard]] const BoneMotion& Motion() const { return m; }
     [[nodiscard]] SpriteRenderer* Sprite() const { return spriteRenderer; }
 

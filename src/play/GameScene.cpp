@@ -54,6 +54,7 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("rememberSettings", rememberSettings);
     v.Field("zoomStep", zoomStep);
     v.Field("celebration", celebration);
+    v.Field("fillView", fillView);
 }
 
 void GameScene::OnEnable() {
@@ -92,8 +93,12 @@ void GameScene::Update() {
     // The promotion panel answers the back key itself, even while it waits unseen for its feed.
     if (in.backDown && !panel && !engine().Find("CrossPromo"))
         engine().LoadScene(FormListScene(engine()));
-    // A hidden window may never come back (the system ends the program): keep the game now.
-    if (in.hidden && !wasHidden) KeepGame();
+    // A hidden window may never come back (the system ends the program): keep the game now. A
+    // player who comes back finds the board covered and the clock stopped, and resumes when ready.
+    if (in.hidden && !wasHidden) {
+        KeepGame();
+        SetPaused(true);
+    }
     wasHidden = in.hidden;
     showCounters();
     if (finished) return;

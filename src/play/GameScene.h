@@ -53,6 +53,7 @@ public:
     bool rememberSettings = true;   // highlight and zoom step come from the preferences and go back
     int zoomStep = 0;             // accepted zoom steps from the form's own scale (+ in, - out)
     bool celebration = true;      // sparks over the cleared board before the finish dialog
+    bool fillView = true;         // the first view enlarges a board that would leave its room half empty
 
     void Fields(FieldVisitor& v) override;
     [[nodiscard]] bool IsScreenController() const override { return true; }
@@ -144,6 +145,9 @@ private:
     Routine celebrate(bool recordFell);
     void handleTap(Vec2 pixel);
     void tapTile(GameObject* tapped);
+    // The free tile a tap at `world` is meant for when the tile `under` it (if any) is not free:
+    // the nearest one within a fifth of a tile's size beside the point, or nullptr.
+    [[nodiscard]] GameObject* nearFreeTile(Vec2 world, GameObject* under) const;
     // -- unfinished games
     [[nodiscard]] bool hasProgress() const;
     bool restoreGame();

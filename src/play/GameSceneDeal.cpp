@@ -32,6 +32,8 @@ using namespace gamescene;
 void GameScene::Start() {
     if (rememberSettings) backlightON = engine().GetPreferences().GetInt(prefkeys::kBacklight, 1) != 0;
     initBonesSettings();
+    // The plates over the board come first: the board's fit leaves them room.
+    if (!engine().Find("GameExtras")) engine().Instantiate("Prefabs/UI/GameExtras", {0, 0, 0});
     setupBones();
     UpdateBoxPosition(0);
     if (resumeGames && !gameKey.empty() && HasSavedGame(engine(), gameKey)) restoreGame();

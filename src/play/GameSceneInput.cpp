@@ -12,6 +12,7 @@
 #include "play/Bone.h"
 #include "play/FreeTileRules.h"
 #include "play/GameScene.h"
+#include "play/GameSceneParts.h"
 #include "play/PrefKeys.h"
 
 namespace ts {
@@ -55,7 +56,6 @@ void SetText(Engine& e, const char* name, const std::string& text) {
 
 void GameScene::setupButtons() {
     Engine& e = engine();
-    if (!e.Find("GameExtras")) e.Instantiate("Prefabs/UI/GameExtras", {0, 0, 0});
     for (const KeyBinding& k : kKeys)
         if (k.tooltip) SetTooltip(e, k.button, k.tooltip);
     SetTooltip(e, "Pause", "Pause (P)");
@@ -127,7 +127,7 @@ void GameScene::showCounters() {
             const Rect r = br->ScreenRect();
             left = r.Height() > r.Width() ? std::max(8.f, r.maxX / scale + 8) : 8.f;
         }
-    Vec2 at{px.x / scale, px.y / scale + 6};
+    Vec2 at{px.x / scale, px.y / scale + gamescene::kPlateGap * size.y};
     at.x = std::clamp(at.x, left, std::max(left, w - size.x - 8));
     at.y = std::clamp(at.y, 8.f, std::max(8.f, h - size.y - 8));
     rt->SetAnchoredPosition(at);

@@ -60,7 +60,14 @@ void GameScene::handleTap(Vec2 pixel) {
         return !b || b->active;
     });
     GameObject* tapped = hit ? &hit->gameObject() : nullptr;
-    if (!tapped || tapped->tag != kTileTag || !tapped->GetComponent<Bone>()) {
+    const bool onTile = tapped && tapped->tag == kTileTag && tapped->GetComponent<Bone>();
+    // On small tiles a finger lands beside the free tile it meant, in a gap or on the edge of a
+    // blocked neighbour: the tap goes to the nearest free tile within reach.
+    if (GameObject* near = nearFreeTile(engine().ScreenToWorld(pixel), onTile ? tapped : nullptr)) {
+        tapTile(near);
+        return;
+    }
+    if (!onTile) {
         // The empty table (not a tile lying in the tray): the selection is taken back.
         GameObject* first = firstBone.Get();
         if (first && tapEmptyDeselects && !hit && !engine().Raycast(engine().ScreenToWorld(pixel))) {
@@ -72,6 +79,28 @@ void GameScene::handleTap(Vec2 pixel) {
         return;
     }
     tapTile(tapped);
+}
+
+GameObject* GameScene::nearFreeTile(Vec2 world, GameObject* under) const {
+    constexpr float kReach = 0.2f;  // how far beside a tile a tap still reaches it, in tile sizes
+    const TileSnapshot s(engine());
+    if (const TileGeometry* g = under ? s.Find(under) : nullptr; g && g->active && s.Evaluate(*g, width).Free())
+        return nullptr;  // the tile under the finger is free: it is the one
+    GameObject* best = nullptr;
+    float bestDistance = 0;
+    for (const TileGeometry& t : s.Tiles()) {
+        if (!t.active || !t.hasCollider || t.bounds.Width() <= 0 || t.bounds.Height() <= 0) continue;
+        // The distance outside the tile's rectangle, in tile widths and heights.
+        const float dx = std::max({0.f, t.bounds.minX - world.x, world.x - t.bounds.maxX}) / t.bounds.Width();
+        const float dy = std::max({0.f, t.bounds.minY - world.y, world.y - t.bounds.maxY}) / t.bounds.Height();
+        if (dx > kReach || dy > kReach) continue;
+        const float d = std::hypot(dx, dy);
+        if ((!best || d < bestDistance) && s.Evaluate(t, width).Free()) {
+            best = t.object;
+            bestDistance = d;
+        }
+    }
+    return best;
 }
 
 void GameScene::tapTile(GameObject* tapped) {

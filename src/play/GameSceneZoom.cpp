@@ -107,15 +107,24 @@ GameScene::Fit GameScene::fitFor(const Rect& board) {
             sr->WorldQuad(c);
             tray = Rect::Around(c);
         }
+    // The tiles-left plate rides on the board's top-left corner: the board leaves it a row above.
+    float plateRow = 0;
+    if (GameObject* plate = engine().Find("TilesLeftPlate"))
+        if (auto* rt = plate->GetComponent<RectTransform>(); rt && plate->ActiveInHierarchy()) {
+            const float px = rt->ScreenRect().Height() * (1 + kPlateGap);
+            plateRow = engine().ScreenToWorld({0, px}).y - engine().ScreenToWorld({0, 0}).y;
+        }
     constexpr float kMargin = 0.08f;  // world units between the board and what is around it
     const Rect beside{area.minX + kMargin, area.minY + kMargin, std::min({area.maxX, timer.minX, tray.minX}) - kMargin,
-                      area.maxY - kMargin};
+                      area.maxY - kMargin - plateRow};
     const Rect between{area.minX + kMargin, std::max(area.minY, tray.maxY) + kMargin, area.maxX - kMargin,
-                       std::min(area.maxY, timer.minY) - kMargin};
-    // A board that fits as it is keeps the form's own place and scale.
+                       std::min(area.maxY, timer.minY) - kMargin - plateRow};
+    // The board fills the room it is given, larger than the form lays it out as well as smaller:
+    // on a wide window or a phone on its side a small form would otherwise use a third of it.
+    // Without `fillView` a board that fits as it is keeps the form's own place and scale.
     const Vec3 root = Form.Get() ? Form.Get()->Position() : Vec3{};
     const Rect placed{root.x + board.minX, root.y + board.minY, root.x + board.maxX, root.y + board.maxY};
-    if (Inside(placed, beside) || Inside(placed, between)) return {1, {0, 0}};
+    if (!fillView && (Inside(placed, beside) || Inside(placed, between))) return {1, {0, 0}};
 
     float best = 0;
     Rect target = beside;
@@ -128,7 +137,7 @@ GameScene::Fit GameScene::fitFor(const Rect& board) {
         }
     }
     if (best <= 0) return {1, {0, 0}};
-    const float scale = std::min(1.f, best);
+    const float scale = fillView ? best : std::min(1.f, best);
     // The view moves so that the scaled board's centre shows at the target's centre; the zoom
     // goes on scaling the board about the form root.
     const Vec2 c = board.Center();

@@ -14,6 +14,7 @@
 #include "platform/ImageDecode.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "promo/BuildSettings.h"
 #include "support/Files.h"
 
 namespace ts {
@@ -89,6 +90,22 @@ TEST(Runner, ScriptedPressesReachTheSceneAndTheDumpShowsTheState) {
     EXPECT_NE(log.find("input.txt:5: the frame must be a number"), std::string::npos) << log;
     // A line holding bytes that are not UTF-8 is reported with them replaced; the dump stays whole.
     EXPECT_NE(log.find("input.txt:6: unknown event \\\"dance\xef\xbf\xbd\xef\xbf\xbd\\\""), std::string::npos) << log;
+}
+
+TEST(Runner, TheDefaultBuildOpensAGameWithoutAFullScreenCard) {
+    // The fifth game start, reached from the main menu as a player does: the default build has no
+    // interstitials (a maker's build with the house network shows one here).
+    if (std::strcmp(build::kAdsNetwork, "none") != 0) GTEST_SKIP() << "a build with the ads network " << build::kAdsNetwork;
+    Scratch s("noads");
+    const std::string prefs = s.Write("prefs.json", R"({"AdsCounter": 4})").string();
+    const std::string input = s.Write("input.txt", "60 press Play\n130 press Small\n200 press 1\n").string();
+    const std::string dump = (s / "state.json").string();
+    RunResult r = Twinstack("--headless --frames 400 --prefs " + prefs + " --input " + input + " --dump-state " + dump);
+    ASSERT_EQ(r.code, 0) << r.output;
+    const auto state = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_EQ(state["scene"], "GameScene");
+    EXPECT_EQ(state["preferences"]["AdsCounter"], 5) << "the game start is counted all the same";
+    for (const auto& o : state["objects"]) EXPECT_NE(o["name"], "HouseAd");
 }
 
 TEST(Runner, AMissingFirstSceneStopsWithAClearMessage) {

@@ -435,11 +435,13 @@ TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
         return true;
     }));
 
-    // Take the top pair, then the row from both ends inwards.
+    // Take the top pair, then the row from both ends inwards (places as the form lays them out:
+    // the board is scaled to fill the window).
     auto at = [&](float x, float z) {
         GameObject* best = nullptr;
         for (GameObject* t : tiles)
-            if (t->Position().z == z && B(t).active && (!best || std::abs(t->Position().x - x) < std::abs(best->Position().x - x)))
+            if (t->Position().z == z && B(t).active &&
+                (!best || std::abs(t->LocalPosition().x - x) < std::abs(best->LocalPosition().x - x)))
                 best = t;
         return best;
     };
@@ -454,7 +456,7 @@ TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
         w->Step(2);
         w->TapWorld({b->Position().x, b->Position().y});
         w->Step(2);
-        ASSERT_FALSE(B(a).active) << "not taken at x " << a->Position().x;
+        ASSERT_FALSE(B(a).active) << "not taken at x " << a->LocalPosition().x;
         ASSERT_FALSE(B(b).active);
         ASSERT_TRUE(w->StepUntil([&] { return B(a).inBox && B(b).inBox; }, 600));
     }

@@ -87,11 +87,12 @@ TEST(FreeTileRulesState, SideProbesFollowTheTilesWorldScale) {
     EXPECT_FALSE(w.GS()->IsOpenRight(t));
 }
 
-// Cover as the layout means it: on the grid (the drawing shift taken out), a tile of a higher
-// layer lies on one of a lower layer when they overlap by more than an edge.
+// Cover as the layout means it: on the grid (the drawing shift taken out, in the form's own units
+// whatever the board's fit), a tile of a higher layer lies on one of a lower layer when they
+// overlap by more than an edge.
 bool CoveredOnTheGrid(const std::vector<GameObject*>& tiles, GameObject* t) {
     auto grid = [](GameObject* o) {
-        const Vec3 p = o->Position();
+        const Vec3 p = o->LocalPosition();
         const float layer = -p.z;
         return Vec3{p.x - kLayerShift.x * layer, p.y - kLayerShift.y * layer, layer};
     };

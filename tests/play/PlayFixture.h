@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,15 +66,28 @@ private:
 
 class PlayWorld : public TestWorld {
 public:
-    // Writes the form "Test<n>" of size "Test" and opens the game screen on it.
+    // Writes the form "Test<n>" of size "Test" and opens the game screen on it, at the form's own
+    // scale: fixture forms are a handful of tiles placed in world units, and the tests measure
+    // them there (the board filling the view has tests of its own).
     explicit PlayWorld(const std::vector<FixtureTile>& tiles, ScreenSize size = {1280, 800}, int n = 1)
         : TestWorld(size) {
+        AtFormScale();
         WriteAsset("Prefabs/Forms/Test/Test" + std::to_string(n), FormJson("Test" + std::to_string(n), tiles));
         prefs.SetString("size", "Test");
         prefs.SetInt("form", n);
         Open();
     }
-    PlayWorld() : TestWorld() {}  // the stored preferences pick the form; call Open()
+    PlayWorld() : TestWorld() { AtFormScale(); }  // the stored preferences pick the form; call Open()
+
+    // The real game screen with `fillView` off: a board that fits keeps the form's own scale.
+    void AtFormScale() {
+        std::ifstream in(std::string(TWINSTACK_ASSET_DIR) + "/scenes/GameScene.json");
+        auto scene = nlohmann::ordered_json::parse(in);
+        for (auto& o : scene["objects"])
+            if (o.contains("components") && o["components"].contains("GameScene"))
+                o["components"]["GameScene"]["fillView"] = false;
+        WriteAsset("scenes/GameScene", scene);
+    }
 
     void Open() {
         EXPECT_TRUE(engine->LoadSceneNow("GameScene"));

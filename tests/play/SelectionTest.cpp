@@ -128,14 +128,46 @@ TEST_F(Selection, ATileOutOfPlayIsSeenThroughToTheTileInPlayBeneath) {
     EXPECT_EQ(First(), nullptr) << "the tile beneath is judged against the selection: a mismatch";
 }
 
-TEST_F(Selection, TheClockStopsWhileTheWindowIsHiddenAndGoesOnWhenItShows) {
+TEST_F(Selection, AWindowThatComesBackShowsThePauseCoverWithTheClockStopped) {
     const float t0 = w.GS()->time;
     w.backend.Schedule(w.backend.Frame() + 1, InputEvent{InputEvent::Type::Hidden});
     w.Step(90);
     EXPECT_EQ(w.GS()->time, t0);
     w.backend.Schedule(w.backend.Frame() + 1, InputEvent{InputEvent::Type::Shown});
     w.Step(60);
+    EXPECT_EQ(w.GS()->time, t0) << "the player is not back at the board until the cover is lifted";
+    ASSERT_NE(w.engine->Find("PauseCover"), nullptr);
+    EXPECT_TRUE(w.engine->Find("PauseCover")->ActiveInHierarchy());
+    w.GS()->SetPaused(false);
+    w.Step(60);
     EXPECT_NEAR(w.GS()->time, t0 + 1.f, 1e-3f);
+}
+
+TEST(SelectionReach, ATapBesideAFreeTileGoesToTheNearestFreeTileWithinReach) {
+    // Two free tiles with a gap of 0.04 between them (tiles are 0.7 wide and 0.88 high), and above
+    // them a row of three whose middle one is blocked on both sides.
+    struct Case {
+        const char* what;
+        Vec2 at;
+        int selected;     // -1: none
+        int shaken = -1;  // the tile that shakes, if any
+    };
+    for (const Case& c : {Case{"in the gap, nearer the first", {0.36f, 0}, 0},
+                          Case{"in the gap, nearer the second", {0.38f, 0}, 1},
+                          Case{"just below the first", {0, -0.5f}, 0},
+                          Case{"far from every tile", {0, -1.2f}, -1},
+                          Case{"on the blocked tile's edge by a free one", {1.03f, 2}, 4},
+                          Case{"in the blocked tile's middle", {0.7f, 2}, -1, 3}}) {
+        SCOPED_TRACE(c.what);
+        PlayWorld w({{0, 0, 0, 1}, {0.74f, 0, 0, 2}, {0, 2, 0, 3}, {0.7f, 2, 0, 4}, {1.4f, 2, 0, 5}});
+        w.Settle();
+        w.TapWorld(c.at);
+        w.Step();
+        GameObject* first = w.GS()->firstBone.Get();
+        EXPECT_EQ(first, c.selected < 0 ? nullptr : w.Tile(static_cast<size_t>(c.selected)));
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(w.B(i)->Motion().wrongRotation, static_cast<int>(i) == c.shaken) << "tile " << i;
+    }
 }
 
 TEST_F(Selection, ATileOpenOnlyOnTheRightWigglesRightFirst) {

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/SpriteRenderer.h"
 #include "play/BoardModel.h"
+#include "play/Bone.h"
 #include "play/GameScene.h"
 #include "screens/Menu.h"
 #include "screens/ScreenWorld.h"
@@ -113,7 +115,7 @@ void CheckScreen(const json& state, const std::string& where) {
         EXPECT_TRUE(d.Inside(b)) << where << ": " << plate << " at [" << b.x << ", " << b.y << ", " << b.w << ", "
                                  << b.h << "] leaves the window";
     }
-    for (const char* blocker : {"ButtonBar", "TimerPlate", "Undo", "Pause", "Box"}) {
+    for (const char* blocker : {"ButtonBar", "TimerPlate", "TilesLeftPlate", "Undo", "Pause", "Box"}) {
         const json* o = d.Find(blocker);
         if (!o || !o->contains("rect")) continue;
         const Box b = Dump::BoxOf(*o);
@@ -269,6 +271,55 @@ TEST(WindowShapes, TheLargestBoardsFitAtTheFirstZoomStepAndTheDialogFits) {
             }
         }
     }
+}
+
+TEST(WindowShapes, TheSmallestBoardFillsTheRoomItIsGiven) {
+    // The first view enlarges a board as well as shrinking it: Small 1 once used half the height of
+    // a desktop window and a third of a phone on its side.
+    for (ScreenSize size : kShapes) {
+        ScreenWorld s(size);
+        s.w.prefs.SetString("size", "Small");
+        s.w.prefs.SetInt("form", 1);
+        s.Open("GameScene");
+        s.w.Step(120);  // the deal has flown in
+        const std::string where = Where("Small1", size);
+        CheckScreen(s.w->DumpState(), where);
+        std::optional<Rect> board;
+        for (GameObject* t : s.w->FindAllWithTag("Bone")) {
+            const Rect r = t->GetComponent<BoxCollider>()->WorldBounds();
+            board = board ? Rect{std::min(board->minX, r.minX), std::min(board->minY, r.minY), std::max(board->maxX, r.maxX),
+                                 std::max(board->maxY, r.maxY)}
+                          : r;
+        }
+        ASSERT_TRUE(board) << where;
+        const Rect area = s.w->FindComponent<GameScene>()->PlayArea();
+        EXPECT_GT(std::max(board->Width() / area.Width(), board->Height() / area.Height()), 0.7f)
+            << where << ": the board spans " << board->Width() << " x " << board->Height() << " of " << area.Width()
+            << " x " << area.Height();
+    }
+}
+
+TEST(WindowShapes, AnEnlargedBoardsPairRestsInTheTrayAtTheTraysOwnSize) {
+    // The tray does not grow with the board's fit: a pair in it keeps the tray's proportions.
+    ScreenWorld s({844, 390});
+    s.w.prefs.SetString("size", "Small");
+    s.w.prefs.SetInt("form", 1);
+    s.Open("GameScene");
+    s.w.Step(120);
+    ASSERT_GT(s.w->FindComponent<GameScene>()->zoomBase, 1.2f) << "Small 1 is enlarged on a phone on its side";
+    s.PressNow("Hint");
+    std::vector<GameObject*> pair;
+    for (GameObject* t : s.w->FindAllWithTag("Bone"))
+        if (t->GetComponent<SpriteRenderer>()->colour == kHintColour) pair.push_back(t);
+    ASSERT_EQ(pair.size(), 2u);
+    for (GameObject* t : pair) {
+        s.w.TapWorld({t->Position().x, t->Position().y});
+        s.w.Step(2);
+    }
+    ASSERT_TRUE(s.w.StepUntil([&] { return pair[0]->GetComponent<Bone>()->inBox && pair[1]->GetComponent<Bone>()->inBox; }, 600));
+    s.w.Step(30);  // the shrink
+    const GameObject* box = s.w->Find("Box");
+    for (GameObject* t : pair) EXPECT_NEAR(t->WorldScale().x, 0.68f * box->LocalScale().x, 1e-3f);
 }
 
 // The objects of the dump from `root` down, alone in a dump of their own.

@@ -63,6 +63,24 @@
     window.twinstackFrameStatsReset = () => Module._twinstack_frame_stats_reset();
   }
 
+  // Sound may start only after a gesture, and phone browsers count a touch as one at its end
+  // (touchend, pointerup), not at touchstart, where the sound library looks. Every audio context
+  // the game makes is resumed on each gesture until it runs; a context the system suspends again
+  // later (a call, another app) comes back at the next touch.
+  const audioContexts = [];
+  for (const name of ["AudioContext", "webkitAudioContext"]) {
+    const Base = window[name];
+    if (typeof Base !== "function") continue;
+    window[name] = class extends Base {
+      constructor(...args) { super(...args); audioContexts.push(this); }
+    };
+  }
+  const resumeSound = () => {
+    for (const c of audioContexts) if (c.state !== "running" && c.state !== "closed") c.resume().catch(() => {});
+  };
+  for (const type of ["touchend", "pointerup", "mouseup", "click", "keydown", "keyup"])
+    window.addEventListener(type, resumeSound, { capture: true, passive: true });
+
   trapBack();
   window.addEventListener("popstate", () => {
     if (Module._twinstack_back) Module._twinstack_back();

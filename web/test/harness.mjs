@@ -41,8 +41,9 @@ export function serve(root) {
   });
 }
 
-// The machine's Chromium, headless, with a fresh profile that is removed by `close`.
-export async function launch() {
+// The machine's Chromium, headless, with a fresh profile that is removed by `close`; `extraArgs`
+// are further command-line switches.
+export async function launch(extraArgs = []) {
   const profile = mkdtempSync(join(tmpdir(), "twinstack-chromium-"));
   const args = [
     "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -50,6 +51,7 @@ export async function launch() {
     `--user-data-dir=${profile}`,
     // WebGL without a GPU: Chromium's software GL.
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+    ...extraArgs,
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args, defaultViewport: null });
