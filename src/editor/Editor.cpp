@@ -103,29 +103,41 @@ std::string ShortPath(const std::string& file) {
 // The checker's verdict on a saved form, in a few lines for the screen.
 std::string Verdict(const formcheck::Report& r) {
     std::ostringstream s;
-    s << r.tiles << " tiles on " << r.tilesPerLayer.size() << (r.tilesPerLayer.size() == 1 ? " layer" : " layers")
-      << ", " << r.freeAtStart << " free at the start. ";
-    if (r.solution.solvable) s << "Solvable.";
-    else if (r.solution.gaveUp) s << "The checker gave up before finding a way to clear it (saved anyway).";
-    else s << "NOT solvable: no order of moves clears it (saved anyway).";
+    s << r.tiles << " tiles on " << r.tilesPerLayer.size() << (r.tilesPerLayer.size() == 1 ? " layer" : " layers");
+    // The checker does not try to clear a form with faults: nothing can be said of it then.
+    if (r.solveSkipped) s << ". Not checked whether it can be cleared: mend the faults first (saved anyway).";
+    else {
+        s << ", " << r.freeAtStart << " free at the start. ";
+        if (r.solution.solvable) s << "Solvable.";
+        else if (r.solution.gaveUp) s << "The checker gave up before finding a way to clear it (saved anyway).";
+        else s << "NOT solvable: no order of moves clears it (saved anyway).";
+    }
     // The same fault on many tiles ("tile #7: bad face id 0") is said once, with its count.
-    std::vector<std::string> faults;
+    std::vector<std::string> faults, units;
     std::vector<int> counts;
     for (const std::string& f : r.faults) {
         if (f.find("solvable") != std::string::npos || f.find("solver gave up") != std::string::npos) continue;
-        std::string what = f;
-        if (f.rfind("tile #", 0) == 0)
+        std::string what = f, unit = "tiles";
+        if (f.rfind("tiles #", 0) == 0) {
+            // "tiles #3 and #4 overlap on one layer"
+            if (size_t end = f.find(' ', f.find('#', 7)); end != std::string::npos) what = "two tiles" + f.substr(end);
+            unit = "pairs";
+        } else if (f.rfind("tile #", 0) == 0) {
+            // "tile #7: bad face id 0", "tile #7 on layer 1 does not rest on the layer below"
             if (size_t colon = f.find(": "); colon != std::string::npos) what = f.substr(colon + 2);
+            else if (size_t end = f.find(' ', 6); end != std::string::npos) what = "a tile" + f.substr(end);
+        }
         auto it = std::find(faults.begin(), faults.end(), what);
         if (it == faults.end()) {
             faults.push_back(what);
+            units.push_back(unit);
             counts.push_back(1);
         } else {
             ++counts[static_cast<size_t>(it - faults.begin())];
         }
     }
     for (size_t i = 0; i < faults.size(); ++i)
-        if (counts[i] > 1) faults[i] += " (" + std::to_string(counts[i]) + " tiles)";
+        if (counts[i] > 1) faults[i] += " (" + std::to_string(counts[i]) + " " + units[i] + ")";
     if (!faults.empty()) {
         s << "\nFaults: " << faults.front();
         for (size_t i = 1; i < std::min<size_t>(faults.size(), 3); ++i) s << "; " << faults[i];

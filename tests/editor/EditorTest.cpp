@@ -151,6 +151,14 @@ protected:
         Tap(Thumb(face)->Position());
         Tap(tile->Position());
     }
+    // Plays the saved form `name` ("Small9") on the game screen.
+    GameScene& PlaySaved(const std::string& size, int number) {
+        w->prefs.SetString("size", size);
+        w->prefs.SetInt("form", number);
+        EXPECT_TRUE(w->E().LoadSceneNow("GameScene"));
+        w->Step();
+        return *w->E().FindComponent<GameScene>();
+    }
 
     fs::path data, forms;
     std::string oldXdg;
@@ -559,6 +567,57 @@ TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
     ASSERT_TRUE(w->StepUntil([&] { return w->E().SceneName() == "EditorScene"; }, 10));
     w->Step();
     EXPECT_EQ(Ed().Design().size(), design.size());
+}
+
+TEST_F(EditorTest, ASaveWithGridFaultsNamesThemAndTheGameDealsItByTheRules) {
+    // A row of four on layer 0 with a tile wedged half a tile between each end pair, and a pair
+    // on layer 1 over nothing: a form an older editor let through, opened and saved again.
+    auto at = [](int row, int column, int layer) {
+        return Vec3{-4.2f + 0.35f * static_cast<float>(column) - 0.05f * static_cast<float>(layer),
+                    3.08f - 0.44f * static_cast<float>(row) + 0.055f * static_cast<float>(layer), static_cast<float>(-layer)};
+    };
+    const std::vector<DesignTile> broken = {
+        {0, at(1, 1, 0), 1, 0, ""},  {0, at(1, 3, 0), 2, 1, ""},  {0, at(1, 5, 0), 2, 2, ""},
+        {0, at(1, 7, 0), 1, 3, ""},  {0, at(1, 2, 0), 40, 4, ""}, {0, at(1, 6, 0), 40, 5, ""},
+        {1, at(9, 5, 1), 41, 90, ""}, {1, at(9, 9, 1), 41, 91, ""}};
+    fs::create_directories(forms / "Small");
+    std::ofstream(forms / "Small/Small9.json") << FormText(FormJson("Small9", broken, 2, "Images/Bones/bone_clean"));
+    Editor& ed = Open("Small9");
+    ASSERT_EQ(ed.Design().size(), 8u);
+    SaveAndWait();
+    const std::string m = ed.Message();
+    EXPECT_NE(m.find("Saved as Small9"), std::string::npos) << m;
+    EXPECT_NE(m.find("Not checked whether it can be cleared"), std::string::npos) << m;
+    EXPECT_NE(m.find("a tile on layer 1 does not rest on the layer below (2 tiles)"), std::string::npos) << m;
+    EXPECT_NE(m.find("two tiles overlap on one layer (4 pairs)"), std::string::npos) << m;
+    EXPECT_EQ(m.find("NOT solvable"), std::string::npos) << m;
+    EXPECT_EQ(m.find("free at the start"), std::string::npos) << m;
+
+    // The game deals it as it stands, and the free-tile rules say what can be taken: the floating
+    // tiles lie free, a tile wedged between two of its own layer is held on both sides.
+    GameScene& game = PlaySaved("Small", 9);
+    std::vector<GameObject*> tiles = Tiles();
+    ASSERT_EQ(tiles.size(), 8u);
+    ASSERT_TRUE(w->StepUntil([&] {
+        for (GameObject* t : tiles)
+            if (B(t).Motion().moveToPosition) return false;
+        return true;
+    }));
+    std::sort(tiles.begin(), tiles.end(), [](GameObject* a, GameObject* b) { return a->Position().x < b->Position().x; });
+    auto isFree = [&](GameObject* t) { return game.IsOpenAbove(t) && (game.IsOpenLeft(t) || game.IsOpenRight(t)); };
+    for (GameObject* t : tiles) {
+        if (t->Position().z < 0) {
+            EXPECT_TRUE(isFree(t)) << "floating at x " << t->Position().x;
+        }
+        if (B(t).type == 40) {
+            EXPECT_FALSE(isFree(t)) << "wedged at x " << t->Position().x;
+        }
+    }
+    std::vector<GameObject*> row;
+    for (GameObject* t : tiles)
+        if (t->Position().z == 0) row.push_back(t);
+    ASSERT_EQ(row.size(), 6u);
+    EXPECT_TRUE(isFree(row.front()) && isFree(row.back())) << "the row's ends";
 }
 
 TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
