@@ -60,6 +60,23 @@ std::string JoinIds(const std::vector<int>& ids) {
     return s;
 }
 
+// Why a design could never be cleared, or nothing: a face used an odd number of times, or a tile
+// without a face (the template's own id), which the game leaves out of play, so the board would
+// wait for it for ever.
+std::string WhyNeverCleared(const std::vector<DesignTile>& tiles) {
+    if (const std::vector<int> odd = OddFaceIds(tiles); !odd.empty()) {
+        const bool one = odd.size() == 1;
+        return std::string("face id") + (one ? " " : "s ") + JoinIds(odd) + (one ? " is" : " are") +
+               " used an odd number of times, so the form could never be cleared. Every face needs a partner.";
+    }
+    const auto blank = std::count_if(tiles.begin(), tiles.end(),
+                                     [](const DesignTile& t) { return t.type < 1 || t.type > kFaceCount; });
+    if (blank > 0)
+        return std::to_string(blank) + (blank == 1 ? " tile has" : " tiles have") +
+               " no face yet, so the form could never be cleared. Pick a face in the palette and paint every tile.";
+    return {};
+}
+
 // "Small3" -> ("Small", 3); nothing for anything else.
 std::optional<std::pair<std::string, int>> ParseFormName(const std::string& name) {
     for (const BoardSize& size : kBoardSizes) {
@@ -681,21 +698,8 @@ bool Editor::Save() {
         showMessage("Nothing to save: the form has no tiles.", false);
         return false;
     }
-    if (const std::vector<int> odd = OddFaceIds(tiles); !odd.empty()) {
-        const bool one = odd.size() == 1;
-        showMessage(std::string("Not saved: face id") + (one ? " " : "s ") + JoinIds(odd) + (one ? " is" : " are") +
-                        " used an odd number of times, so the form could never be cleared. Every face needs a partner.",
-                    false);
-        return false;
-    }
-    // A tile without a face (the template's own id) is left out of play by the game, so a form
-    // holding one could never be cleared: the board would wait for it for ever.
-    if (const size_t blank = static_cast<size_t>(std::count_if(tiles.begin(), tiles.end(),
-                                                               [](const DesignTile& t) { return t.type < 1 || t.type > kFaceCount; }));
-        blank > 0) {
-        showMessage("Not saved: " + std::to_string(blank) + (blank == 1 ? " tile has" : " tiles have") +
-                        " no face yet. Pick a face in the palette and paint every tile before saving.",
-                    false);
+    if (const std::string why = WhyNeverCleared(tiles); !why.empty()) {
+        showMessage("Not saved: " + why, false);
         return false;
     }
     const std::string dir = UserDataDir();
@@ -795,6 +799,11 @@ void Editor::StartTestPlay() {
     const std::vector<DesignTile> tiles = Design();
     if (tiles.empty()) {
         showMessage("Nothing to play: the form has no tiles.", false);
+        return;
+    }
+    // What Save refuses could never be finished: its clock would run for ever.
+    if (const std::string why = WhyNeverCleared(tiles); !why.empty()) {
+        showMessage("Not played: " + why, false);
         return;
     }
     GameObject* o = e.CreateObject("TestPlay");

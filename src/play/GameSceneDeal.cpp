@@ -35,7 +35,7 @@ void GameScene::Start() {
     setupBones();
     UpdateBoxPosition(0);
     if (resumeGames && !gameKey.empty() && HasSavedGame(engine(), gameKey)) restoreGame();
-    best = engine().GetPreferences().GetFloat(prefkeys::kBestTimePrefix + FormName(), 0.f);
+    best = ActiveTestPlay(engine()) ? 0.f : engine().GetPreferences().GetFloat(prefkeys::kBestTimePrefix + FormName(), 0.f);
     if (GameObject* t = engine().Find("Timer"); t && t->GetComponent<Text>()) timeLabel = t;
     setupButtons();
     SetPaused(false);

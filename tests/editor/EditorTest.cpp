@@ -5,12 +5,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -150,6 +152,39 @@ protected:
     void PaintWith(int face, GameObject* tile) {
         Tap(Thumb(face)->Position());
         Tap(tile->Position());
+    }
+    // The first row's tiles painted with faces mirrored about its middle, so that the two ends
+    // always make a free pair; `keep` tiles from the left are kept (an even number up to 12).
+    std::vector<GameObject*> MirroredRow(size_t keep = 12) {
+        KeepFirstRowOnly();
+        std::vector<GameObject*> row = Tiles();
+        while (row.size() > keep) {
+            RightTap(row.back()->Position());
+            row.pop_back();
+        }
+        for (size_t k = 0; k < row.size(); ++k) PaintWith(static_cast<int>(std::min(k, row.size() - 1 - k)) + 1, row[k]);
+        return row;
+    }
+    // Waits for the dealt tiles to land, then takes the row from both ends inwards.
+    void ClearRow(GameScene& game) {
+        std::vector<GameObject*> tiles = Tiles();
+        ASSERT_TRUE(w->StepUntil([&] {
+            for (GameObject* t : tiles)
+                if (B(t).Motion().moveToPosition) return false;
+            return true;
+        }));
+        std::sort(tiles.begin(), tiles.end(), [](GameObject* a, GameObject* b) { return a->Position().x < b->Position().x; });
+        for (size_t k = 0; k < tiles.size() / 2; ++k) {
+            GameObject* a = tiles[k];
+            GameObject* b = tiles[tiles.size() - 1 - k];
+            w->TapWorld({a->Position().x, a->Position().y});
+            w->Step(2);
+            w->TapWorld({b->Position().x, b->Position().y});
+            w->Step(2);
+            ASSERT_FALSE(B(a).active || B(b).active) << "not taken at x " << a->Position().x;
+            ASSERT_TRUE(w->StepUntil([&] { return B(a).inBox && B(b).inBox; }, 600));
+        }
+        ASSERT_TRUE(w->StepUntil([&] { return game.finished; }, 120));
     }
     // Plays the saved form `name` ("Small9") on the game screen.
     GameScene& PlaySaved(const std::string& size, int number) {
@@ -514,9 +549,12 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenSaysSoAndLosesNothing) {
 
 TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
     Editor& ed = Open();
-    PaintWith(12, Tiles()[0]);
-    PaintWith(12, Tiles()[1]);
+    Tap(Thumb(12)->Position());
+    for (GameObject* t : Tiles()) Tap(t->Position());
     Press("CreateLayer");
+    Tap(Point(3, 7)->Position());
+    Tap(Point(3, 7)->Position());  // paints the new tile
+    Tap(Point(3, 3)->Position());
     Tap(Point(3, 3)->Position());
     const std::vector<DesignTile> design = ed.Design();
     const int counter = ed.CurrentTile();
@@ -528,10 +566,7 @@ TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
     GameScene* game = w->E().FindComponent<GameScene>();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->FormName(), "Form");
-    int bones = 0;
-    for (const auto& o : w->E().Objects()) bones += o->GetComponent<Bone>() ? 1 : 0;
-    EXPECT_EQ(bones, 85);
-    EXPECT_EQ(Tiles().size(), 2u);  // the unpainted ones stay out of play, as in any form
+    EXPECT_EQ(Tiles().size(), 86u);
 
     w->Back();
     ASSERT_TRUE(w->StepUntil([&] { return w->E().SceneName() == "EditorScene"; }, 10));
@@ -567,6 +602,46 @@ TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
     ASSERT_TRUE(w->StepUntil([&] { return w->E().SceneName() == "EditorScene"; }, 10));
     w->Step();
     EXPECT_EQ(Ed().Design().size(), design.size());
+}
+
+TEST_F(EditorTest, TestPlayRefusesWhatSaveRefusesAndKeepsNoRecord) {
+    struct Row {
+        const char* what;
+        std::function<void()> design;
+    } rows[] = {
+        {"the starting layout, unpainted", [] {}},
+        {"a face used once", [&] { PaintWith(5, Tiles()[0]); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        NewWorld();
+        Editor& ed = Open();
+        r.design();
+        Press("Save");
+        const std::string saved = ed.Message();
+        ASSERT_EQ(saved.rfind("Not saved: ", 0), 0u) << saved;
+        Press("TestPlay");
+        w->Step();
+        EXPECT_EQ(w->E().SceneName(), "EditorScene");
+        EXPECT_EQ(Ed().Message(), "Not played: " + saved.substr(11));
+    }
+
+    // A design that can be cleared is played to its end, and leaves no time in the records.
+    NewWorld();
+    Open();
+    MirroredRow();
+    const auto before = w->prefs.All();
+    Press("TestPlay");
+    w->Step();
+    GameScene* game = w->E().FindComponent<GameScene>();
+    ASSERT_NE(game, nullptr);
+    ClearRow(*game);
+    Text* best = w->E().Find("BestTimeText")->GetComponent<Text>();
+    ASSERT_TRUE(w->StepUntil([&] { return best->text.find("no record") != std::string::npos; }, 600)) << best->text;
+    std::vector<std::string> keys, was;
+    for (const auto& [k, v] : w->prefs.All()) keys.push_back(k);
+    for (const auto& [k, v] : before) was.push_back(k);
+    EXPECT_EQ(keys, was);
 }
 
 TEST_F(EditorTest, ASaveWithGridFaultsNamesThemAndTheGameDealsItByTheRules) {
@@ -835,7 +910,9 @@ TEST_F(EditorTest, ClosingTheWindowDuringATestPlayOfUnsavedChangesGoesBackToAsk)
         SCOPED_TRACE(changed ? "unsaved changes" : "nothing changed");
         NewWorld();
         Open();
-        if (changed) PaintWith(5, Tiles()[0]);
+        Tap(Thumb(5)->Position());
+        for (GameObject* t : Tiles()) Tap(t->Position());
+        if (!changed) SaveAndWait();
         Press("TestPlay");
         w->Step();
         ASSERT_EQ(w->E().SceneName(), "GameScene");
