@@ -29,6 +29,47 @@ namespace ts {
 
 using namespace gamescene;
 
+namespace {
+
+// The middle of every shipped form's layer-0 extent (tile places with their layer's drawing
+// shift taken out): the middle of the grid's odd points, which the form generator centres on.
+constexpr Vec2 kFormMiddle{0, 0.44f};
+
+void CollectTiles(GameObject& o, std::vector<GameObject*>& out) {
+    for (GameObject* c : o.Children()) {
+        if (c->tag == kTileTag) out.push_back(c);
+        CollectTiles(*c, out);
+    }
+}
+
+// A form drawn anywhere on the editor's grid is dealt where the shipped ones lie: its layers move
+// so that the middle of its layer-0 extent comes to kFormMiddle. The tiles keep their places under
+// their layers, so a kept game of the form still fits it; a shipped form does not move.
+void CentreForm(GameObject& root) {
+    std::vector<GameObject*> tiles;
+    CollectTiles(root, tiles);
+    std::optional<Rect> extent;
+    const Vec3 origin = root.Position();
+    for (GameObject* t : tiles) {
+        const Vec3 p = t->Position() - origin;
+        const float layer = -p.z;
+        const Vec2 at{p.x - kLayerShift.x * layer, p.y - kLayerShift.y * layer};
+        if (!std::isfinite(at.x) || !std::isfinite(at.y)) continue;
+        if (!extent) extent = Rect{at.x, at.y, at.x, at.y};
+        extent = Rect{std::min(extent->minX, at.x), std::min(extent->minY, at.y), std::max(extent->maxX, at.x),
+                      std::max(extent->maxY, at.y)};
+    }
+    if (!extent) return;
+    const Vec2 shift{kFormMiddle.x - extent->Center().x, kFormMiddle.y - extent->Center().y};
+    if (std::abs(shift.x) < 1e-3f && std::abs(shift.y) < 1e-3f) return;
+    for (GameObject* c : root.Children()) {
+        const Vec3 lp = c->LocalPosition();
+        c->SetLocalPosition({lp.x + shift.x, lp.y + shift.y, lp.z});
+    }
+}
+
+}  // namespace
+
 void GameScene::Start() {
     if (rememberSettings) backlightON = engine().GetPreferences().GetInt(prefkeys::kBacklight, 1) != 0;
     initBonesSettings();
@@ -93,6 +134,7 @@ GameObject* GameScene::loadForm() {
 
 void GameScene::setupBones() {
     GameObject* root = loadForm();
+    if (root) CentreForm(*root);
     Form = root;
     fitBoard(root);
     viewHome = engine().GetCamera().position;

@@ -695,6 +695,30 @@ TEST_F(EditorTest, ASaveWithGridFaultsNamesThemAndTheGameDealsItByTheRules) {
     EXPECT_TRUE(isFree(row.front()) && isFree(row.back())) << "the row's ends";
 }
 
+TEST_F(EditorTest, ASavedFormIsDealtInTheMiddleAsTheShippedOnesAre) {
+    // Six tiles at the top left of the grid.
+    Open();
+    MirroredRow(6);
+    SaveAndWait();
+    ASSERT_TRUE(fs::exists(forms / "Small/Small9.json"));
+
+    auto middle = [&](GameScene& game) {
+        std::vector<GameObject*> tiles = Tiles();
+        EXPECT_TRUE(w->StepUntil([&] {
+            for (GameObject* t : tiles)
+                if (B(t).Motion().moveToPosition) return false;
+            return true;
+        }));
+        const Rect b = game.BoardBounds();
+        return w->E().WorldToScreen({b.Center().x, b.Center().y});
+    };
+    const Vec2 shipped = middle(PlaySaved("Small", 1));
+    const Vec2 mine = middle(PlaySaved("Small", 9));
+    // The shipped form's upper layers reach a little up and to the left; nothing more.
+    EXPECT_NEAR(mine.x, shipped.x, 8.f);
+    EXPECT_NEAR(mine.y, shipped.y, 8.f);
+}
+
 TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
     const fs::path shipped = fs::path(TWINSTACK_ASSET_DIR) / "Prefabs/Forms/Large/Large1.json";
     const formcheck::Form original = formcheck::LoadForm(shipped.string(), TWINSTACK_ASSET_DIR, w->registry);
