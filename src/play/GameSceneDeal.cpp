@@ -54,7 +54,9 @@ void CentreForm(GameObject& root) {
         const Vec3 p = t->Position() - origin;
         const float layer = -p.z;
         const Vec2 at{p.x - kLayerShift.x * layer, p.y - kLayerShift.y * layer};
-        if (!std::isfinite(at.x) || !std::isfinite(at.y)) continue;
+        // A tile far off any grid (a damaged file) must not pull the whole board after it.
+        constexpr float kFar = 100;
+        if (!(std::abs(at.x) < kFar && std::abs(at.y) < kFar)) continue;
         if (!extent) extent = Rect{at.x, at.y, at.x, at.y};
         extent = Rect{std::min(extent->minX, at.x), std::min(extent->minY, at.y), std::max(extent->maxX, at.x),
                       std::max(extent->maxY, at.y)};
