@@ -215,6 +215,7 @@ void Editor::Fields(FieldVisitor& v) {
     v.Field("Form", Form);
     v.Field("Layer0", Layer0);
     v.Field("savedAs", savedAs);
+    v.Field("formSize", formSize);
 }
 
 // ---------------------------------------------------------------- start
@@ -449,6 +450,7 @@ bool Editor::openNamedForm(const std::string& name) {
     currentTile = counter;
     const bool own = IsInside(file, UserDataDir());
     savedAs = own ? path : std::string();
+    formSize = parsed->first;
     showMessage(own ? "Opened " + name + " from your forms folder; Save updates it."
                     : "Opened " + name + "; Save keeps it as a new form in your forms folder.",
                 true);
@@ -477,7 +479,7 @@ nlohmann::ordered_json Editor::designJson() const {
                          {"sprite", d.sprite}});
     Bone* thumb = BoneOf(SelectedThumb());
     return {{"layers", layerCount()},   {"currentTile", currentTile}, {"selectedBone", selected},
-            {"selectedThumb", thumb ? thumb->type : 0}, {"savedAs", savedAs}, {"tiles", tiles},
+            {"selectedThumb", thumb ? thumb->type : 0}, {"savedAs", savedAs}, {"formSize", formSize}, {"tiles", tiles},
             {"savedForm", savedForm}};
 }
 
@@ -502,6 +504,7 @@ void Editor::restore(const nlohmann::ordered_json& design) {
     buildDesign(tiles, design.value("layers", 1));
     currentTile = std::max(1, design.value("currentTile", 1));
     savedAs = design.value("savedAs", std::string());
+    formSize = design.value("formSize", std::string());
     if (auto it = design.find("savedForm"); it != design.end() && it->is_object()) savedForm = *it;
     const int selected = design.value("selectedBone", -1);
     int index = 0;
@@ -708,8 +711,12 @@ bool Editor::Save() {
         return false;
     }
 
-    // A design keeps its file while its size holds; otherwise it becomes the next form of its size.
-    const std::string size = SizeForTileCount(tiles.size());
+    // A form keeps its size while its tiles fit it (a shipped Medium form may hold as few tiles as a
+    // Small one); a new design, or one grown past its size, takes the size of its tile count. A
+    // design keeps its file while its size holds; otherwise it becomes the next form of its size.
+    std::string size = SizeForTileCount(tiles.size());
+    for (const BoardSize& s : kBoardSizes)
+        if (formSize == s.name && tiles.size() <= s.maxTiles) size = s.name;
     std::string path = savedAs;
     if (path.rfind("Prefabs/Forms/" + size + "/", 0) != 0) {
         const std::vector<int> taken = FormScene::FormNumbers(e, size);
@@ -725,6 +732,7 @@ bool Editor::Save() {
         return false;
     }
     savedAs = path;
+    formSize = size;
     savedForm = designForm();
     e.GetAssets().Forget(path);
     e.LogLine("Editor: saved the form " + name + " to " + file);

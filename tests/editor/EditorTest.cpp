@@ -719,6 +719,24 @@ TEST_F(EditorTest, ASavedFormIsDealtInTheMiddleAsTheShippedOnesAre) {
     EXPECT_NEAR(mine.y, shipped.y, 8.f);
 }
 
+TEST_F(EditorTest, AShippedFormKeepsItsSizeWhenSavedAgain) {
+    // Medium5 holds 72 tiles, no more than a Small form may.
+    Editor& ed = Open("Medium5");
+    ASSERT_EQ(ed.Design().size(), 72u);
+    SaveAndWait();
+    EXPECT_NE(ed.Message().find("Saved as Medium9 (Medium boards)"), std::string::npos) << ed.Message();
+    EXPECT_TRUE(fs::exists(forms / "Medium/Medium9.json"));
+    EXPECT_FALSE(fs::exists(forms / "Small"));
+
+    // Saved again, the player's copy stays in its file.
+    Editor& mine = Open("Medium9");
+    ASSERT_EQ(mine.SavedAs(), "Prefabs/Forms/Medium/Medium9");
+    SaveAndWait();
+    EXPECT_NE(mine.Message().find("Saved as Medium9 (Medium boards)"), std::string::npos) << mine.Message();
+    EXPECT_FALSE(fs::exists(forms / "Small"));
+    EXPECT_FALSE(fs::exists(forms / "Medium/Medium10.json"));
+}
+
 TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
     const fs::path shipped = fs::path(TWINSTACK_ASSET_DIR) / "Prefabs/Forms/Large/Large1.json";
     const formcheck::Form original = formcheck::LoadForm(shipped.string(), TWINSTACK_ASSET_DIR, w->registry);
