@@ -100,15 +100,6 @@ std::string TemplateRoot(Engine& e) {
     return {};
 }
 
-bool IsInside(const std::string& file, const std::string& dir) {
-    if (dir.empty()) return false;
-    std::error_code ec;
-    auto f = std::filesystem::weakly_canonical(file, ec);
-    auto d = std::filesystem::weakly_canonical(dir, ec);
-    auto [mismatch, _] = std::mismatch(d.begin(), d.end(), f.begin(), f.end());
-    return mismatch == d.end();
-}
-
 // A path under the home folder as "~/...".
 std::string ShortPath(const std::string& file) {
     const char* home = std::getenv("HOME");
@@ -448,7 +439,7 @@ bool Editor::openNamedForm(const std::string& name) {
     }
     buildDesign(tiles, layers);
     currentTile = counter;
-    const bool own = IsInside(file, UserDataDir());
+    const bool own = IsInUserDataDir(file);
     savedAs = own ? path : std::string();
     formSize = parsed->first;
     showMessage(own ? "Opened " + name + " from your forms folder; Save updates it."

@@ -12,6 +12,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
+#include "platform/UserData.h"
 #include "play/AdScheduler.h"
 #include "play/Bone.h"
 #include "play/EventManager.h"
@@ -44,7 +45,7 @@ void CollectTiles(GameObject& o, std::vector<GameObject*>& out) {
 
 // A form drawn anywhere on the editor's grid is dealt where the shipped ones lie: its layers move
 // so that the middle of its layer-0 extent comes to kFormMiddle. The tiles keep their places under
-// their layers, so a kept game of the form still fits it; a shipped form does not move.
+// their layers, so a kept game of the form still fits it.
 void CentreForm(GameObject& root) {
     std::vector<GameObject*> tiles;
     CollectTiles(root, tiles);
@@ -111,8 +112,12 @@ GameObject* GameScene::loadForm() {
     gameKey.clear();
     if (TestPlay* test = ActiveTestPlay(engine())) {
         GameObject* root = engine().InstantiateJson(test->form, nullptr, "Test play");
-        if (root) root->SetRotation(0);
-        else engine().LogLine("Test play: the form cannot be made; the board stays empty");
+        if (root) {
+            root->SetRotation(0);
+            CentreForm(*root);
+        } else {
+            engine().LogLine("Test play: the form cannot be made; the board stays empty");
+        }
         return root;
     }
     Preferences& prefs = engine().GetPreferences();
@@ -121,6 +126,8 @@ GameObject* GameScene::loadForm() {
     const std::string path = FormPath(size, number);
     GameObject* root = IsSafeAssetPath(path) ? engine().Instantiate(path, {0, 0, 0}) : nullptr;
     if (root) gameKey = size + std::to_string(number);
+    // The player's own forms lie wherever they were drawn; the game's are placed as they are.
+    if (root && IsInUserDataDir(engine().GetAssets().Resolve(path, ".json"))) CentreForm(*root);
     if (!root) {
         // A damaged store must not leave the player in front of an empty board.
         const std::string fallback = FormPath(kFallbackSize, kFallbackForm);
@@ -136,7 +143,6 @@ GameObject* GameScene::loadForm() {
 
 void GameScene::setupBones() {
     GameObject* root = loadForm();
-    if (root) CentreForm(*root);
     Form = root;
     fitBoard(root);
     viewHome = engine().GetCamera().position;

@@ -713,10 +713,18 @@ TEST_F(EditorTest, ASavedFormIsDealtInTheMiddleAsTheShippedOnesAre) {
         return w->E().WorldToScreen({b.Center().x, b.Center().y});
     };
     const Vec2 shipped = middle(PlaySaved("Small", 1));
-    const Vec2 mine = middle(PlaySaved("Small", 9));
     // The shipped form's upper layers reach a little up and to the left; nothing more.
-    EXPECT_NEAR(mine.x, shipped.x, 8.f);
-    EXPECT_NEAR(mine.y, shipped.y, 8.f);
+    for (const bool test : {false, true}) {
+        SCOPED_TRACE(test ? "test play" : "from the form list");
+        if (test) {
+            Open("Small9");
+            Press("TestPlay");
+            w->Step();
+        }
+        const Vec2 mine = middle(test ? *w->E().FindComponent<GameScene>() : PlaySaved("Small", 9));
+        EXPECT_NEAR(mine.x, shipped.x, 8.f);
+        EXPECT_NEAR(mine.y, shipped.y, 8.f);
+    }
 }
 
 TEST_F(EditorTest, AShippedFormKeepsItsSizeWhenSavedAgain) {
