@@ -60,6 +60,23 @@ std::string JoinIds(const std::vector<int>& ids) {
     return s;
 }
 
+// Why a design could never be cleared, or nothing: a face used an odd number of times, or a tile
+// without a face (the template's own id), which the game leaves out of play, so the board would
+// wait for it for ever.
+std::string WhyNeverCleared(const std::vector<DesignTile>& tiles) {
+    if (const std::vector<int> odd = OddFaceIds(tiles); !odd.empty()) {
+        const bool one = odd.size() == 1;
+        return std::string("face id") + (one ? " " : "s ") + JoinIds(odd) + (one ? " is" : " are") +
+               " used an odd number of times, so the form could never be cleared. Every face needs a partner.";
+    }
+    const auto blank = std::count_if(tiles.begin(), tiles.end(),
+                                     [](const DesignTile& t) { return t.type < 1 || t.type > kFaceCount; });
+    if (blank > 0)
+        return std::to_string(blank) + (blank == 1 ? " tile has" : " tiles have") +
+               " no face yet, so the form could never be cleared. Pick a face in the palette and paint every tile.";
+    return {};
+}
+
 // "Small3" -> ("Small", 3); nothing for anything else.
 std::optional<std::pair<std::string, int>> ParseFormName(const std::string& name) {
     for (const BoardSize& size : kBoardSizes) {
@@ -83,15 +100,6 @@ std::string TemplateRoot(Engine& e) {
     return {};
 }
 
-bool IsInside(const std::string& file, const std::string& dir) {
-    if (dir.empty()) return false;
-    std::error_code ec;
-    auto f = std::filesystem::weakly_canonical(file, ec);
-    auto d = std::filesystem::weakly_canonical(dir, ec);
-    auto [mismatch, _] = std::mismatch(d.begin(), d.end(), f.begin(), f.end());
-    return mismatch == d.end();
-}
-
 // A path under the home folder as "~/...".
 std::string ShortPath(const std::string& file) {
     const char* home = std::getenv("HOME");
@@ -103,29 +111,41 @@ std::string ShortPath(const std::string& file) {
 // The checker's verdict on a saved form, in a few lines for the screen.
 std::string Verdict(const formcheck::Report& r) {
     std::ostringstream s;
-    s << r.tiles << " tiles on " << r.tilesPerLayer.size() << (r.tilesPerLayer.size() == 1 ? " layer" : " layers")
-      << ", " << r.freeAtStart << " free at the start. ";
-    if (r.solution.solvable) s << "Solvable.";
-    else if (r.solution.gaveUp) s << "The checker gave up before finding a way to clear it (saved anyway).";
-    else s << "NOT solvable: no order of moves clears it (saved anyway).";
+    s << r.tiles << " tiles on " << r.tilesPerLayer.size() << (r.tilesPerLayer.size() == 1 ? " layer" : " layers");
+    // The checker does not try to clear a form with faults: nothing can be said of it then.
+    if (r.solveSkipped) s << ". Not checked whether it can be cleared: mend the faults first (saved anyway).";
+    else {
+        s << ", " << r.freeAtStart << " free at the start. ";
+        if (r.solution.solvable) s << "Solvable.";
+        else if (r.solution.gaveUp) s << "The checker gave up before finding a way to clear it (saved anyway).";
+        else s << "NOT solvable: no order of moves clears it (saved anyway).";
+    }
     // The same fault on many tiles ("tile #7: bad face id 0") is said once, with its count.
-    std::vector<std::string> faults;
+    std::vector<std::string> faults, units;
     std::vector<int> counts;
     for (const std::string& f : r.faults) {
         if (f.find("solvable") != std::string::npos || f.find("solver gave up") != std::string::npos) continue;
-        std::string what = f;
-        if (f.rfind("tile #", 0) == 0)
+        std::string what = f, unit = "tiles";
+        if (f.rfind("tiles #", 0) == 0) {
+            // "tiles #3 and #4 overlap on one layer"
+            if (size_t end = f.find(' ', f.find('#', 7)); end != std::string::npos) what = "two tiles" + f.substr(end);
+            unit = "pairs";
+        } else if (f.rfind("tile #", 0) == 0) {
+            // "tile #7: bad face id 0", "tile #7 on layer 1 does not rest on the layer below"
             if (size_t colon = f.find(": "); colon != std::string::npos) what = f.substr(colon + 2);
+            else if (size_t end = f.find(' ', 6); end != std::string::npos) what = "a tile" + f.substr(end);
+        }
         auto it = std::find(faults.begin(), faults.end(), what);
         if (it == faults.end()) {
             faults.push_back(what);
+            units.push_back(unit);
             counts.push_back(1);
         } else {
             ++counts[static_cast<size_t>(it - faults.begin())];
         }
     }
     for (size_t i = 0; i < faults.size(); ++i)
-        if (counts[i] > 1) faults[i] += " (" + std::to_string(counts[i]) + " tiles)";
+        if (counts[i] > 1) faults[i] += " (" + std::to_string(counts[i]) + " " + units[i] + ")";
     if (!faults.empty()) {
         s << "\nFaults: " << faults.front();
         for (size_t i = 1; i < std::min<size_t>(faults.size(), 3); ++i) s << "; " << faults[i];
@@ -186,6 +206,7 @@ void Editor::Fields(FieldVisitor& v) {
     v.Field("Form", Form);
     v.Field("Layer0", Layer0);
     v.Field("savedAs", savedAs);
+    v.Field("formSize", formSize);
 }
 
 // ---------------------------------------------------------------- start
@@ -418,8 +439,9 @@ bool Editor::openNamedForm(const std::string& name) {
     }
     buildDesign(tiles, layers);
     currentTile = counter;
-    const bool own = IsInside(file, UserDataDir());
+    const bool own = IsInUserDataDir(file);
     savedAs = own ? path : std::string();
+    formSize = parsed->first;
     showMessage(own ? "Opened " + name + " from your forms folder; Save updates it."
                     : "Opened " + name + "; Save keeps it as a new form in your forms folder.",
                 true);
@@ -448,7 +470,7 @@ nlohmann::ordered_json Editor::designJson() const {
                          {"sprite", d.sprite}});
     Bone* thumb = BoneOf(SelectedThumb());
     return {{"layers", layerCount()},   {"currentTile", currentTile}, {"selectedBone", selected},
-            {"selectedThumb", thumb ? thumb->type : 0}, {"savedAs", savedAs}, {"tiles", tiles},
+            {"selectedThumb", thumb ? thumb->type : 0}, {"savedAs", savedAs}, {"formSize", formSize}, {"tiles", tiles},
             {"savedForm", savedForm}};
 }
 
@@ -473,6 +495,7 @@ void Editor::restore(const nlohmann::ordered_json& design) {
     buildDesign(tiles, design.value("layers", 1));
     currentTile = std::max(1, design.value("currentTile", 1));
     savedAs = design.value("savedAs", std::string());
+    formSize = design.value("formSize", std::string());
     if (auto it = design.find("savedForm"); it != design.end() && it->is_object()) savedForm = *it;
     const int selected = design.value("selectedBone", -1);
     int index = 0;
@@ -669,21 +692,8 @@ bool Editor::Save() {
         showMessage("Nothing to save: the form has no tiles.", false);
         return false;
     }
-    if (const std::vector<int> odd = OddFaceIds(tiles); !odd.empty()) {
-        const bool one = odd.size() == 1;
-        showMessage(std::string("Not saved: face id") + (one ? " " : "s ") + JoinIds(odd) + (one ? " is" : " are") +
-                        " used an odd number of times, so the form could never be cleared. Every face needs a partner.",
-                    false);
-        return false;
-    }
-    // A tile without a face (the template's own id) is left out of play by the game, so a form
-    // holding one could never be cleared: the board would wait for it for ever.
-    if (const size_t blank = static_cast<size_t>(std::count_if(tiles.begin(), tiles.end(),
-                                                               [](const DesignTile& t) { return t.type < 1 || t.type > kFaceCount; }));
-        blank > 0) {
-        showMessage("Not saved: " + std::to_string(blank) + (blank == 1 ? " tile has" : " tiles have") +
-                        " no face yet. Pick a face in the palette and paint every tile before saving.",
-                    false);
+    if (const std::string why = WhyNeverCleared(tiles); !why.empty()) {
+        showMessage("Not saved: " + why, false);
         return false;
     }
     const std::string dir = UserDataDir();
@@ -692,8 +702,12 @@ bool Editor::Save() {
         return false;
     }
 
-    // A design keeps its file while its size holds; otherwise it becomes the next form of its size.
-    const std::string size = SizeForTileCount(tiles.size());
+    // A form keeps its size while its tiles fit it (a shipped Medium form may hold as few tiles as a
+    // Small one); a new design, or one grown past its size, takes the size of its tile count. A
+    // design keeps its file while its size holds; otherwise it becomes the next form of its size.
+    std::string size = SizeForTileCount(tiles.size());
+    for (const BoardSize& s : kBoardSizes)
+        if (formSize == s.name && tiles.size() <= s.maxTiles) size = s.name;
     std::string path = savedAs;
     if (path.rfind("Prefabs/Forms/" + size + "/", 0) != 0) {
         const std::vector<int> taken = FormScene::FormNumbers(e, size);
@@ -709,6 +723,7 @@ bool Editor::Save() {
         return false;
     }
     savedAs = path;
+    formSize = size;
     savedForm = designForm();
     e.GetAssets().Forget(path);
     e.LogLine("Editor: saved the form " + name + " to " + file);
@@ -783,6 +798,11 @@ void Editor::StartTestPlay() {
     const std::vector<DesignTile> tiles = Design();
     if (tiles.empty()) {
         showMessage("Nothing to play: the form has no tiles.", false);
+        return;
+    }
+    // What Save refuses could never be finished: its clock would run for ever.
+    if (const std::string why = WhyNeverCleared(tiles); !why.empty()) {
+        showMessage("Not played: " + why, false);
         return;
     }
     GameObject* o = e.CreateObject("TestPlay");

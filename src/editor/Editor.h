@@ -91,6 +91,7 @@ private:
 
     // -- the tooling's state
     std::string savedAs;       // "Prefabs/Forms/Small/Small9" once saved into the player's folder
+    std::string formSize;      // "Medium": the size of the form opened or last saved; empty for a new design
     nlohmann::ordered_json savedForm;  // the design as last saved or opened, in the form's format
     struct SaveCheck;
     std::shared_ptr<SaveCheck> check;  // the running check of the last save

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,15 @@ std::string UserDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return (fs::path(x) / "twinstack").string();
     if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/twinstack").string();
     return {};
+}
+
+bool IsInUserDataDir(const std::string& file) {
+    const std::string dir = UserDataDir();
+    if (dir.empty() || file.empty()) return false;
+    std::error_code ec;
+    const fs::path f = fs::weakly_canonical(file, ec), d = fs::weakly_canonical(dir, ec);
+    auto [mismatch, _] = std::mismatch(d.begin(), d.end(), f.begin(), f.end());
+    return mismatch == d.end();
 }
 
 std::string TemporaryPrefix(const std::string& path) { return fs::path(path).filename().string() + ".tmp-"; }

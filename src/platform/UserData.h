@@ -7,6 +7,8 @@ namespace ts {
 
 // The folder, or empty when neither XDG_DATA_HOME (absolute) nor HOME is set.
 [[nodiscard]] std::string UserDataDir();
+// True when `file` lies inside that folder (a form the player made, not one the game ships).
+[[nodiscard]] bool IsInUserDataDir(const std::string& file);
 
 // Writes `text` to `path` so that a crash leaves either the old file or the new one: a temporary
 // file of its own beside it (TemporaryPrefix + six random characters), fsync, rename, fsync of the

@@ -14,6 +14,9 @@ public:
     // Dims the board, slides in and shows the time and best time stored for `FormName`;
     // `newBestTime`: this game has just set the record.
     virtual void ShowFinish(const std::string& FormName, bool newBestTime) = 0;
+    // The same for a board that keeps no record (the layout editor's test play): the time and the
+    // undos of this game, and no best time.
+    virtual void ShowFinishUnrecorded(float time, int undos) = 0;
 
     // The first component of `o` that is a finish dialog, or nullptr; valid while `o` lives.
     [[nodiscard]] static FinishDialog* Of(const GameObject& o) {

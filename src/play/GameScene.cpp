@@ -154,14 +154,18 @@ void GameScene::onCheckFinish() {
     finished = true;
     const std::string name = FormName();
     Preferences& prefs = engine().GetPreferences();
-    prefs.SetFloat(prefkeys::kTimePrefix + name, time);
-    prefs.SetInt(prefkeys::kUndosPrefix + name, undos);
-    const float record = prefs.GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
-    const bool recordFell = record > 0.f && record > time;
-    if (record == 0.f || record > time) {
-        best = time;  // beside the timer too
-        prefs.SetFloat(prefkeys::kBestTimePrefix + name, time);
-        prefs.SetInt(prefkeys::kBestUndosPrefix + name, undos);  // how the record was made
+    bool recordFell = false;
+    // A test play of the editor's design is no game of the player's: it leaves no record.
+    if (!ActiveTestPlay(engine())) {
+        prefs.SetFloat(prefkeys::kTimePrefix + name, time);
+        prefs.SetInt(prefkeys::kUndosPrefix + name, undos);
+        const float record = prefs.GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
+        recordFell = record > 0.f && record > time;
+        if (record == 0.f || record > time) {
+            best = time;  // beside the timer too
+            prefs.SetFloat(prefkeys::kBestTimePrefix + name, time);
+            prefs.SetInt(prefkeys::kBestUndosPrefix + name, undos);  // how the record was made
+        }
     }
     if (!gameKey.empty()) RemoveSavedGame(engine(), gameKey);
     showNoMoves(false);
@@ -174,7 +178,10 @@ void GameScene::onCheckFinish() {
 
 void GameScene::showFinish(bool recordFell) {
     if (GameObject* menu = engine().Find("Menu"))
-        if (FinishDialog* dialog = FinishDialog::Of(*menu)) dialog->ShowFinish(FormName(), recordFell);
+        if (FinishDialog* dialog = FinishDialog::Of(*menu)) {
+            if (ActiveTestPlay(engine())) dialog->ShowFinishUnrecorded(time, undos);
+            else dialog->ShowFinish(FormName(), recordFell);
+        }
 }
 
 Routine GameScene::celebrate(bool recordFell) {

@@ -12,6 +12,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
+#include "platform/UserData.h"
 #include "play/AdScheduler.h"
 #include "play/Bone.h"
 #include "play/EventManager.h"
@@ -29,6 +30,49 @@ namespace ts {
 
 using namespace gamescene;
 
+namespace {
+
+// The middle of every shipped form's layer-0 extent (tile places with their layer's drawing
+// shift taken out): the middle of the grid's odd points, which the form generator centres on.
+constexpr Vec2 kFormMiddle{0, 0.44f};
+
+void CollectTiles(GameObject& o, std::vector<GameObject*>& out) {
+    for (GameObject* c : o.Children()) {
+        if (c->tag == kTileTag) out.push_back(c);
+        CollectTiles(*c, out);
+    }
+}
+
+// A form drawn anywhere on the editor's grid is dealt where the shipped ones lie: its layers move
+// so that the middle of its layer-0 extent comes to kFormMiddle. The tiles keep their places under
+// their layers, so a kept game of the form still fits it.
+void CentreForm(GameObject& root) {
+    std::vector<GameObject*> tiles;
+    CollectTiles(root, tiles);
+    std::optional<Rect> extent;
+    const Vec3 origin = root.Position();
+    for (GameObject* t : tiles) {
+        const Vec3 p = t->Position() - origin;
+        const float layer = -p.z;
+        const Vec2 at{p.x - kLayerShift.x * layer, p.y - kLayerShift.y * layer};
+        // A tile far off any grid (a damaged file) must not pull the whole board after it.
+        constexpr float kFar = 100;
+        if (!(std::abs(at.x) < kFar && std::abs(at.y) < kFar)) continue;
+        if (!extent) extent = Rect{at.x, at.y, at.x, at.y};
+        extent = Rect{std::min(extent->minX, at.x), std::min(extent->minY, at.y), std::max(extent->maxX, at.x),
+                      std::max(extent->maxY, at.y)};
+    }
+    if (!extent) return;
+    const Vec2 shift{kFormMiddle.x - extent->Center().x, kFormMiddle.y - extent->Center().y};
+    if (std::abs(shift.x) < 1e-3f && std::abs(shift.y) < 1e-3f) return;
+    for (GameObject* c : root.Children()) {
+        const Vec3 lp = c->LocalPosition();
+        c->SetLocalPosition({lp.x + shift.x, lp.y + shift.y, lp.z});
+    }
+}
+
+}  // namespace
+
 void GameScene::Start() {
     if (rememberSettings) backlightON = engine().GetPreferences().GetInt(prefkeys::kBacklight, 1) != 0;
     initBonesSettings();
@@ -37,7 +81,7 @@ void GameScene::Start() {
     setupBones();
     UpdateBoxPosition(0);
     if (resumeGames && !gameKey.empty() && HasSavedGame(engine(), gameKey)) restoreGame();
-    best = engine().GetPreferences().GetFloat(prefkeys::kBestTimePrefix + FormName(), 0.f);
+    best = ActiveTestPlay(engine()) ? 0.f : engine().GetPreferences().GetFloat(prefkeys::kBestTimePrefix + FormName(), 0.f);
     if (GameObject* t = engine().Find("Timer"); t && t->GetComponent<Text>()) timeLabel = t;
     setupButtons();
     SetPaused(false);
@@ -70,8 +114,12 @@ GameObject* GameScene::loadForm() {
     gameKey.clear();
     if (TestPlay* test = ActiveTestPlay(engine())) {
         GameObject* root = engine().InstantiateJson(test->form, nullptr, "Test play");
-        if (root) root->SetRotation(0);
-        else engine().LogLine("Test play: the form cannot be made; the board stays empty");
+        if (root) {
+            root->SetRotation(0);
+            CentreForm(*root);
+        } else {
+            engine().LogLine("Test play: the form cannot be made; the board stays empty");
+        }
         return root;
     }
     Preferences& prefs = engine().GetPreferences();
@@ -80,6 +128,8 @@ GameObject* GameScene::loadForm() {
     const std::string path = FormPath(size, number);
     GameObject* root = IsSafeAssetPath(path) ? engine().Instantiate(path, {0, 0, 0}) : nullptr;
     if (root) gameKey = size + std::to_string(number);
+    // The player's own forms lie wherever they were drawn; the game's are placed as they are.
+    if (root && IsInUserDataDir(engine().GetAssets().Resolve(path, ".json"))) CentreForm(*root);
     if (!root) {
         // A damaged store must not leave the player in front of an empty board.
         const std::string fallback = FormPath(kFallbackSize, kFallbackForm);

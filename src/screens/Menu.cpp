@@ -51,19 +51,27 @@ void Menu::Dim() {
 }
 
 void Menu::ShowFinish(const std::string& FormName) {
-    Dim();
-    moveDown = true;
-    moveUp = false;  // a show that comes while leaving turns the panel round
     Preferences& prefs = engine().GetPreferences();
     const float played = prefs.GetFloat(prefkeys::kTimePrefix + FormName, 0.f);
     const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + FormName, 0.f);
+    showFigures(played, prefs.GetInt(prefkeys::kUndosPrefix + FormName, 0), "Best Time - " + FormatTime(best));
+    if (newBestTime) SetText(engine(), "MenuTitle", "New best time!");
+}
+
+void Menu::ShowFinishUnrecorded(float time, int undos) {
+    newBestTime = false;
+    showFigures(time, undos, "Test play: no record kept");
+}
+
+void Menu::showFigures(float played, int undos, const std::string& bestLine) {
+    Dim();
+    moveDown = true;
+    moveUp = false;  // a show that comes while leaving turns the panel round
     // A game played with undos says how many; one without keeps the plain two lines.
-    const int undos = prefs.GetInt(prefkeys::kUndosPrefix + FormName, 0);
     std::string finish = "Game Finished\nTime - " + FormatTime(played);
     if (undos > 0) finish += "\n" + std::to_string(undos) + (undos == 1 ? " undo" : " undos");
     SetText(engine(), "FinishText", finish);
-    SetText(engine(), "BestTimeText", "Best Time - " + FormatTime(best));
-    if (newBestTime) SetText(engine(), "MenuTitle", "New best time!");
+    SetText(engine(), "BestTimeText", bestLine);
 }
 
 void Menu::ShowRate() {

@@ -39,6 +39,7 @@ public:
         newBestTime = newBest;
         ShowFinish(FormName);
     }
+    void ShowFinishUnrecorded(float time, int undos) override;
     // Dims the board and slides in.
     void ShowRate();
     void Next() { Leave("next"); }
@@ -49,6 +50,7 @@ public:
 private:
     void Leave(const char* command);
     void Dim();
+    void showFigures(float played, int undos, const std::string& bestLine);
     void RunCommand();
     // Puts the panel's centre at `fraction` of the screen height. The panel owns its height on the
     // screen: a layout pass or a resized window cannot move it elsewhere. A sliding panel is put

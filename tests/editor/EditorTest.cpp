@@ -5,12 +5,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -150,6 +152,47 @@ protected:
     void PaintWith(int face, GameObject* tile) {
         Tap(Thumb(face)->Position());
         Tap(tile->Position());
+    }
+    // The first row's tiles painted with faces mirrored about its middle, so that the two ends
+    // always make a free pair; `keep` tiles from the left are kept (an even number up to 12).
+    std::vector<GameObject*> MirroredRow(size_t keep = 12) {
+        KeepFirstRowOnly();
+        std::vector<GameObject*> row = Tiles();
+        while (row.size() > keep) {
+            RightTap(row.back()->Position());
+            row.pop_back();
+        }
+        for (size_t k = 0; k < row.size(); ++k) PaintWith(static_cast<int>(std::min(k, row.size() - 1 - k)) + 1, row[k]);
+        return row;
+    }
+    // Waits for the dealt tiles to land, then takes the row from both ends inwards.
+    void ClearRow(GameScene& game) {
+        std::vector<GameObject*> tiles = Tiles();
+        ASSERT_TRUE(w->StepUntil([&] {
+            for (GameObject* t : tiles)
+                if (B(t).Motion().moveToPosition) return false;
+            return true;
+        }));
+        std::sort(tiles.begin(), tiles.end(), [](GameObject* a, GameObject* b) { return a->Position().x < b->Position().x; });
+        for (size_t k = 0; k < tiles.size() / 2; ++k) {
+            GameObject* a = tiles[k];
+            GameObject* b = tiles[tiles.size() - 1 - k];
+            w->TapWorld({a->Position().x, a->Position().y});
+            w->Step(2);
+            w->TapWorld({b->Position().x, b->Position().y});
+            w->Step(2);
+            ASSERT_FALSE(B(a).active || B(b).active) << "not taken at x " << a->Position().x;
+            ASSERT_TRUE(w->StepUntil([&] { return B(a).inBox && B(b).inBox; }, 600));
+        }
+        ASSERT_TRUE(w->StepUntil([&] { return game.finished; }, 120));
+    }
+    // Plays the saved form `name` ("Small9") on the game screen.
+    GameScene& PlaySaved(const std::string& size, int number) {
+        w->prefs.SetString("size", size);
+        w->prefs.SetInt("form", number);
+        EXPECT_TRUE(w->E().LoadSceneNow("GameScene"));
+        w->Step();
+        return *w->E().FindComponent<GameScene>();
     }
 
     fs::path data, forms;
@@ -508,9 +551,12 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenSaysSoAndLosesNothing) {
 
 TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
     Editor& ed = Open();
-    PaintWith(12, Tiles()[0]);
-    PaintWith(12, Tiles()[1]);
+    Tap(Thumb(12)->Position());
+    for (GameObject* t : Tiles()) Tap(t->Position());
     Press("CreateLayer");
+    Tap(Point(3, 7)->Position());
+    Tap(Point(3, 7)->Position());  // paints the new tile
+    Tap(Point(3, 3)->Position());
     Tap(Point(3, 3)->Position());
     const std::vector<DesignTile> design = ed.Design();
     const int counter = ed.CurrentTile();
@@ -522,10 +568,7 @@ TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
     GameScene* game = w->E().FindComponent<GameScene>();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->FormName(), "Form");
-    int bones = 0;
-    for (const auto& o : w->E().Objects()) bones += o->GetComponent<Bone>() ? 1 : 0;
-    EXPECT_EQ(bones, 85);
-    EXPECT_EQ(Tiles().size(), 2u);  // the unpainted ones stay out of play, as in any form
+    EXPECT_EQ(Tiles().size(), 86u);
 
     w->Back();
     ASSERT_TRUE(w->StepUntil([&] { return w->E().SceneName() == "EditorScene"; }, 10));
@@ -561,6 +604,147 @@ TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
     ASSERT_TRUE(w->StepUntil([&] { return w->E().SceneName() == "EditorScene"; }, 10));
     w->Step();
     EXPECT_EQ(Ed().Design().size(), design.size());
+}
+
+TEST_F(EditorTest, TestPlayRefusesWhatSaveRefusesAndKeepsNoRecord) {
+    struct Row {
+        const char* what;
+        std::function<void()> design;
+    } rows[] = {
+        {"the starting layout, unpainted", [] {}},
+        {"a face used once", [&] { PaintWith(5, Tiles()[0]); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        NewWorld();
+        Editor& ed = Open();
+        r.design();
+        Press("Save");
+        const std::string saved = ed.Message();
+        ASSERT_EQ(saved.rfind("Not saved: ", 0), 0u) << saved;
+        Press("TestPlay");
+        w->Step();
+        EXPECT_EQ(w->E().SceneName(), "EditorScene");
+        EXPECT_EQ(Ed().Message(), "Not played: " + saved.substr(11));
+    }
+
+    // A design that can be cleared is played to its end, and leaves no time in the records.
+    NewWorld();
+    Open();
+    MirroredRow();
+    const auto before = w->prefs.All();
+    Press("TestPlay");
+    w->Step();
+    GameScene* game = w->E().FindComponent<GameScene>();
+    ASSERT_NE(game, nullptr);
+    ClearRow(*game);
+    Text* best = w->E().Find("BestTimeText")->GetComponent<Text>();
+    ASSERT_TRUE(w->StepUntil([&] { return best->text.find("no record") != std::string::npos; }, 600)) << best->text;
+    std::vector<std::string> keys, was;
+    for (const auto& [k, v] : w->prefs.All()) keys.push_back(k);
+    for (const auto& [k, v] : before) was.push_back(k);
+    EXPECT_EQ(keys, was);
+}
+
+TEST_F(EditorTest, ASaveWithGridFaultsNamesThemAndTheGameDealsItByTheRules) {
+    // A row of four on layer 0 with a tile wedged half a tile between each end pair, and a pair
+    // on layer 1 over nothing: a form an older editor let through, opened and saved again.
+    auto at = [](int row, int column, int layer) {
+        return Vec3{-4.2f + 0.35f * static_cast<float>(column) - 0.05f * static_cast<float>(layer),
+                    3.08f - 0.44f * static_cast<float>(row) + 0.055f * static_cast<float>(layer), static_cast<float>(-layer)};
+    };
+    const std::vector<DesignTile> broken = {
+        {0, at(1, 1, 0), 1, 0, ""},  {0, at(1, 3, 0), 2, 1, ""},  {0, at(1, 5, 0), 2, 2, ""},
+        {0, at(1, 7, 0), 1, 3, ""},  {0, at(1, 2, 0), 40, 4, ""}, {0, at(1, 6, 0), 40, 5, ""},
+        {1, at(9, 5, 1), 41, 90, ""}, {1, at(9, 9, 1), 41, 91, ""}};
+    fs::create_directories(forms / "Small");
+    std::ofstream(forms / "Small/Small9.json") << FormText(FormJson("Small9", broken, 2, "Images/Bones/bone_clean"));
+    Editor& ed = Open("Small9");
+    ASSERT_EQ(ed.Design().size(), 8u);
+    SaveAndWait();
+    const std::string m = ed.Message();
+    EXPECT_NE(m.find("Saved as Small9"), std::string::npos) << m;
+    EXPECT_NE(m.find("Not checked whether it can be cleared"), std::string::npos) << m;
+    EXPECT_NE(m.find("a tile on layer 1 does not rest on the layer below (2 tiles)"), std::string::npos) << m;
+    EXPECT_NE(m.find("two tiles overlap on one layer (4 pairs)"), std::string::npos) << m;
+    EXPECT_EQ(m.find("NOT solvable"), std::string::npos) << m;
+    EXPECT_EQ(m.find("free at the start"), std::string::npos) << m;
+
+    // The game deals it as it stands, and the free-tile rules say what can be taken: the floating
+    // tiles lie free, a tile wedged between two of its own layer is held on both sides.
+    GameScene& game = PlaySaved("Small", 9);
+    std::vector<GameObject*> tiles = Tiles();
+    ASSERT_EQ(tiles.size(), 8u);
+    ASSERT_TRUE(w->StepUntil([&] {
+        for (GameObject* t : tiles)
+            if (B(t).Motion().moveToPosition) return false;
+        return true;
+    }));
+    std::sort(tiles.begin(), tiles.end(), [](GameObject* a, GameObject* b) { return a->Position().x < b->Position().x; });
+    auto isFree = [&](GameObject* t) { return game.IsOpenAbove(t) && (game.IsOpenLeft(t) || game.IsOpenRight(t)); };
+    for (GameObject* t : tiles) {
+        if (t->Position().z < 0) {
+            EXPECT_TRUE(isFree(t)) << "floating at x " << t->Position().x;
+        }
+        if (B(t).type == 40) {
+            EXPECT_FALSE(isFree(t)) << "wedged at x " << t->Position().x;
+        }
+    }
+    std::vector<GameObject*> row;
+    for (GameObject* t : tiles)
+        if (t->Position().z == 0) row.push_back(t);
+    ASSERT_EQ(row.size(), 6u);
+    EXPECT_TRUE(isFree(row.front()) && isFree(row.back())) << "the row's ends";
+}
+
+TEST_F(EditorTest, ASavedFormIsDealtInTheMiddleAsTheShippedOnesAre) {
+    // Six tiles at the top left of the grid.
+    Open();
+    MirroredRow(6);
+    SaveAndWait();
+    ASSERT_TRUE(fs::exists(forms / "Small/Small9.json"));
+
+    auto middle = [&](GameScene& game) {
+        std::vector<GameObject*> tiles = Tiles();
+        EXPECT_TRUE(w->StepUntil([&] {
+            for (GameObject* t : tiles)
+                if (B(t).Motion().moveToPosition) return false;
+            return true;
+        }));
+        const Rect b = game.BoardBounds();
+        return w->E().WorldToScreen({b.Center().x, b.Center().y});
+    };
+    const Vec2 shipped = middle(PlaySaved("Small", 1));
+    // The shipped form's upper layers reach a little up and to the left; nothing more.
+    for (const bool test : {false, true}) {
+        SCOPED_TRACE(test ? "test play" : "from the form list");
+        if (test) {
+            Open("Small9");
+            Press("TestPlay");
+            w->Step();
+        }
+        const Vec2 mine = middle(test ? *w->E().FindComponent<GameScene>() : PlaySaved("Small", 9));
+        EXPECT_NEAR(mine.x, shipped.x, 8.f);
+        EXPECT_NEAR(mine.y, shipped.y, 8.f);
+    }
+}
+
+TEST_F(EditorTest, AShippedFormKeepsItsSizeWhenSavedAgain) {
+    // Medium5 holds 72 tiles, no more than a Small form may.
+    Editor& ed = Open("Medium5");
+    ASSERT_EQ(ed.Design().size(), 72u);
+    SaveAndWait();
+    EXPECT_NE(ed.Message().find("Saved as Medium9 (Medium boards)"), std::string::npos) << ed.Message();
+    EXPECT_TRUE(fs::exists(forms / "Medium/Medium9.json"));
+    EXPECT_FALSE(fs::exists(forms / "Small"));
+
+    // Saved again, the player's copy stays in its file.
+    Editor& mine = Open("Medium9");
+    ASSERT_EQ(mine.SavedAs(), "Prefabs/Forms/Medium/Medium9");
+    SaveAndWait();
+    EXPECT_NE(mine.Message().find("Saved as Medium9 (Medium boards)"), std::string::npos) << mine.Message();
+    EXPECT_FALSE(fs::exists(forms / "Small"));
+    EXPECT_FALSE(fs::exists(forms / "Medium/Medium10.json"));
 }
 
 TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
@@ -778,7 +962,9 @@ TEST_F(EditorTest, ClosingTheWindowDuringATestPlayOfUnsavedChangesGoesBackToAsk)
         SCOPED_TRACE(changed ? "unsaved changes" : "nothing changed");
         NewWorld();
         Open();
-        if (changed) PaintWith(5, Tiles()[0]);
+        Tap(Thumb(5)->Position());
+        for (GameObject* t : Tiles()) Tap(t->Position());
+        if (!changed) SaveAndWait();
         Press("TestPlay");
         w->Step();
         ASSERT_EQ(w->E().SceneName(), "GameScene");

@@ -119,6 +119,47 @@ TEST(FormCheck, BadIdAndOffGridAreFaults) {
     EXPECT_TRUE(offGrid);
 }
 
+TEST(FormCheck, GridFaultsAreNamedOncePerTileAndTheSolveIsNotChecked) {
+    // Two pairs on a row of layer 0, and a pair that breaks the grid.
+    struct Row {
+        const char* what;
+        Tile a, b;
+        const char* fault;
+        size_t count;
+    } rows[] = {
+        {"floating on layer 1", at(-4.2f + 0.35f * 13, -2.64f + 0.44f * 9, 1, 2), at(-4.2f + 0.35f * 17, -2.64f + 0.44f * 9, 1, 2),
+         "does not rest on the layer below", 2},
+        {"overlapping on layer 0", at(-4.2f + 0.35f * 13, -2.64f + 0.44f * 9, 0, 2), at(-4.2f + 0.35f * 14, -2.64f + 0.44f * 9, 0, 2),
+         "overlap on one layer", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Form f;
+        f.name = "Broken";
+        for (int i : {1, 3, 5, 7}) {
+            FormTile t;
+            t.tile = at(-4.2f + 0.35f * static_cast<float>(i), -2.64f + 0.44f, 0, i < 4 ? 1 : 3);
+            f.tiles.push_back(t);
+        }
+        for (const Tile& t : {r.a, r.b}) {
+            FormTile ft;
+            ft.tile = t;
+            ft.layer = -static_cast<int>(t.z);
+            ft.order = ft.layer * 90 + static_cast<int>(f.tiles.size());
+            f.tiles.push_back(ft);
+        }
+        const Report rep = CheckForm(f);
+        size_t n = 0;
+        for (const auto& s : rep.faults) n += s.find(r.fault) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(n, r.count) << FormatReport(rep, false);
+        EXPECT_EQ(rep.faults.size(), r.count) << FormatReport(rep, false);
+        EXPECT_TRUE(rep.solveSkipped);
+        const std::string text = FormatReport(rep, false);
+        EXPECT_NE(text.find("solvable: not checked"), std::string::npos) << text;
+        EXPECT_EQ(text.find("free at start"), std::string::npos) << "nothing counted on a broken board\n" << text;
+    }
+}
+
 TEST(FormCheck, EveryShippedFormIsGoodAndSolvable) {
     namespace fs = std::filesystem;
     std::string root = TWINSTACK_ASSET_DIR;

@@ -152,19 +152,15 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
         }
         if (la == 0) continue;
         // each quarter of the tile must lie on a tile of the layer below (same grid index space)
-        for (int dx : {-1, 1})
-            for (int dy : {-1, 1}) {
-                float qx = grid[a].first + dx * 0.5f, qy = grid[a].second + dy * 0.5f;
-                bool held = false;
-                for (size_t b = 0; b < form.tiles.size() && !held; b++)
-                    if (layers[b] == la - 1 && std::abs(qx - grid[b].first) < 1 && std::abs(qy - grid[b].second) < 1)
-                        held = true;
-                if (!held) {
-                    fault("tile #" + std::to_string(a) + " on layer " + std::to_string(la) + " does not rest on the layer below");
-                    dx = dy = 2; // one message per tile
-                    break;
-                }
-            }
+        auto held = [&](int dx, int dy) {
+            const float qx = grid[a].first + dx * 0.5f, qy = grid[a].second + dy * 0.5f;
+            for (size_t b = 0; b < form.tiles.size(); b++)
+                if (layers[b] == la - 1 && std::abs(qx - grid[b].first) < 1 && std::abs(qy - grid[b].second) < 1)
+                    return true;
+            return false;
+        };
+        if (!held(-1, -1) || !held(-1, 1) || !held(1, -1) || !held(1, 1))
+            fault("tile #" + std::to_string(a) + " on layer " + std::to_string(la) + " does not rest on the layer below");
     }
     if (!r.faults.empty()) {
         // Nothing to solve, a form the game could not make as written, or one whose tiles break
@@ -187,7 +183,9 @@ std::string FormatReport(const Report& r, bool withSolution) {
     std::ostringstream s;
     s << r.name << ": " << r.tiles << " tiles, " << r.tilesPerLayer.size() << " layers (";
     for (size_t k = 0; k < r.tilesPerLayer.size(); k++) s << (k ? "/" : "") << r.tilesPerLayer[k];
-    s << "), " << r.freeAtStart << " free at start, " << r.idCounts.size() << " face ids\n  ids:";
+    s << "), ";
+    if (!r.solveSkipped) s << r.freeAtStart << " free at start, ";  // not counted on a broken board
+    s << r.idCounts.size() << " face ids\n  ids:";
     for (auto& [id, c] : r.idCounts) s << " " << id << "x" << c;
     if (r.solveSkipped) {
         s << "\n  solvable: not checked (mend the faults first)\n";

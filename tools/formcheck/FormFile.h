@@ -34,7 +34,7 @@ struct Report {
     std::vector<int> tilesPerLayer;     // index = layer
     std::map<int, int> idCounts;        // face id -> tiles
     std::vector<std::string> faults;    // empty when the form is good
-    size_t freeAtStart = 0;
+    size_t freeAtStart = 0;             // counted when the form goes to the solver
     Solution solution;
     bool solveSkipped = false;          // a form with faults is not handed to the solver
     double solveMs = 0;
