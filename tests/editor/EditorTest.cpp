@@ -698,7 +698,9 @@ TEST_F(EditorTest, ASaveWithGridFaultsNamesThemAndTheGameDealsItByTheRules) {
 }
 
 TEST_F(EditorTest, ASavedFormIsDealtInTheMiddleAsTheShippedOnesAre) {
-    // Six tiles at the top left of the grid.
+    // Six tiles at the top left of the grid. (Both boards at the form's own scale: filling the view
+    // would put a long row and a square board in different rooms.)
+    w->AtFormScale();
     Open();
     MirroredRow(6);
     SaveAndWait();

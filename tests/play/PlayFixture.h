@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,16 +77,6 @@ public:
         Open();
     }
     PlayWorld() : TestWorld() { AtFormScale(); }  // the stored preferences pick the form; call Open()
-
-    // The real game screen with `fillView` off: a board that fits keeps the form's own scale.
-    void AtFormScale() {
-        std::ifstream in(std::string(TWINSTACK_ASSET_DIR) + "/scenes/GameScene.json");
-        auto scene = nlohmann::ordered_json::parse(in);
-        for (auto& o : scene["objects"])
-            if (o.contains("components") && o["components"].contains("GameScene"))
-                o["components"]["GameScene"]["fillView"] = false;
-        WriteAsset("scenes/GameScene", scene);
-    }
 
     void Open() {
         EXPECT_TRUE(engine->LoadSceneNow("GameScene"));

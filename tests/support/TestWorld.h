@@ -70,6 +70,16 @@ public:
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p) << text;
     }
+    // The real game screen with its `fillView` switch off, from now on: a board that fits keeps
+    // the form's own place and scale, so tests can measure it in the form's units.
+    void AtFormScale() {
+        std::ifstream in(std::string(TWINSTACK_ASSET_DIR) + "/scenes/GameScene.json");
+        auto scene = nlohmann::ordered_json::parse(in);
+        for (auto& o : scene["objects"])
+            if (o.contains("components") && o["components"].contains("GameScene"))
+                o["components"]["GameScene"]["fillView"] = false;
+        WriteAsset("scenes/GameScene", scene);
+    }
     // Writes a scene and loads it at once.
     bool Scene(const std::string& name, const nlohmann::ordered_json& scene) {
         WriteAsset("scenes/" + name, scene);
