@@ -43,7 +43,7 @@ void GameScene::Hint() {
         if (!oa.Free()) continue;
         for (const TileGeometry& b : tiles) {
             if (b.object == a.object || !b.active) continue;
-            if (a.bone->type != b.bone->type && !(a.bone->group >= 1 && a.bone->group == b.bone->group)) continue;
+            if (!TilesMatch(a.bone->type, a.bone->group, b.bone->type, b.bone->group)) continue;
             const Openness ob = snap.Evaluate(b, width);
             if (!ob.Free()) continue;
             SetTileColour(a.bone, kHintColour);

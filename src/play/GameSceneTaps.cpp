@@ -99,7 +99,7 @@ void GameScene::tapTile(GameObject* tapped) {
         secondBone = tapped;
         SetTileColour(fb, kNormalColour);
         SetTileColour(tb, kNormalColour);
-        const bool match = fb && tb->active && (fb->type == tb->type || (fb->group >= 1 && fb->group == tb->group));
+        const bool match = fb && tb->active && TilesMatch(fb->type, fb->group, tb->type, tb->group);
         if (!match) {
             if (fb) fb->Selection(false, 0);
             firstBone.Reset();
