@@ -122,7 +122,8 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     Bone* b = BoneOf(second);
     a->Selection(false, 0);
     b->Selection(false, 0);
-    if (undoEnabled) history.push_back({false, {recordOf(first), recordOf(second)}});
+    // Kept even with undo switched off: a kept game accounts for every tile taken.
+    history.push_back({false, {recordOf(first), recordOf(second)}});
     progress = true;
     ++matchCount;
     for (GameObject* o : {first, second})
@@ -136,10 +137,8 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     a->Move(cross);
     b->Move(cross);
     // Move chose each tile's tray slot: an undo that lays this pair back in the tray uses the same.
-    if (undoEnabled) {
-        history.back().tiles[0].side = a->Motion().signX;
-        history.back().tiles[1].side = b->Motion().signX;
-    }
+    history.back().tiles[0].side = a->Motion().signX;
+    history.back().tiles[1].side = b->Motion().signX;
     EventManager::Sound("move", 1.1f - Vec3::Distance(first->Position(), second->Position()) / 100.f);
     a->active = false;
     b->active = false;
