@@ -16,6 +16,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/Desktop.h"
 #include "play/PrefKeys.h"
+#include "play/SavedGame.h"
 
 namespace {
 
@@ -258,6 +259,7 @@ int main(int argc, char** argv) {
         ts::Engine engine({*backend, *prefs, device, log, *audio, *opener, registry, &http, ads.get()}, roots);
         // A headless run leaves no unfinished game in the player's folder unless asked to.
         engine.SetDataFolder(opt.data ? *opt.data : opt.headless ? std::string() : ts::UserDataDir());
+        ts::RemoveStaleGameTemporaries(engine);  // left by saves of runs that were killed
         std::string first = opt.editor ? "EditorScene" : opt.scene.empty() ? ts::FirstScene() : opt.scene;
         const bool loaded = engine.LoadSceneNow(first);
         if (auto* editor = engine.FindComponent<ts::Editor>(); loaded && editor) editor->openForm = opt.editForm;

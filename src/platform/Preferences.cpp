@@ -84,71 +84,19 @@ struct ReadResult {
 // Reads only a regular file, and at most `limit` bytes of it, without ever blocking on a FIFO.
 ReadResult ReadStore(const std::string& path, long long limit) {
     ReadResult r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return r;
-        r.found = Found::Unreadable;
-        r.why = std::strerror(errno);
-        return r;
-    }
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) {
-        r.found = Found::Unreadable;
-        r.why = std::strerror(errno);
-        ::close(fd);
-        return r;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        r.found = Found::Damaged;
-        r.why = "it is not a regular file";
-        return r;
-    }
-    if (st.st_size > limit) {
-        ::close(fd);
-        r.found = Found::Damaged;
-        r.why = "it is larger than " + std::to_string(limit) + " bytes";
-        return r;
-    }
     std::string text;
-    text.resize(static_cast<size_t>(st.st_size) + 1);
-    size_t got = 0;
-    for (;;) {
-        if (got == text.size()) {
-            if (static_cast<long long>(text.size()) > limit) break;
-            text.resize(std::min<size_t>(text.size() * 2, static_cast<size_t>(limit) + 1));
-        }
-        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            r.found = Found::Unreadable;
-            r.why = std::strerror(errno);
-            ::close(fd);
-            return r;
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
+    switch (ReadSmallFile(path, limit, text, r.why)) {
+        case SmallFile::Missing: return r;
+        case SmallFile::Unreadable: r.found = Found::Unreadable; return r;
+        case SmallFile::Damaged: r.found = Found::Damaged; return r;
+        case SmallFile::Read: break;
     }
-    ::close(fd);
-    if (static_cast<long long>(got) > limit) {
-        r.found = Found::Damaged;
-        r.why = "it is larger than " + std::to_string(limit) + " bytes";
-        return r;
-    }
-    text.resize(got);
     if (Preferences::ParseText(text, r.values, r.refused, r.why)) r.found = Found::Store;
     else r.found = Found::Damaged;
     return r;
 }
 
-// A name beside `path` that nothing has yet: "<path>.unreadable-<time>", then "-2", "-3"...
-std::string KeptName(const std::string& path) {
-    std::string base = path + ".unreadable-" + std::to_string(std::time(nullptr));
-    std::string name = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(fs::symlink_status(name, ec)) && n < 10000; ++n) name = base + "-" + std::to_string(n);
-    return name;
-}
+std::string KeptName(const std::string& path) { return SetAsideName(path); }
 
 // The store's advisory lock, held while a run reads, merges and writes. Without a lock file (a
 // folder we may not write) the run goes on unlocked: the write itself will tell.
@@ -174,15 +122,9 @@ private:
 // Temporary files left by a run that was killed mid-save. Only called under the lock, when no
 // other run can be writing one.
 void RemoveStaleTemporaries(const std::string& path) {
-    fs::path p(path);
     const std::string prefix = TemporaryPrefix(path);
-    DIR* d = ::opendir(p.parent_path().empty() ? "." : p.parent_path().c_str());
-    if (!d) return;
-    while (dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
-        if (name.starts_with(prefix)) ::unlink((p.parent_path() / name).c_str());
-    }
-    ::closedir(d);
+    RemoveTemporaries(fs::path(path).parent_path().string(),
+                      [&prefix](const std::string& name) { return name.starts_with(prefix); });
 }
 
 }  // namespace

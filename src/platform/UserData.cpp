@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 namespace ts {
@@ -28,6 +29,83 @@ bool IsInUserDataDir(const std::string& file) {
     const fs::path f = fs::weakly_canonical(file, ec), d = fs::weakly_canonical(dir, ec);
     auto [mismatch, _] = std::mismatch(d.begin(), d.end(), f.begin(), f.end());
     return mismatch == d.end();
+}
+
+SmallFile ReadSmallFile(const std::string& path, long long limit, std::string& text, std::string& why) {
+    text.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return SmallFile::Missing;
+        why = std::strerror(errno);
+        return SmallFile::Unreadable;
+    }
+    auto done = [fd](SmallFile found) {
+        ::close(fd);
+        return found;
+    };
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+        return done(SmallFile::Unreadable);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "it is not a regular file";
+        return done(SmallFile::Damaged);
+    }
+    const std::string tooLarge = "it is larger than " + std::to_string(limit) + " bytes";
+    if (st.st_size > limit) {
+        why = tooLarge;
+        return done(SmallFile::Damaged);
+    }
+    // The size may have changed since fstat: read until the end, but never past the limit.
+    text.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t got = 0;
+    for (;;) {
+        if (got == text.size()) {
+            if (static_cast<long long>(text.size()) > limit) break;
+            text.resize(std::min<size_t>(text.size() * 2, static_cast<size_t>(limit) + 1));
+        }
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            text.clear();
+            return done(SmallFile::Unreadable);
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    if (static_cast<long long>(got) > limit) {
+        why = tooLarge;
+        text.clear();
+        return done(SmallFile::Damaged);
+    }
+    text.resize(got);
+    return done(SmallFile::Read);
+}
+
+std::string SetAsideName(const std::string& path) {
+    const std::string base = path + ".unreadable-" + std::to_string(std::time(nullptr));
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(name, ec)) && n < 10000; ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+void RemoveTemporaries(const std::string& folder, const std::function<bool(const std::string& name)>& isTemporary,
+                       std::chrono::seconds minAge) {
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code one;
+        if (!isTemporary(name) || !it->is_regular_file(one)) continue;
+        if (minAge.count() > 0) {
+            const auto written = fs::last_write_time(it->path(), one);
+            if (one || now - written < minAge) continue;
+        }
+        fs::remove(it->path(), one);
+    }
 }
 
 std::string TemporaryPrefix(const std::string& path) { return fs::path(path).filename().string() + ".tmp-"; }

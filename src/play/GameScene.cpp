@@ -167,7 +167,7 @@ void GameScene::onCheckFinish() {
             prefs.SetInt(prefkeys::kBestUndosPrefix + name, undos);  // how the record was made
         }
     }
-    if (!gameKey.empty()) RemoveSavedGame(engine(), gameKey);
+    if (!gameKey.empty() && !keepLeftAlone) RemoveSavedGame(engine(), gameKey);
     showNoMoves(false);
     SetPaused(false);
     if (GameObject* c = engine().Find("Cursor")) c->SetActive(false);

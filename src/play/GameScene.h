@@ -187,6 +187,7 @@ private:
         int type = 0, group = 0, layer = 0;
         std::string sprite;
         float side = 0;         // a matched tile's tray slot (-1 left, +1 right); 0 before it flew
+        int place = -1;         // the place it stood on (see tilePlace)
     };
     struct UndoStep {
         bool shuffle = false;   // a shuffle (every tile it moved), else one matched pair
@@ -211,6 +212,19 @@ private:
 
     std::string gameKey;                 // "Small3"; empty for a test play
     std::vector<ObjectRef> tileParents;  // by tile id: the object each tile lies under
+    // The places of the form, by the id of the tile dealt there: its position under that tile's
+    // parent, draw order and layer, and the tile's own scale.
+    struct FormPlace {
+        Vec3 at{};
+        Vec3 scale{1, 1, 1};
+        int order = 0;
+        int layer = 0;
+    };
+    std::vector<FormPlace> formPlaces;
+    std::vector<int> tilePlace;          // by tile id: the place it stands on (or last stood on)
+    // The position of place `place` under the parent of tile `id`.
+    [[nodiscard]] Vec3 placeUnder(size_t place, size_t id) const;
+    bool keepLeftAlone = false;          // the kept file could not be read or set aside: not written over
     std::vector<int> matchOrder;         // by tile id: when its pair was taken (0: never)
     int matchCount = 0;
     bool progress = false;               // a pair taken or a shuffle made: worth keeping

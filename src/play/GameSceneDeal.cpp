@@ -198,8 +198,10 @@ void GameScene::setupBones() {
         }
         b->type = dealt;
         b->group = GroupOfImage(image);
+        tilePlace.push_back(static_cast<int>(tileRefs.size()));
         tileRefs.emplace_back(t);
         tileParents.emplace_back(t->Parent());
+        formPlaces.push_back({t->LocalPosition(), t->LocalScale(), b->Sprite() ? b->Sprite()->order : 0, b->layer});
         const Vec3 p = t->Position();
         t->SetPosition({p.x, i < half ? top : bottom, p.z});
         b->MoveToPosition(p);

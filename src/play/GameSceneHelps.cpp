@@ -43,7 +43,7 @@ void GameScene::Hint() {
         if (!oa.Free()) continue;
         for (const TileGeometry& b : tiles) {
             if (b.object == a.object || !b.active) continue;
-            if (a.bone->type != b.bone->type && !(a.bone->group >= 1 && a.bone->group == b.bone->group)) continue;
+            if (!TilesMatch(a.bone->type, a.bone->group, b.bone->type, b.bone->group)) continue;
             const Openness ob = snap.Evaluate(b, width);
             if (!ob.Free()) continue;
             SetTileColour(a.bone, kHintColour);
@@ -102,6 +102,7 @@ void GameScene::Shuffle() {
     struct Place {
         Vec3 position;
         int order;
+        int place;  // which of the form's places
     };
     std::vector<Bone*> inPlay;
     std::vector<Place> places;
@@ -112,12 +113,13 @@ void GameScene::Shuffle() {
         // A wiggling tile is read at its resting place, so every tile lands on the layout's grid.
         b->Selection(false, 0);
         inPlay.push_back(b);
-        places.push_back({o->Position(), b->Sprite() ? b->Sprite()->order : 0});
-        if (undoEnabled) step.tiles.push_back(recordOf(o));
+        const size_t id = tileId(o);
+        places.push_back({o->Position(), b->Sprite() ? b->Sprite()->order : 0, id < tilePlace.size() ? tilePlace[id] : -1});
+        step.tiles.push_back(recordOf(o));
         b->FadeIn();
     }
     if (inPlay.empty()) return;
-    if (undoEnabled) history.push_back(std::move(step));
+    history.push_back(std::move(step));
     progress = true;
     showNoMoves(false);
 
@@ -147,6 +149,11 @@ void GameScene::Shuffle() {
         Bone* b = inPlay[k];
         const Place& to = places[(*placeOf)[k]];
         if (b->Sprite()) b->Sprite()->order = to.order;
+        // The tile takes the layer of its new place with it.
+        if (const size_t id = tileId(&b->gameObject()); id < tilePlace.size() && to.place >= 0) {
+            tilePlace[id] = to.place;
+            b->layer = formPlaces[static_cast<size_t>(to.place)].layer;
+        }
         b->Shuffle({0, 0, 0}, to.position);
     }
     Backlight(1, false);
@@ -169,6 +176,7 @@ GameScene::TileRecord GameScene::recordOf(GameObject* tile) const {
         r.type = b->type;
         r.group = b->group;
         r.layer = b->layer;
+        if (r.id < tilePlace.size()) r.place = tilePlace[r.id];
         if (b->Sprite()) {
             r.order = b->Sprite()->order;
             r.sprite = b->Sprite()->sprite;
@@ -200,6 +208,8 @@ void GameScene::Undo() {
             Bone* b = BoneOf(tile);
             if (!b) continue;
             if (b->Sprite()) b->Sprite()->order = r.order;
+            b->layer = r.layer;
+            if (r.id < tilePlace.size()) tilePlace[r.id] = r.place;
             b->Shuffle({0, 0, 0}, place);
             continue;
         }
@@ -215,6 +225,7 @@ void GameScene::Undo() {
             from = box->Position();
         }
         if (r.id < matchOrder.size()) matchOrder[r.id] = 0;
+        if (r.id < tilePlace.size()) tilePlace[r.id] = r.place;
         GameObject* made = remakeTile(r, parent);
         if (!made) continue;
         if (Bone* b = BoneOf(made)) {

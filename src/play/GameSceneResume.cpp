@@ -1,6 +1,7 @@
 // The game screen's unfinished games: kept in the data folder when the screen goes (Home, Escape,
 // the window closed) or the window is hidden, and put back when the form is played again.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
@@ -21,7 +22,9 @@ bool GameScene::hasProgress() const { return progress; }
 
 void GameScene::KeepGame() {
     // A board just dealt and left untouched is not worth a "Continue" next time.
-    if (!resumeGames || gameKey.empty() || finished || !hasProgress() || engine().DataFolder().empty()) return;
+    if (!resumeGames || gameKey.empty() || finished || !hasProgress() || engine().DataFolder().empty() ||
+        keepLeftAlone)
+        return;
     SavedGame g;
     g.form = gameKey;
     g.tileCount = static_cast<int>(tileRefs.size());
@@ -52,11 +55,16 @@ void GameScene::KeepGame() {
             g.tray.push_back(t);
         }
     }
+    if (g.board.empty()) {
+        // The last pair is on its way to the tray: nothing is left to continue.
+        RemoveSavedGame(engine(), gameKey);
+        return;
+    }
     for (const UndoStep& step : history) {
         SavedGame::Step s{step.shuffle, {}};
         for (const TileRecord& r : step.tiles)
-            s.tiles.push_back(
-                {static_cast<int>(r.id), r.localPosition, r.localScale, r.order, r.type, r.layer, r.side});
+            s.tiles.push_back({static_cast<int>(r.id), r.localPosition, r.localScale, r.order, r.type, r.layer, r.side,
+                               r.place});
         g.history.push_back(std::move(s));
     }
     if (WriteSavedGame(engine(), g))
@@ -64,17 +72,41 @@ void GameScene::KeepGame() {
                          " tiles left, " + FormatTime(time) + ")");
 }
 
+Vec3 GameScene::placeUnder(size_t place, size_t id) const {
+    GameObject* from = tileParents[place].Get();
+    GameObject* to = tileParents[id].Get();
+    return to->InverseTransformPoint(from->TransformPoint(formPlaces[place].at));
+}
+
 bool GameScene::restoreGame() {
     Engine& e = engine();
-    std::optional<SavedGame> g = ReadSavedGame(e, gameKey);
+    KeptFile found = KeptFile::None;
+    std::optional<SavedGame> g = ReadSavedGame(e, gameKey, &found);
+    keepLeftAlone = found == KeptFile::LeftAlone;
     if (!g) return false;
     const size_t n = tileRefs.size();
     bool fits = static_cast<size_t>(g->tileCount) == n;
     for (size_t id = 0; fits && id < n; ++id) fits = BoneOf(tileRefs[id].Get()) && tileParents[id].Get();
-    if (!fits) {
-        KeepSavedGameAside(e, gameKey,
-                           "does not fit the form (" + std::to_string(g->tileCount) + " tiles, the form has " +
-                               std::to_string(n) + ")");
+    // Places are compared in the form root's units, where they lie one layer apart.
+    std::vector<Vec3> places;
+    GameObject* root = Form.Get();
+    for (size_t k = 0; fits && root && k < n; ++k)
+        places.push_back(root->InverseTransformPoint(tileParents[k].Get()->TransformPoint(formPlaces[k].at)));
+    auto placeAt = [&](int id, Vec3 at) {
+        const Vec3 p = root->InverseTransformPoint(tileParents[static_cast<size_t>(id)].Get()->TransformPoint(at));
+        for (size_t k = 0; k < places.size(); ++k)
+            if (std::abs(p.x - places[k].x) < 0.01f && std::abs(p.y - places[k].y) < 0.01f &&
+                std::abs(p.z - places[k].z) < 0.01f)
+                return static_cast<int>(k);
+        return -1;
+    };
+    std::string fault;
+    if (!fits || !root)
+        fault = "does not fit the form (" + std::to_string(g->tileCount) + " tiles, the form has " + std::to_string(n) + ")";
+    else if (std::string where = PlaceSavedGame(*g, placeAt); !where.empty())
+        fault = "does not fit the form (" + where + ")";
+    if (!fault.empty()) {
+        keepLeftAlone = !KeepSavedGameAside(e, gameKey, fault);
         return false;
     }
 
@@ -91,12 +123,16 @@ bool GameScene::restoreGame() {
         GameObject* o = tileRefs[id].Get();
         Bone* b = BoneOf(o);
         if (const SavedGame::Tile* t = onBoard[id]) {
+            // Drawn and layered as its place is.
+            const auto place = static_cast<size_t>(t->place);
             face(b, t->type);
-            if (b->Sprite()) b->Sprite()->order = t->order;
+            if (b->Sprite()) b->Sprite()->order = formPlaces[place].order;
+            b->layer = formPlaces[place].layer;
+            tilePlace[id] = t->place;
             // Flies in as a deal does (from where the deal launched it) to its kept place.
-            const Vec3 place = tileParents[id].Get()->TransformPoint(t->at);
-            o->SetPosition({place.x, o->Position().y, place.z});
-            b->MoveToPosition(place);
+            const Vec3 to = tileParents[id].Get()->TransformPoint(placeUnder(place, id));
+            o->SetPosition({to.x, o->Position().y, to.z});
+            b->MoveToPosition(to);
         } else if (const SavedGame::Tile* t = inTray[id]) {
             face(b, t->type);
             b->RestInTray(t->side);
@@ -112,17 +148,20 @@ bool GameScene::restoreGame() {
         UndoStep step{s.shuffle, {}};
         for (const SavedGame::Record& r : s.tiles) {
             const std::string image = FaceImage(bonesImages, r.type);
+            const auto id = static_cast<size_t>(r.id);
+            const auto place = static_cast<size_t>(r.place);
             TileRecord rec;
-            rec.id = static_cast<size_t>(r.id);
-            rec.parent = tileParents[rec.id];
-            rec.localPosition = r.at;
-            rec.localScale = r.scale;
-            rec.order = r.order;
+            rec.id = id;
+            rec.parent = tileParents[id];
+            rec.localPosition = placeUnder(place, id);
+            rec.localScale = r.compact ? formPlaces[id].scale : r.scale;
+            rec.order = formPlaces[place].order;
             rec.type = r.type;
             rec.group = GroupOfImage(image);
-            rec.layer = r.layer;
+            rec.layer = formPlaces[place].layer;
             rec.sprite = TileImagePath(g->tileSet, image);
             rec.side = r.side;
+            rec.place = r.place;
             step.tiles.push_back(std::move(rec));
         }
         history.push_back(std::move(step));
@@ -134,14 +173,10 @@ bool GameScene::restoreGame() {
     for (const UndoStep& step : history) {
         if (step.shuffle) continue;
         ++matchCount;
-        for (const TileRecord& r : step.tiles) matchOrder[r.id] = matchCount;
-    }
-    // Kept without a history (undo switched off): the tray's pair is the newest all the same.
-    const auto untold = [&](const SavedGame::Tile& t) { return matchOrder[static_cast<size_t>(t.id)] == 0; };
-    if (std::any_of(g->tray.begin(), g->tray.end(), untold)) {
-        ++matchCount;
-        for (const auto& t : g->tray)
-            if (untold(t)) matchOrder[static_cast<size_t>(t.id)] = matchCount;
+        for (const TileRecord& r : step.tiles) {
+            matchOrder[r.id] = matchCount;
+            tilePlace[r.id] = r.place;
+        }
     }
     for (const auto& t : g->tray) {
         const auto id = static_cast<size_t>(t.id);

@@ -128,7 +128,7 @@ void GameScene::tapTile(GameObject* tapped) {
         secondBone = tapped;
         SetTileColour(fb, kNormalColour);
         SetTileColour(tb, kNormalColour);
-        const bool match = fb && tb->active && (fb->type == tb->type || (fb->group >= 1 && fb->group == tb->group));
+        const bool match = fb && tb->active && TilesMatch(fb->type, fb->group, tb->type, tb->group);
         if (!match) {
             if (fb) fb->Selection(false, 0);
             firstBone.Reset();
@@ -151,7 +151,8 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     Bone* b = BoneOf(second);
     a->Selection(false, 0);
     b->Selection(false, 0);
-    if (undoEnabled) history.push_back({false, {recordOf(first), recordOf(second)}});
+    // Kept even with undo switched off: a kept game accounts for every tile taken.
+    history.push_back({false, {recordOf(first), recordOf(second)}});
     progress = true;
     ++matchCount;
     for (GameObject* o : {first, second})
@@ -165,10 +166,8 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     a->Move(cross);
     b->Move(cross);
     // Move chose each tile's tray slot: an undo that lays this pair back in the tray uses the same.
-    if (undoEnabled) {
-        history.back().tiles[0].side = a->Motion().signX;
-        history.back().tiles[1].side = b->Motion().signX;
-    }
+    history.back().tiles[0].side = a->Motion().signX;
+    history.back().tiles[1].side = b->Motion().signX;
     EventManager::Sound("move", 1.1f - Vec3::Distance(first->Position(), second->Position()) / 100.f);
     a->active = false;
     b->active = false;

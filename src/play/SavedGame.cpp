@@ -1,14 +1,18 @@
 #include "play/SavedGame.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "platform/Engine.h"
 #include "platform/UserData.h"
+#include "play/BoardModel.h"
+#include "play/FreeTileRules.h"
 
 namespace ts {
 
@@ -20,6 +24,9 @@ constexpr int kVersion = 1;
 constexpr int kMaxTiles = 4096;
 constexpr size_t kMaxSteps = 100000;
 constexpr float kFar = 1e4f;  // no place of a board lies this far out
+// Tiles of all the steps together, once compact shuffles are filled in: a thousand shuffles of
+// the largest board, far past a real game, and a bound on what a hostile file can make us hold.
+constexpr size_t kMaxRecords = 250000;
 
 json Vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
 
@@ -61,12 +68,127 @@ struct Reader {
     }
 };
 
-std::string ReadFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+int GroupOf(int type) {
+    static const FaceTable faces = MakeFaceTable();
+    return GroupOfImage(FaceImage(faces, type));
+}
+// Faces that pair count as one: each flower with every flower, each season with every season.
+int FaceClass(int type) {
+    const int group = GroupOf(type);
+    return group >= 1 ? 1000 + group : type;
+}
+bool Pair(int a, int b) { return TilesMatch(a, GroupOf(a), b, GroupOf(b)); }
+std::string Tile(int id) { return "tile " + std::to_string(id); }
+std::string StepName(size_t k) { return "step " + std::to_string(k + 1) + " of the history"; }
+
+// The checks of play that need no form: which tiles are in play at each step, their faces, the
+// pairs, the counts. Fills in the records that compact shuffle steps leave out.
+bool CheckPlay(SavedGame& g, Reader& r) {
+    const auto n = static_cast<size_t>(g.tileCount);
+    if (g.time >= kMaxSavedGameTime) return r.Fail("the clock stands at a day or more");
+    if (g.board.empty()) return r.Fail("no tile is left on the board");
+    if (g.tray.size() == 1) return r.Fail("the tray holds a single tile");
+    // Every tile shows one face throughout.
+    std::vector<int> face(n, 0);
+    auto sees = [&](int id, int type) {
+        int& f = face[static_cast<size_t>(id)];
+        if (f != 0 && f != type) return r.Fail(Tile(id) + " shows two faces");
+        f = type;
+        return true;
+    };
+    for (const auto& t : g.board)
+        if (!sees(t.id, t.type)) return false;
+    for (const auto& t : g.tray)
+        if (!sees(t.id, t.type)) return false;
+    for (size_t k = 0; k < g.history.size(); ++k) {
+        std::set<int> named;
+        for (const auto& rec : g.history[k].tiles) {
+            if (!named.insert(rec.id).second) return r.Fail(StepName(k) + " names " + Tile(rec.id) + " twice");
+            if (rec.type != 0 && !sees(rec.id, rec.type)) return false;  // a compact shuffle keeps no faces
+        }
+    }
+    for (auto& step : g.history)
+        for (auto& rec : step.tiles)
+            if (rec.type == 0) rec.type = face[static_cast<size_t>(rec.id)];
+    // Replayed from the deal: a pair takes two tiles in play, a shuffle moves tiles in play.
+    std::vector<char> onBoard(n, 0), taken(n, 0);
+    for (const auto& t : g.board) onBoard[static_cast<size_t>(t.id)] = 1;
+    const SavedGame::Step* lastPair = nullptr;
+    size_t records = 0, gone = 0;
+    for (size_t k = 0; k < g.history.size(); ++k) {
+        SavedGame::Step& step = g.history[k];
+        for (const auto& rec : step.tiles)
+            if (taken[static_cast<size_t>(rec.id)])
+                return r.Fail(StepName(k) + " names " + Tile(rec.id) + ", taken before it");
+        if (!step.shuffle) {
+            const auto& a = step.tiles[0];
+            const auto& b = step.tiles[1];
+            if (!Pair(a.type, b.type)) return r.Fail(StepName(k) + " takes two tiles that do not match");
+            for (const auto& rec : step.tiles) {
+                if (onBoard[static_cast<size_t>(rec.id)]) return r.Fail(StepName(k) + " takes " + Tile(rec.id) + ", still on the board");
+                taken[static_cast<size_t>(rec.id)] = 1;
+            }
+            gone += 2;
+            lastPair = &step;
+            continue;
+        }
+        records += step.ownPlaces ? n - gone : step.tiles.size();
+        if (records > kMaxRecords) return r.Fail("the history is longer than any game");
+        // A compact step lists the tiles that stood away from their own places: the others in play
+        // stood on theirs.
+        if (step.ownPlaces) {
+            std::vector<char> listed(n, 0);
+            for (const auto& rec : step.tiles) listed[static_cast<size_t>(rec.id)] = 1;
+            for (size_t id = 0; id < n; ++id)
+                if (!taken[id] && !listed[id]) {
+                    SavedGame::Record own;
+                    own.id = static_cast<int>(id);
+                    own.place = own.id;
+                    own.type = face[id];
+                    own.compact = true;
+                    step.tiles.push_back(own);
+                }
+            step.ownPlaces = false;
+            std::set<int> places;
+            for (const auto& rec : step.tiles)
+                if (!places.insert(rec.place).second)
+                    return r.Fail(StepName(k) + " puts two tiles on place " + std::to_string(rec.place));
+        }
+        if (step.tiles.empty()) return r.Fail(StepName(k) + " shuffles no tile");
+    }
+    if (g.board.size() + gone != n)
+        return r.Fail(std::to_string(g.board.size()) + " tiles in play and " + std::to_string(gone) +
+                      " taken do not make the form's " + std::to_string(n));
+    std::map<int, int> classes;
+    for (const auto& t : g.board) ++classes[FaceClass(t.type)];
+    for (const auto& [c, count] : classes)
+        if (count % 2 != 0) return r.Fail("a face is in play an odd number of times (" + std::to_string(count) + ")");
+    if (!g.tray.empty()) {
+        if (!Pair(g.tray[0].type, g.tray[1].type)) return r.Fail("the tray holds two tiles that do not match");
+        for (const auto& t : g.tray) {
+            const bool inLast = lastPair && std::any_of(lastPair->tiles.begin(), lastPair->tiles.end(),
+                                                        [&](const SavedGame::Record& rec) { return rec.id == t.id; });
+            if (!inLast) return r.Fail("the tray does not hold the last pair taken");
+        }
+    }
+    return true;
+}
+
+// The text of `j`: one line for each field, and for each element of its lists (tiles, steps).
+std::string Lines(const nlohmann::ordered_json& j) {
+    std::string out = "{\n";
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        out += " " + nlohmann::ordered_json(it.key()).dump() + ": ";
+        if (it->is_array() && !it->empty()) {
+            out += "[\n";
+            for (size_t k = 0; k < it->size(); ++k) out += "  " + (*it)[k].dump() + (k + 1 < it->size() ? ",\n" : "\n");
+            out += " ]";
+        } else {
+            out += it->dump();
+        }
+        out += std::next(it) == j.end() ? "\n" : ",\n";
+    }
+    return out + "}\n";
 }
 }  // namespace
 
@@ -104,6 +226,22 @@ nlohmann::ordered_json SavedGameJson(const SavedGame& g) {
     j["tray"] = tiles(g.tray, false);
     nlohmann::ordered_json steps = nlohmann::ordered_json::array();
     for (const auto& s : g.history) {
+        const bool placed = std::all_of(s.tiles.begin(), s.tiles.end(), [](const auto& r) { return r.place >= 0; });
+        if (placed && s.shuffle) {
+            // [id, place, id, place, ...] of the tiles that stood away from their own places.
+            nlohmann::ordered_json moved = nlohmann::ordered_json::array();
+            for (const auto& r : s.tiles)
+                if (r.place != r.id) moved.push_back(r.id), moved.push_back(r.place);
+            steps.push_back({{"shuffle", true}, {"moved", std::move(moved)}});
+            continue;
+        }
+        if (placed) {
+            // [id, place, face, tray side] of each tile of the pair.
+            nlohmann::ordered_json pair = nlohmann::ordered_json::array();
+            for (const auto& r : s.tiles) pair.push_back({r.id, r.place, r.type, r.side < 0 ? -1 : r.side > 0 ? 1 : 0});
+            steps.push_back({{"shuffle", false}, {"pair", std::move(pair)}});
+            continue;
+        }
         nlohmann::ordered_json rs = nlohmann::ordered_json::array();
         for (const auto& r : s.tiles) {
             nlohmann::ordered_json e{{"id", r.id},       {"at", Vec(r.at)},    {"scale", Vec(r.scale)},
@@ -115,6 +253,36 @@ nlohmann::ordered_json SavedGameJson(const SavedGame& g) {
     }
     j["history"] = std::move(steps);
     return j;
+}
+
+std::string SavedGameText(const SavedGame& g, long long maxBytes) {
+    std::string text = Lines(SavedGameJson(g));
+    if (static_cast<long long>(text.size()) <= maxBytes) return text;
+    // Far past any real game: the oldest shuffles go first. The places of the tiles in play stay
+    // good without them, since a shuffle only moves tiles among the places they hold.
+    SavedGame shorter = g;
+    std::vector<size_t> shuffles;
+    for (size_t k = 0; k < g.history.size(); ++k)
+        if (g.history[k].shuffle) shuffles.push_back(k);
+    size_t lo = 0, hi = shuffles.size();  // the fewest oldest shuffles to leave out
+    auto without = [&](size_t count) {
+        shorter.history.clear();
+        for (size_t k = 0, s = 0; k < g.history.size(); ++k) {
+            if (s < count && shuffles[s] == k) {
+                ++s;
+                continue;
+            }
+            shorter.history.push_back(g.history[k]);
+        }
+        return Lines(SavedGameJson(shorter));
+    };
+    if (static_cast<long long>(without(hi).size()) > maxBytes) return {};
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (static_cast<long long>(without(mid).size()) <= maxBytes) hi = mid;
+        else lo = mid + 1;
+    }
+    return without(lo);
 }
 
 std::optional<SavedGame> SavedGameFromJson(const json& j, std::string& error) {
@@ -172,86 +340,180 @@ std::optional<SavedGame> SavedGameFromJson(const json& j, std::string& error) {
         r.Fail("\"history\" is not a list of steps");
         return std::nullopt;
     }
+    const int last = g.tileCount - 1;
+    auto whole = [&](const json& e, int lo, int hi, int& out) {
+        if (!e.is_number_integer() || e.get<long long>() < lo || e.get<long long>() > hi) return false;
+        out = e.get<int>();
+        return true;
+    };
     for (const json& s : *hist) {
         SavedGame::Step step;
         auto sh = s.is_object() ? s.find("shuffle") : s.end();
-        auto ts = s.is_object() ? s.find("tiles") : s.end();
-        if (sh == s.end() || !sh->is_boolean() || ts == s.end() || !ts->is_array()) {
+        if (sh == s.end() || !sh->is_boolean()) {
             r.Fail("a step of \"history\" is malformed");
             return std::nullopt;
         }
         step.shuffle = sh->get<bool>();
-        for (const json& e : *ts) {
-            SavedGame::Record rec;
-            if (!e.is_object() || !r.Int(e, "id", rec.id, 0, g.tileCount - 1) || !r.Vector(e, "at", rec.at) ||
-                !r.Vector(e, "scale", rec.scale) || !r.Int(e, "order", rec.order, -100000, 100000) ||
-                !r.Int(e, "type", rec.type, 1, 42) || !r.Int(e, "layer", rec.layer, 0, 1000)) {
-                r.Fail("a tile of a step of \"history\" is malformed");
-                return std::nullopt;
+        const auto ts = s.find("tiles");
+        const auto moved = s.find("moved");
+        const auto pair = s.find("pair");
+        if (ts != s.end() && ts->is_array()) {
+            for (const json& e : *ts) {
+                SavedGame::Record rec;
+                if (!e.is_object() || !r.Int(e, "id", rec.id, 0, last) || !r.Vector(e, "at", rec.at) ||
+                    !r.Vector(e, "scale", rec.scale) || !r.Int(e, "order", rec.order, -100000, 100000) ||
+                    !r.Int(e, "type", rec.type, 1, 42) || !r.Int(e, "layer", rec.layer, 0, 1000)) {
+                    r.Fail("a tile of a step of \"history\" is malformed");
+                    return std::nullopt;
+                }
+                if (rec.scale.x < 1e-3f || rec.scale.y < 1e-3f || rec.scale.z < 1e-3f) {
+                    r.Fail("a tile of a step of \"history\" has no size");
+                    return std::nullopt;
+                }
+                // The tray slot came later: a file without it still reads.
+                if (e.contains("side")) {
+                    int side = 0;
+                    if (!r.Int(e, "side", side, -1, 1)) return std::nullopt;
+                    rec.side = static_cast<float>(side);
+                }
+                step.tiles.push_back(rec);
             }
-            // The tray slot came later: a file without it still reads.
-            if (e.contains("side")) {
+        } else if (step.shuffle && moved != s.end() && moved->is_array() && moved->size() % 2 == 0) {
+            for (size_t k = 0; k < moved->size(); k += 2) {
+                SavedGame::Record rec;
+                rec.compact = true;
+                if (!whole((*moved)[k], 0, last, rec.id) || !whole((*moved)[k + 1], 0, last, rec.place)) {
+                    r.Fail("a tile of a step of \"history\" is malformed");
+                    return std::nullopt;
+                }
+                step.tiles.push_back(rec);
+            }
+            step.ownPlaces = true;
+        } else if (!step.shuffle && pair != s.end() && pair->is_array()) {
+            for (const json& e : *pair) {
+                SavedGame::Record rec;
+                rec.compact = true;
                 int side = 0;
-                if (!r.Int(e, "side", side, -1, 1)) return std::nullopt;
+                if (!e.is_array() || e.size() != 4 || !whole(e[0], 0, last, rec.id) || !whole(e[1], 0, last, rec.place) ||
+                    !whole(e[2], 1, 42, rec.type) || !whole(e[3], -1, 1, side)) {
+                    r.Fail("a tile of a step of \"history\" is malformed");
+                    return std::nullopt;
+                }
                 rec.side = static_cast<float>(side);
+                step.tiles.push_back(rec);
             }
-            step.tiles.push_back(rec);
+        } else {
+            r.Fail("a step of \"history\" is malformed");
+            return std::nullopt;
         }
-        if (step.shuffle ? step.tiles.empty() : step.tiles.size() != 2) {
+        if (step.shuffle ? step.tiles.empty() && !step.ownPlaces : step.tiles.size() != 2) {
             r.Fail("a step of \"history\" has the wrong number of tiles");
             return std::nullopt;
         }
         g.history.push_back(std::move(step));
     }
+    if (!CheckPlay(g, r)) return std::nullopt;
     return g;
+}
+
+std::string PlaceSavedGame(SavedGame& g, const PlaceFinder& placeOf) {
+    auto at = [](Vec3 v) {
+        std::ostringstream o;
+        o << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+        return o.str();
+    };
+    std::map<int, int> board;  // place -> tile
+    for (auto& t : g.board) {
+        t.place = placeOf(t.id, t.at);
+        if (t.place < 0) return Tile(t.id) + " lies at " + at(t.at) + ", on no place of the form";
+        if (auto [it, fresh] = board.emplace(t.place, t.id); !fresh)
+            return "tiles " + std::to_string(it->second) + " and " + std::to_string(t.id) + " lie on one place";
+    }
+    for (size_t k = 0; k < g.history.size(); ++k) {
+        std::set<int> places;
+        for (auto& rec : g.history[k].tiles) {
+            if (rec.place < 0) rec.place = placeOf(rec.id, rec.at);
+            if (rec.place < 0)
+                return StepName(k) + " puts " + Tile(rec.id) + " at " + at(rec.at) + ", on no place of the form";
+            if (!places.insert(rec.place).second) return StepName(k) + " puts two tiles on one place";
+        }
+    }
+    // A pair leaves its places empty, and a shuffle only moves tiles among the places they hold:
+    // the places of the pairs taken are those that no tile in play holds.
+    for (const auto& step : g.history)
+        if (!step.shuffle)
+            for (const auto& rec : step.tiles)
+                if (auto [it, fresh] = board.emplace(rec.place, rec.id); !fresh)
+                    return "tiles " + std::to_string(it->second) + " and " + std::to_string(rec.id) +
+                           " were on one place at once";
+    return {};
 }
 
 bool HasSavedGame(const Engine& e, const std::string& form) {
     const std::string file = SavedGameFile(e.DataFolder(), form);
     std::error_code ec;
-    return !file.empty() && fs::is_regular_file(file, ec);
+    return !file.empty() && fs::exists(fs::symlink_status(file, ec));
 }
 
-void KeepSavedGameAside(const Engine& e, const std::string& form, const std::string& why) {
+bool KeepSavedGameAside(const Engine& e, const std::string& form, const std::string& why) {
     const std::string file = SavedGameFile(e.DataFolder(), form);
-    if (file.empty()) return;
-    const std::string aside = file + ".unreadable-" + std::to_string(std::time(nullptr));
+    if (file.empty()) return false;
+    const std::string aside = SetAsideName(file);
     std::error_code ec;
     fs::rename(file, aside, ec);
     if (ec) {
         e.LogLine("Saved game " + file + " " + why + ", and it could not be moved aside (" + ec.message() +
-                  "); a new game starts");
-        fs::remove(file, ec);
-        return;
+                  "); it is left as it is, and this game will not be kept over it");
+        return false;
     }
     e.LogLine("Saved game " + file + " " + why + "; kept it as " + aside + " and started a new game");
+    return true;
 }
 
-std::optional<SavedGame> ReadSavedGame(const Engine& e, const std::string& form) {
-    if (!HasSavedGame(e, form)) return std::nullopt;
+std::optional<SavedGame> ReadSavedGame(const Engine& e, const std::string& form, KeptFile* found) {
+    KeptFile unused = KeptFile::None;
+    KeptFile& result = found ? *found : unused;
+    result = KeptFile::None;
     const std::string file = SavedGameFile(e.DataFolder(), form);
-    bool ok = false;
-    const std::string text = ReadFile(file, ok);
-    if (!ok) {
-        KeepSavedGameAside(e, form, "cannot be read");
-        return std::nullopt;
+    if (file.empty()) return std::nullopt;
+    std::string text, why;
+    switch (ReadSmallFile(file, kMaxSavedGameBytes, text, why)) {
+        case SmallFile::Missing: return std::nullopt;
+        case SmallFile::Unreadable:
+            // Nothing need be wrong with the game: it stays for a run that may read it.
+            e.LogLine("Saved game " + file + " cannot be read (" + why +
+                      "); it is left as it is, and this game will not be kept over it");
+            result = KeptFile::LeftAlone;
+            return std::nullopt;
+        case SmallFile::Damaged: break;
+        case SmallFile::Read: why.clear(); break;
     }
-    const json j = json::parse(text, nullptr, false);
-    std::string error;
-    std::optional<SavedGame> g = j.is_discarded() ? std::nullopt : SavedGameFromJson(j, error);
-    if (g && g->form != form) error = "belongs to the form \"" + g->form + "\"", g.reset();
+    std::optional<SavedGame> g;
+    if (why.empty()) {
+        const json j = json::parse(text, nullptr, false);
+        if (j.is_discarded()) why = "not JSON";
+        else g = SavedGameFromJson(j, why);
+        if (g && g->form != form) why = "belongs to the form \"" + g->form + "\"", g.reset();
+    }
     if (!g) {
-        KeepSavedGameAside(e, form, "is unreadable (" + (j.is_discarded() ? std::string("not JSON") : error) + ")");
+        result = KeepSavedGameAside(e, form, "is unreadable (" + why + ")") ? KeptFile::SetAside : KeptFile::LeftAlone;
         return std::nullopt;
     }
+    result = KeptFile::Read;
     return g;
 }
 
 bool WriteSavedGame(const Engine& e, const SavedGame& g) {
     const std::string file = SavedGameFile(e.DataFolder(), g.form);
     if (file.empty()) return false;
+    const std::string text = SavedGameText(g);
+    if (text.empty()) {
+        e.LogLine("The unfinished game could not be kept: it would be larger than " +
+                  std::to_string(kMaxSavedGameBytes) + " bytes");
+        return false;
+    }
     std::string error;
-    if (!WriteFileAtomically(file, SavedGameJson(g).dump(1) + "\n", error)) {
+    if (!WriteFileAtomically(file, text, error)) {
         e.LogLine("The unfinished game could not be kept: " + error);
         return false;
     }
@@ -264,6 +526,21 @@ void RemoveSavedGame(const Engine& e, const std::string& form) {
     std::error_code ec;
     fs::remove(file, ec);
     if (ec) e.LogLine("Saved game " + file + " could not be removed: " + ec.message());
+}
+
+void RemoveStaleGameTemporaries(const Engine& e) {
+    if (e.DataFolder().empty()) return;
+    // "Small3.json.tmp-XXXXXX". Another running copy may be writing one at this moment, so only
+    // those older than any write take are removed.
+    static const std::string kTemporary = ".json.tmp-";
+    RemoveTemporaries(
+        (fs::path(e.DataFolder()) / "Games").string(),
+        [](const std::string& name) {
+            const size_t at = name.find(kTemporary);
+            return at != std::string::npos && IsSavedGameName(name.substr(0, at)) &&
+                   name.size() == at + kTemporary.size() + 6;
+        },
+        std::chrono::minutes(1));
 }
 
 }  // namespace ts

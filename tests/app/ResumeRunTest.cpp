@@ -3,6 +3,7 @@
 // form again, takes "Continue", and finds the same board, the same tray and the clock going on.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +171,22 @@ TEST(ResumeRun, AGameLeftWithEscapeOrHomeIsContinuedByTheNextRunOfTheProgram) {
             EXPECT_EQ(o["text"], FormatTime(now)) << "and shows it";
         }
     }
+}
+
+TEST(ResumeRun, TemporariesOfSavesThatWereKilledAreRemovedAtStart) {
+    Scratch s("resume-tmp");
+    const fs::path games = s.Path() / "data/twinstack/Games";
+    const fs::path stale = s.Write("data/twinstack/Games/Small1.json.tmp-a1B2c3", std::string(1000, 'x'));
+    const fs::path writing = s.Write("data/twinstack/Games/Large2.json.tmp-Zz9yY8", "{");  // another copy, now
+    const fs::path other = s.Write("data/twinstack/Games/notes.txt.tmp-a1B2c3", "mine");
+    const fs::path aside = s.Write("data/twinstack/Games/Small1.json.unreadable-1700000000", "kept");
+    for (const fs::path& p : {stale, other, aside})
+        fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    RunGame(s, "start", "", 5);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(writing)) << "a save in progress in another copy of the game";
+    EXPECT_TRUE(fs::exists(other)) << "not one of ours";
+    EXPECT_TRUE(fs::exists(aside));
 }
 
 }  // namespace

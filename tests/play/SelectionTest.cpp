@@ -57,8 +57,8 @@ TEST_F(Selection, PairsMatchBySameFaceOrSameFlowerOrSeasonGroup) {
         size_t a, b;
         bool match;
     };
-    for (const Case& c : {Case{2, 4, false} /* flower vs season */, Case{0, 1, true} /* same face */,
-                          Case{2, 3, true} /* flower_1 and flower_4 */}) {
+    for (const Case& c : {Case{6, 0, false} /* two different ordinary faces */, Case{2, 4, false} /* flower vs season */,
+                          Case{0, 1, true} /* same face */, Case{2, 3, true} /* flower_1 and flower_4 */}) {
         w.TapTile(c.a);
         w.TapTile(c.b);
         EXPECT_EQ(!w.B(c.a)->active, c.match) << c.a << "," << c.b;
