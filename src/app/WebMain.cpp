@@ -13,6 +13,7 @@
 #include "app/GameSetup.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/ImageDecode.h"
 #include "platform/sdl/OpenAlAudio.h"
 #include "platform/web/BrowserPreferences.h"
 #include "platform/web/BrowserUrlOpener.h"
@@ -119,7 +120,8 @@ EMSCRIPTEN_KEEPALIVE double twinstack_test_fetch(const char* url, double maxByte
 }
 
 // "" while the request runs; then {"error", "status", "bytes", "feed": {the nine values...},
-// "log": [the feed reader's lines]}, the body read as the promotion feed. Valid until the next call.
+// "log": [the feed reader's lines], "picture": {"error", "width", "height", "first": its first
+// pixel}}, the body read as the promotion feed and as a picture. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* twinstack_test_fetch_take(double id) {
     if (!game) return "";
     std::optional<ts::HttpAnswer> a = game->http.Take(static_cast<ts::HttpRequestId>(id));
@@ -134,6 +136,12 @@ EMSCRIPTEN_KEEPALIVE const char* twinstack_test_fetch_take(double id) {
                        {"animateImage", v.animateImage}, {"animateButton", v.animateButton},
                        {"storeButton", v.storeButton}};
         out["log"] = lines;
+        std::string error;
+        const std::optional<ts::DecodedImage> picture = ts::DecodeImage(a->body, error);
+        out["picture"] = {{"error", error}};
+        if (picture)
+            out["picture"].update({{"width", picture->width}, {"height", picture->height},
+                                   {"first", {picture->rgba[0], picture->rgba[1], picture->rgba[2], picture->rgba[3]}}});
     }
     game->text = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return game->text.c_str();

@@ -225,9 +225,13 @@ std::string CrossPromo::GetOS() {
 void CrossPromo::setPicture(ObjectRef widget, const std::string& bytes) {
     auto* img = Widget<Image>(widget);
     if (!img) return;
-    std::string error;  // a picture that fails has no log line of its own
+    std::string error;
     auto decoded = DecodeImage(bytes, error, kMaxPictureSide);
-    if (!decoded) return;
+    if (!decoded) {
+        // The completeness check then leaves the panel unshown; the line says why.
+        engine().LogLine(std::string("PROMO ") + (widget == promoImage ? "image" : "icon") + " refused: " + error);
+        return;
+    }
     std::string path = engine().AddImage(*decoded);
     pictures.push_back(path);
     img->sprite = path;

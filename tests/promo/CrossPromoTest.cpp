@@ -354,6 +354,35 @@ TEST_F(Feed, HostileAnswersNeverShowThePanel) {
     }
 }
 
+TEST_F(Feed, ARefusedPictureIsLoggedAndThePanelNeverShows) {
+    srv.server.Get(R"(/pic/file/([\w.-]+))", [](const httplib::Request& r, httplib::Response& res) {
+        res.set_content(ReadFile(std::string(TWINSTACK_TEST_DATA) + "/fuzz/Picture/" + r.matches[1].str()), "image/png");
+    });
+    struct Case {
+        const char* file;
+        const char* attribute;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"jpeg-huffman-counts-past-table.jpg", "imageURL",
+         "PROMO image refused: a JPEG picture; only PNG pictures are accepted"},
+        {"png-idat-claims-1gb.png", "iconURL", "PROMO icon refused: a chunk claims 1090519040 bytes"},
+        {"png-empty-idat-only.png", "imageURL", "PROMO image refused: an empty image data chunk"},
+        {"png-empty-idat-before-data.png", "iconURL", "PROMO icon refused: an empty image data chunk"},
+        {"png-ihdr-30000x30000.png", "imageURL",
+         "PROMO image refused: the picture is 30000x30000 pixels, more than 2048 on a side"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PromoWorld w;
+        Serve(Promo(Record({{c.attribute, srv.Url(std::string("/pic/file/") + c.file)}})));
+        Open(w);
+        ASSERT_TRUE(w.RunUntil([&] { return Gone(); }, 20));
+        EXPECT_TRUE(w.log.Contains(c.line));
+        EXPECT_EQ(w.Count("PROMO: error"), 1u);
+    }
+}
+
 TEST_F(Feed, AnAnswerThatNeverEndsTimesOut) {
     PromoWorld w;
     auto t0 = std::chrono::steady_clock::now();

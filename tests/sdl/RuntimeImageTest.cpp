@@ -31,21 +31,21 @@ std::string Encode(int w, int h, SDL_Color c, bool jpeg) {
     return out.str();
 }
 
-TEST(DecodeImage, PngAndJpegDecodeToRgba) {
-    for (bool jpeg : {false, true}) {
-        SCOPED_TRACE(jpeg ? "JPEG" : "PNG");
-        std::string bytes = Encode(24, 10, {200, 40, 20, 255}, jpeg);
-        ASSERT_GT(bytes.size(), 20u);
-        std::string error;
-        auto img = DecodeImage(bytes, error);
-        ASSERT_TRUE(img) << error;
-        EXPECT_EQ(img->width, 24);
-        EXPECT_EQ(img->height, 10);
-        ASSERT_EQ(img->rgba.size(), 24u * 10 * 4);
-        EXPECT_NEAR(img->rgba[0], 200, 6);
-        EXPECT_NEAR(img->rgba[1], 40, 6);
-        EXPECT_EQ(img->rgba[3], 255);
-    }
+TEST(DecodeImage, APngDecodesToRgbaAndAJpegIsRefused) {
+    std::string bytes = Encode(24, 10, {200, 40, 20, 255}, false);
+    ASSERT_GT(bytes.size(), 20u);
+    std::string error;
+    auto img = DecodeImage(bytes, error);
+    ASSERT_TRUE(img) << error;
+    EXPECT_EQ(img->width, 24);
+    EXPECT_EQ(img->height, 10);
+    ASSERT_EQ(img->rgba.size(), 24u * 10 * 4);
+    EXPECT_EQ(img->rgba[0], 200);
+    EXPECT_EQ(img->rgba[1], 40);
+    EXPECT_EQ(img->rgba[3], 255);
+    // Downloaded pictures are PNG only: a JPEG, however well made, is not decoded.
+    EXPECT_FALSE(DecodeImage(Encode(24, 10, {200, 40, 20, 255}, true), error));
+    EXPECT_EQ(error, "a JPEG picture; only PNG pictures are accepted");
 }
 
 TEST(DecodeImage, OversizedDamagedAndForeignPicturesAreRefused) {

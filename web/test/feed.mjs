@@ -4,11 +4,33 @@
 // time, with the values or the error the desktop client gives.
 //   node web/test/feed.mjs build/web
 import { createServer } from "node:http";
-import { resolve } from "node:path";
+import { readFileSync } from "node:fs";
+import { basename, resolve } from "node:path";
+import { crc32, deflateSync } from "node:zlib";
 import { serve, launch, until, sleep } from "./harness.mjs";
 
 const root = resolve(process.argv[2] || "build/web");
 const MiB = 1 << 20;
+
+const pictures = resolve(new URL(".", import.meta.url).pathname, "../../tests/data/fuzz/Picture");
+// The largest picture allowed, 16-bit RGBA: the decoder's budget must hold it.
+function largestPng() {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type), data]);
+    const head = Buffer.alloc(4), tail = Buffer.alloc(4);
+    head.writeUInt32BE(data.length);
+    tail.writeUInt32BE(crc32(body));
+    return Buffer.concat([head, body, tail]);
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(2048, 0);
+  ihdr.writeUInt32BE(2048, 4);
+  ihdr.set([16, 6, 0, 0, 0], 8);
+  const row = Buffer.alloc(1 + 2048 * 8, 0x40);
+  row[0] = 0;
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", ihdr),
+    chunk("IDAT", deflateSync(Buffer.concat(Array(2048).fill(row)))), chunk("IEND", Buffer.alloc(0))]);
+}
 
 const record = (attrs) => "<record " + Object.entries(attrs).map(([k, v]) => `${k}="${v}"`).join(" ") + "/>";
 const FULL = {
@@ -32,6 +54,8 @@ const routes = {
   "/broken": (q, res) => res.writeHead(200, cors).end("<promo><record title='x'></promo>"),
   "/nested": (q, res) => res.writeHead(200, cors).end("<promo>" + "<a>".repeat(100000) + "</a>".repeat(100000) + "</promo>"),
   "/many": (q, res) => res.writeHead(200, cors).end("<promo>" + '<record title="t"/>'.repeat(50000) + "</promo>"),
+  "/pic": (q, res) => res.writeHead(200, { ...cors, "Content-Type": "image/png" }).end(readFileSync(resolve(pictures, basename(q.get("f"))))),
+  "/largest": (q, res) => res.writeHead(200, { ...cors, "Content-Type": "image/png" }).end(largestPng()),
   "/500": (q, res) => res.writeHead(500, cors).end("no"),
   "/no-cors": (q, res) => res.writeHead(200, { "Content-Type": "text/xml" }).end(`<promo>${record(FULL)}</promo>`),
   "/to-file": (q, res) => res.writeHead(302, { ...cors, Location: "file:///etc/passwd" }).end(),
@@ -154,6 +178,29 @@ try {
   a = await fetchInGame(page, F + "/bytes?n=" + (3 * MiB), { maxBytes: 4 * MiB });
   expect("a 3 MiB picture within its limit", a.error === "" && a.bytes === 3 * MiB, { error: a.error, bytes: a.bytes });
 
+  // Downloaded pictures: PNG only, each refused with the desktop's reason; good ones to their pixels.
+  const picture = async (url) => (await fetchInGame(page, url, { maxBytes: 4 * MiB })).picture || {};
+  const pictureCases = {
+    "jpeg-huffman-counts-past-table.jpg": "a JPEG picture; only PNG pictures are accepted",
+    "png-idat-claims-1gb.png": "a chunk claims 1090519040 bytes, more than the 30 that follow",
+    "png-empty-idat-only.png": "an empty image data chunk",
+    "png-empty-idat-before-data.png": "an empty image data chunk",
+    "png-ihdr-30000x30000.png": "the picture is 30000x30000 pixels, more than 2048 on a side",
+  };
+  for (const [file, reason] of Object.entries(pictureCases)) {
+    const p = await picture(F + "/pic?f=" + file);
+    expect(file + " is refused", p.error === reason && p.width === undefined, p);
+  }
+  const good = { "good-rgba-filters.png": [3, [12, 13, 14, 15]], "good-palette-trns.png": [4, [0, 1, 2, 0]],
+    "good-grey16-interlaced.png": [3, [0x12, 0x12, 0x12, 255]] };
+  for (const [file, [width, first]] of Object.entries(good)) {
+    const p = await picture(F + "/pic?f=" + file);
+    expect(file + " decodes", p.error === "" && p.width === width && JSON.stringify(p.first) === JSON.stringify(first), p);
+  }
+  const largest = await picture(F + "/largest");
+  expect("the largest picture fits the budget", largest.error === "" && largest.width === 2048 && largest.height === 2048 &&
+    JSON.stringify(largest.first) === "[64,64,64,64]", largest);
+
   // A cancelled request stops its transfer; its id is then unknown.
   const id = await page.evaluate((u) => window.twinstackTestFetch(u, 1 << 20, 15), F + "/drip?mark=cancel");
   await sleep(1500);
@@ -175,4 +222,4 @@ if (failures.length) {
   console.error("web-test feed: FAILED\n  " + failures.join("\n  "));
   process.exit(1);
 }
-console.log("web-test feed: passed (the good feed, hostile answers, limits, timeout, cancel)");
+console.log("web-test feed: passed (the good feed, hostile answers, limits, timeout, cancel, pictures)");
