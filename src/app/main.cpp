@@ -284,6 +284,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-    prefs->Save();
+    prefs->SaveBeforeExit();
     return code;
 }

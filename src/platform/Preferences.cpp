@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -151,24 +153,39 @@ std::string KeptName(const std::string& path) {
 }
 
 // The store's advisory lock, held while a run reads, merges and writes. Without a lock file (a
-// folder we may not write) the run goes on unlocked: the write itself will tell.
+// folder we may not write) the run goes on unlocked: the write itself will tell. Another run holds
+// it for a few milliseconds while it saves, but a stopped one (Ctrl+Z, a debugger) holds it for as
+// long as it stays stopped, so the lock is waited for only `wait` seconds, polled.
 class StoreLock {
 public:
-    explicit StoreLock(const std::string& storePath) {
+    StoreLock(const std::string& storePath, double wait) {
         std::string lockPath = storePath + ".lock";
         fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd < 0) return;
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
+        int error = 0;
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+            error = errno;
+            if (error == EINTR) continue;
+            if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= end) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        busy = error == EWOULDBLOCK;  // any other error: on unlocked, as without a lock file
+        ::close(fd);
+        fd = -1;
     }
     ~StoreLock() {
         if (fd >= 0) ::close(fd);  // closing releases the lock
     }
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
+    // Another run held the lock for the whole wait.
+    [[nodiscard]] bool Busy() const { return busy; }
 
 private:
     int fd = -1;
+    bool busy = false;
 };
 
 // Temporary files left by a run that was killed mid-save. Only called under the lock, when no
@@ -207,7 +224,9 @@ std::string Preferences::ToText(const std::map<std::string, Value>& values) {
     return out;
 }
 
-FilePreferences::FilePreferences(std::string p, Log& l) : path(std::move(p)), log(l) { Load(); }
+FilePreferences::FilePreferences(std::string p, Log& l, double wait) : path(std::move(p)), log(l), lockWait(wait) {
+    Load();
+}
 
 std::string FilePreferences::DefaultPath() {
     std::string base;
@@ -224,7 +243,12 @@ std::string FilePreferences::DefaultPath() {
 void FilePreferences::Load() {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec))) return;
-    StoreLock lock(path);
+    StoreLock lock(path, lockWait);
+    // A save replaces the file whole (rename), so a read without the lock still sees one complete
+    // store; only setting a damaged one aside waits for a save that holds the lock.
+    lockBusy = lock.Busy();
+    if (lockBusy)
+        log.Write("Preferences: another copy of the game holds " + path + ".lock; read the store without it");
     ReadResult r = ReadStore(path, kMaxFileBytes);
     switch (r.found) {
         case Found::Missing: return;
@@ -235,6 +259,11 @@ void FilePreferences::Load() {
             readOnly = true;
             return;
         case Found::Damaged: {
+            if (lock.Busy()) {
+                log.Write("Preferences: " + path + " is unreadable (" + r.why +
+                          "); started with defaults, and the first save sets it aside");
+                return;
+            }
             // Keep the damaged store for the player or a bug report; start on defaults.
             std::string aside = KeptName(path);
             fs::rename(path, aside, ec);
@@ -261,9 +290,13 @@ void FilePreferences::Load() {
     }
 }
 
-bool FilePreferences::Save() {
+bool FilePreferences::Save() { return save(false); }
+
+bool FilePreferences::SaveBeforeExit() { return save(true); }
+
+bool FilePreferences::save(bool last) {
     if (!dirty) return true;
-    if (readOnly || retryAfterChange) return false;
+    if (readOnly || (retryAfterChange && !last)) return false;
     std::error_code ec;
     fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
@@ -276,7 +309,11 @@ bool FilePreferences::Save() {
         return false;
     };
 
-    StoreLock lock(path);
+    // Once the lock has been found held, a save in play does not wait for it again (a stopped run
+    // may hold it for hours); the last save waits as the first did.
+    StoreLock lock(path, lockBusy && !last ? 0.0 : lockWait);
+    lockBusy = lock.Busy();
+    if (lockBusy) return fail("another copy of the game holds " + path + ".lock");
     // What other runs saved since we last looked, with our own writes laid over it.
     ReadResult disk = ReadStore(path, kMaxFileBytes);
     if (disk.found == Found::Unreadable) return fail("the file on disk cannot be read: " + disk.why);
