@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,9 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -152,27 +156,62 @@ std::string KeptName(const std::string& path) {
     return name;
 }
 
+enum class Locking { Taken, Busy, Failed };
+
+// Waits at most `wait` seconds for the lock on `fd`. The wait itself is a blocking flock on a
+// thread of its own, so that the kernel hands the lock over the moment its holder lets go: a
+// poller would starve behind runs that save again and again. When the wait runs out the thread
+// is left to finish it, and takes `fd` along (set to -1 here): it closes it, and so lets the lock
+// go, as soon as its flock returns.
+Locking WaitForLock(int& fd, double wait) {
+    struct Shared {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false, abandoned = false;
+        int result = -1;
+    };
+    auto s = std::make_shared<Shared>();
+    const int f = fd;
+    try {
+        std::thread([s, f] {
+            int r;
+            while ((r = ::flock(f, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            std::lock_guard<std::mutex> l(s->m);
+            s->done = true;
+            s->result = r;
+            if (s->abandoned) ::close(f);
+            s->cv.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return Locking::Busy;  // no thread to wait with: as if the wait had run out
+    }
+    std::unique_lock<std::mutex> l(s->m);
+    if (s->cv.wait_for(l, std::chrono::duration<double>(wait), [&] { return s->done; }))
+        return s->result == 0 ? Locking::Taken : Locking::Failed;
+    s->abandoned = true;
+    fd = -1;
+    return Locking::Busy;
+}
+
 // The store's advisory lock, held while a run reads, merges and writes. Without a lock file (a
 // folder we may not write) the run goes on unlocked: the write itself will tell. Another run holds
 // it for a few milliseconds while it saves, but a stopped one (Ctrl+Z, a debugger) holds it for as
-// long as it stays stopped, so the lock is waited for only `wait` seconds, polled.
+// long as it stays stopped, so the lock is waited for only `wait` seconds.
 class StoreLock {
 public:
     StoreLock(const std::string& storePath, double wait) {
         std::string lockPath = storePath + ".lock";
         fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd < 0) return;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
-        int error = 0;
-        for (;;) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
-            error = errno;
-            if (error == EINTR) continue;
-            if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= end) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        int r;
+        while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
         }
-        busy = error == EWOULDBLOCK;  // any other error: on unlocked, as without a lock file
-        ::close(fd);
+        if (r == 0) return;
+        Locking got = errno != EWOULDBLOCK ? Locking::Failed : wait > 0 ? WaitForLock(fd, wait) : Locking::Busy;
+        if (got == Locking::Taken) return;
+        busy = got == Locking::Busy;  // a failure of flock itself: on unlocked, as without a lock file
+        if (fd >= 0) ::close(fd);
         fd = -1;
     }
     ~StoreLock() {
