@@ -98,7 +98,7 @@ private:
     double lockWait;
     bool readOnly = false;
     bool failing = false;   // the last save failed; its failure is logged once
-    bool lockBusy = false;  // the last save found the lock held by another run
+    bool lockBusy = false;  // the last try (the start's or a save's) found the lock held by another run
 };
 
 }  // namespace ts
