@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ts {
@@ -112,7 +114,8 @@ bool BadComment(const pugi::xml_node& n) {
 
 // What makes a document that pugixml accepts not well-formed: more than one root element, text
 // outside the root, an XML declaration other than at the very start, an attribute given twice,
-// a bad comment, and bad references. Walks the tree without recursion: a feed may nest deeply.
+// a prefix that no xmlns:prefix declares, a bad comment, and bad references. Walks the tree
+// without recursion: a feed may nest deeply.
 bool WellFormed(const std::string& text, const pugi::xml_document& doc, std::string& why) {
     int roots = 0;
     for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
@@ -142,6 +145,19 @@ bool WellFormed(const std::string& text, const pugi::xml_document& doc, std::str
         return false;
     }
     std::vector<std::string_view> names;
+    // The prefixes declared (xmlns:p) on the element being read and its ancestors, with the
+    // element of each declaration, and how many declarations each prefix has in force.
+    std::vector<std::pair<std::string_view, pugi::xml_node>> declared;
+    std::unordered_map<std::string_view, int> inForce;
+    auto bound = [&](std::string_view name, bool attribute) {
+        const size_t colon = name.find(':');
+        if (colon == std::string_view::npos) return true;
+        const std::string_view prefix = name.substr(0, colon), local = name.substr(colon + 1);
+        if (prefix.empty() || local.empty() || local.find(':') != std::string_view::npos) return false;
+        if (prefix == "xml" || (attribute && prefix == "xmlns")) return true;
+        auto it = inForce.find(prefix);
+        return it != inForce.end() && it->second > 0;
+    };
     pugi::xml_node n = doc.document_element();
     const pugi::xml_node top = n;
     while (n) {
@@ -155,21 +171,47 @@ bool WellFormed(const std::string& text, const pugi::xml_document& doc, std::str
             for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
                 names.emplace_back(a.name());
                 if (!Unescape(a.value(), nullptr, true, why)) return false;
+                if (std::string_view name = a.name(); name.starts_with("xmlns:")) {
+                    declared.emplace_back(name.substr(6), n);
+                    ++inForce[name.substr(6)];
+                }
             }
             std::sort(names.begin(), names.end());
             if (auto d = std::adjacent_find(names.begin(), names.end()); d != names.end()) {
                 why = "the attribute \"" + std::string(*d) + "\" is given twice";
                 return false;
             }
+            if (!bound(n.name(), false)) {
+                why = "the element \"" + std::string(n.name()) + "\" has a prefix that is not declared";
+                return false;
+            }
+            for (std::string_view name : names)
+                if (!bound(name, true)) {
+                    why = "the attribute \"" + std::string(name) + "\" has a prefix that is not declared";
+                    return false;
+                }
         }
         // Next in document order: the first child, else the next sibling of the nearest ancestor
-        // that has one, stopping at the root.
+        // that has one, stopping at the root. The declarations of each element left go out of force.
         if (pugi::xml_node c = n.first_child()) {
             n = c;
             continue;
         }
-        while (n && n != top && !n.next_sibling()) n = n.parent();
-        n = n && n != top ? n.next_sibling() : pugi::xml_node();
+        for (;;) {
+            while (!declared.empty() && declared.back().second == n) {
+                --inForce[declared.back().first];
+                declared.pop_back();
+            }
+            if (n == top) {
+                n = pugi::xml_node();
+                break;
+            }
+            if (pugi::xml_node next = n.next_sibling()) {
+                n = next;
+                break;
+            }
+            n = n.parent();
+        }
     }
     return true;
 }
