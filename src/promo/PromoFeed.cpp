@@ -106,6 +106,12 @@ std::string Plain(const char* raw) {
     return out;
 }
 
+// Whether the text begins with `what`, after a byte order mark if it has one.
+bool AtStart(std::string_view text, std::string_view what) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return text.starts_with(what);
+}
+
 // XML keeps "--" out of comments (and a '-' from their end).
 bool BadComment(const pugi::xml_node& n) {
     std::string_view v = n.value();
@@ -128,7 +134,7 @@ bool WellFormed(const std::string& text, const pugi::xml_document& doc, std::str
             case pugi::node_pcdata:
             case pugi::node_cdata: why = "text outside the root element"; return false;
             case pugi::node_declaration:
-                if (n != doc.first_child() || !text.starts_with("<?xml")) {
+                if (n != doc.first_child() || !AtStart(text, "<?xml")) {
                     why = "an XML declaration that is not at the start";
                     return false;
                 }
@@ -161,7 +167,13 @@ bool WellFormed(const std::string& text, const pugi::xml_document& doc, std::str
     pugi::xml_node n = doc.document_element();
     const pugi::xml_node top = n;
     while (n) {
-        if (n.type() == pugi::node_pcdata && !Unescape(n.value(), nullptr, false, why)) return false;
+        if (n.type() == pugi::node_pcdata) {
+            if (!Unescape(n.value(), nullptr, false, why)) return false;
+            if (std::string_view(n.value()).find("]]>") != std::string_view::npos) {
+                why = "\"]]>\" in text";
+                return false;
+            }
+        }
         if (BadComment(n)) {
             why = "\"--\" in a comment";
             return false;
@@ -172,6 +184,10 @@ bool WellFormed(const std::string& text, const pugi::xml_document& doc, std::str
                 names.emplace_back(a.name());
                 if (!Unescape(a.value(), nullptr, true, why)) return false;
                 if (std::string_view name = a.name(); name.starts_with("xmlns:")) {
+                    if (*a.value() == '\0') {
+                        why = "the prefix of \"" + std::string(name) + "\" is declared empty";
+                        return false;
+                    }
                     declared.emplace_back(name.substr(6), n);
                     ++inForce[name.substr(6)];
                 }
