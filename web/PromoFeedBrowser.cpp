@@ -2,7 +2,7 @@
 // pugixml is a native library only). It refuses what the desktop reader refuses: text that is not
 // valid UTF-8, any document type declaration (looked for before the parser sees the text, so no
 // entity is ever declared, let alone expanded), a parse error, a root other than "promo" or one
-// in a namespace; the records then go through the same code as on the desktop.
+// in a namespace (xmlns="" is none); the records then go through the same code as on the desktop.
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
@@ -31,7 +31,7 @@ EM_JS(char*, ts_read_promo_xml, (const char* textPtr, const char* namesPtr), {
             result = { error: "document type declarations are not accepted" };
         } else if (root.tagName !== "promo") {
             result = { error: 'the root element is "' + root.tagName + '", not "promo"' };
-        } else if (root.hasAttribute("xmlns")) {
+        } else if (root.namespaceURI !== null) {
             result = { error: 'the root element "promo" is in an XML namespace' };
         } else {
             var records = [];

@@ -39,7 +39,7 @@ const char* kUsage =
     "                        (a window otherwise opens where it was left, or at 16:10 of the display)\n"
     "  --prefs FILE          preferences file (default: the user's store; headless: in memory)\n"
     "  --clock-ticks N       headless: fix the device clock (100 ns ticks), for repeatable deals\n"
-    "  --log FILE            also append the diagnostic log to FILE\n"
+    "  --log FILE            also write the diagnostic log to FILE (started afresh)\n"
     "  --assets DIR          look for assets in DIR first\n"
     "  --data DIR            keep unfinished games in DIR (default: the user's data folder;\n"
     "                        headless runs keep none unless given one)\n"
@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
         opener = ts::sdl::CreateSystemUrlOpener(log);
     }
     if (!audio) audio = std::make_unique<ts::NullAudio>();
-    if (!opener) opener = std::make_unique<ts::RecordingUrlOpener>();
+    if (!opener) opener = std::make_unique<ts::RecordingUrlOpener>(log);
 
     ts::CurlHttp http;
     std::unique_ptr<ts::AdsNetwork> ads = ts::CreateAdsNetwork();
@@ -286,6 +286,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-    prefs->Save();
+    prefs->SaveBeforeExit();
     return code;
 }

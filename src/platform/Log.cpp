@@ -21,7 +21,7 @@ void Log::Write(std::string_view line) {
 
 bool Log::OpenFile(const std::string& path) {
     if (file) std::fclose(file);
-    file = std::fopen(path.c_str(), "a");
+    file = std::fopen(path.c_str(), "w");
     return file != nullptr;
 }
 

@@ -17,7 +17,8 @@ public:
     Log& operator=(const Log&) = delete;
 
     void Write(std::string_view line);
-    // Also append every later line to this file; false when it cannot be opened.
+    // Also write every later line to this file, started afresh (a run's file holds that run only);
+    // false when it cannot be opened.
     bool OpenFile(const std::string& path);
     void SetEcho(bool toStderr) { echo = toStderr; }
     static constexpr size_t kKeptLines = 4000;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,10 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -98,25 +104,75 @@ ReadResult ReadStore(const std::string& path, long long limit) {
 
 std::string KeptName(const std::string& path) { return SetAsideName(path); }
 
+enum class Locking { Taken, Busy, Failed };
+
+// Waits at most `wait` seconds for the lock on `fd`. The wait itself is a blocking flock on a
+// thread of its own, so that the kernel hands the lock over the moment its holder lets go: a
+// poller would starve behind runs that save again and again. When the wait runs out the thread
+// is left to finish it, and takes `fd` along (set to -1 here): it closes it, and so lets the lock
+// go, as soon as its flock returns.
+Locking WaitForLock(int& fd, double wait) {
+    struct Shared {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false, abandoned = false;
+        int result = -1;
+    };
+    auto s = std::make_shared<Shared>();
+    const int f = fd;
+    try {
+        std::thread([s, f] {
+            int r;
+            while ((r = ::flock(f, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            std::lock_guard<std::mutex> l(s->m);
+            s->done = true;
+            s->result = r;
+            if (s->abandoned) ::close(f);
+            s->cv.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return Locking::Busy;  // no thread to wait with: as if the wait had run out
+    }
+    std::unique_lock<std::mutex> l(s->m);
+    if (s->cv.wait_for(l, std::chrono::duration<double>(wait), [&] { return s->done; }))
+        return s->result == 0 ? Locking::Taken : Locking::Failed;
+    s->abandoned = true;
+    fd = -1;
+    return Locking::Busy;
+}
+
 // The store's advisory lock, held while a run reads, merges and writes. Without a lock file (a
-// folder we may not write) the run goes on unlocked: the write itself will tell.
+// folder we may not write) the run goes on unlocked: the write itself will tell. Another run holds
+// it for a few milliseconds while it saves, but a stopped one (Ctrl+Z, a debugger) holds it for as
+// long as it stays stopped, so the lock is waited for only `wait` seconds.
 class StoreLock {
 public:
-    explicit StoreLock(const std::string& storePath) {
+    StoreLock(const std::string& storePath, double wait) {
         std::string lockPath = storePath + ".lock";
         fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd < 0) return;
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        int r;
+        while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
         }
+        if (r == 0) return;
+        Locking got = errno != EWOULDBLOCK ? Locking::Failed : wait > 0 ? WaitForLock(fd, wait) : Locking::Busy;
+        if (got == Locking::Taken) return;
+        busy = got == Locking::Busy;  // a failure of flock itself: on unlocked, as without a lock file
+        if (fd >= 0) ::close(fd);
+        fd = -1;
     }
     ~StoreLock() {
         if (fd >= 0) ::close(fd);  // closing releases the lock
     }
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
+    // Another run held the lock for the whole wait.
+    [[nodiscard]] bool Busy() const { return busy; }
 
 private:
     int fd = -1;
+    bool busy = false;
 };
 
 // Temporary files left by a run that was killed mid-save. Only called under the lock, when no
@@ -149,7 +205,9 @@ std::string Preferences::ToText(const std::map<std::string, Value>& values) {
     return out;
 }
 
-FilePreferences::FilePreferences(std::string p, Log& l) : path(std::move(p)), log(l) { Load(); }
+FilePreferences::FilePreferences(std::string p, Log& l, double wait) : path(std::move(p)), log(l), lockWait(wait) {
+    Load();
+}
 
 std::string FilePreferences::DefaultPath() {
     std::string base;
@@ -166,7 +224,12 @@ std::string FilePreferences::DefaultPath() {
 void FilePreferences::Load() {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec))) return;
-    StoreLock lock(path);
+    StoreLock lock(path, lockWait);
+    // A save replaces the file whole (rename), so a read without the lock still sees one complete
+    // store; only setting a damaged one aside waits for a save that holds the lock.
+    lockBusy = lock.Busy();
+    if (lockBusy)
+        log.Write("Preferences: another copy of the game holds " + path + ".lock; read the store without it");
     ReadResult r = ReadStore(path, kMaxFileBytes);
     switch (r.found) {
         case Found::Missing: return;
@@ -177,6 +240,11 @@ void FilePreferences::Load() {
             readOnly = true;
             return;
         case Found::Damaged: {
+            if (lock.Busy()) {
+                log.Write("Preferences: " + path + " is unreadable (" + r.why +
+                          "); started with defaults, and the first save sets it aside");
+                return;
+            }
             // Keep the damaged store for the player or a bug report; start on defaults.
             std::string aside = KeptName(path);
             fs::rename(path, aside, ec);
@@ -203,9 +271,13 @@ void FilePreferences::Load() {
     }
 }
 
-bool FilePreferences::Save() {
+bool FilePreferences::Save() { return save(false); }
+
+bool FilePreferences::SaveBeforeExit() { return save(true); }
+
+bool FilePreferences::save(bool last) {
     if (!dirty) return true;
-    if (readOnly || retryAfterChange) return false;
+    if (readOnly || (retryAfterChange && !last)) return false;
     std::error_code ec;
     fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
@@ -218,7 +290,11 @@ bool FilePreferences::Save() {
         return false;
     };
 
-    StoreLock lock(path);
+    // Once the lock has been found held, a save in play does not wait for it again (a stopped run
+    // may hold it for hours); the last save waits as the first did.
+    StoreLock lock(path, lockBusy && !last ? 0.0 : lockWait);
+    lockBusy = lock.Busy();
+    if (lockBusy) return fail("another copy of the game holds " + path + ".lock");
     // What other runs saved since we last looked, with our own writes laid over it.
     ReadResult disk = ReadStore(path, kMaxFileBytes);
     if (disk.found == Found::Unreadable) return fail("the file on disk cannot be read: " + disk.why);

@@ -30,12 +30,15 @@ public:
     // Infinite and NaN values cannot be stored; such a write is ignored.
     void SetFloat(const std::string& key, float v);
     void SetString(const std::string& key, const std::string& v) { Set(key, v); }
-    // Writes every pending value to storage; false when storage refused it (logged).
+    // Writes every pending value to storage; false when storage refused it (logged). After a
+    // failure the values stay pending, and the store tries again once something changes.
     virtual bool Save() {
         dirty = false;
         changed.clear();
         return true;
     }
+    // The run's last save: as Save, but it tries again whatever failed before.
+    virtual bool SaveBeforeExit() { return Save(); }
     [[nodiscard]] bool Dirty() const { return dirty; }
     [[nodiscard]] const std::map<std::string, Value>& All() const { return values; }
     // The store as the file holds it: a JSON object, keys sorted, two-space indent. Linear in
@@ -74,9 +77,13 @@ class FilePreferences : public Preferences {
 public:
     // Larger files are not read (a real store is a few kilobytes; 100,000 records fit).
     static constexpr long long kMaxFileBytes = 8ll << 20;
+    // How long a start or a save waits for another run's lock, in seconds; then it goes on: a
+    // start reads the store without the lock, a save fails and is tried again.
+    static constexpr double kLockWait = 1.5;
 
-    FilePreferences(std::string path, Log& log);
+    FilePreferences(std::string path, Log& log, double lockWait = kLockWait);
     bool Save() override;
+    bool SaveBeforeExit() override;
     [[nodiscard]] const std::string& Path() const { return path; }
     // False when the file on disk could not be read or set aside, so this run must not save over it.
     [[nodiscard]] bool CanSave() const { return !readOnly; }
@@ -85,10 +92,13 @@ public:
 
 private:
     void Load();
+    bool save(bool last);
     std::string path;
     Log& log;
+    double lockWait;
     bool readOnly = false;
-    bool failing = false;  // the last save failed; its failure is logged once
+    bool failing = false;   // the last save failed; its failure is logged once
+    bool lockBusy = false;  // the last try (the start's or a save's) found the lock held by another run
 };
 
 }  // namespace ts

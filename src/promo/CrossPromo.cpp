@@ -259,6 +259,7 @@ Routine CrossPromo::LoadXML(std::string pid) {
         HttpRequest req;
         req.url = url;
         req.maxBytes = kMaxFeedBytes;
+        req.totalTimeout = feedTimeout;
         co_await FetchHttp(e.GetHttp(), req, answer);
     }
     auto log = [&e](const std::string& line) { e.LogLine(line); };

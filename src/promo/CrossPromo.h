@@ -14,6 +14,7 @@
 #include "platform/Backend.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
+#include "platform/Http.h"
 #include "platform/ObjectRef.h"
 #include "promo/PromoFeed.h"
 
@@ -33,6 +34,7 @@ public:
     std::string webStoreSprite;      // store badge of the browser build
     float version = 1;
     std::string server;              // the feed endpoint; the build's promotion server
+    float feedTimeout = HttpRequest{}.totalTimeout;  // seconds for the whole feed answer
     std::string clickURL;
     std::string statsURL;
     bool closing = false;

@@ -22,7 +22,7 @@ struct PromoValues {
 
 // Reads `text` into `values`, writing the feed's log lines through `log`. Documents with a
 // document type declaration are refused (no entity is ever expanded), as is text that is not
-// valid UTF-8.
+// valid UTF-8 or not well-formed XML: both builds' readers take and refuse the same texts.
 void ReadPromoFeed(const std::string& text, PromoValues& values, const std::function<void(const std::string&)>& log);
 
 // Whether `s` is well-formed UTF-8.

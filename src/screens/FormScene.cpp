@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
+#include "platform/JsonRead.h"
 #include "platform/Sketch.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
@@ -52,12 +53,11 @@ void CollectTiles(const nlohmann::ordered_json& o, Vec3 at, Vec3 scale, std::vec
     if (tile) {
         int layer = static_cast<int>(std::lround(-here.z)), order = 0;
         if (comps != o.end() && comps->is_object()) {
-            if (auto b = comps->find("Bone"); b != comps->end() && b->is_object() && b->contains("layer") &&
-                                              (*b)["layer"].is_number_integer())
-                layer = (*b)["layer"].get<int>();
-            if (auto r = comps->find("SpriteRenderer"); r != comps->end() && r->is_object() && r->contains("order") &&
-                                                        (*r)["order"].is_number_integer())
-                order = (*r)["order"].get<int>();
+            // A number the loader would refuse (not an int) is left out here too.
+            if (auto b = comps->find("Bone"); b != comps->end() && b->is_object() && b->contains("layer"))
+                jsonread::Int((*b)["layer"], layer);
+            if (auto r = comps->find("SpriteRenderer"); r != comps->end() && r->is_object() && r->contains("order"))
+                jsonread::Int((*r)["order"], order);
         }
         out.push_back({here.x, here.y, std::clamp(layer, 0, 8), order});
         return;

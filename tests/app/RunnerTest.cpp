@@ -114,6 +114,18 @@ TEST(Runner, AMissingFirstSceneStopsWithAClearMessage) {
     EXPECT_NE(r.output.find("\"scenes/NoSuchScene\": not found"), std::string::npos) << r.output;
 }
 
+TEST(Runner, TheLogFileHoldsOnlyItsOwnRun) {
+    Scratch s("run");
+    const fs::path file = s.Write("run.log", "a line of an earlier run\n");
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(Twinstack("--headless --frames 1 --scene NoSuchScene --log " + file.string()).code, 1);
+        const std::string text = test::ReadFile(file);
+        EXPECT_EQ(text.find("earlier run"), std::string::npos) << text;
+        EXPECT_NE(text.find("\"scenes/NoSuchScene\": not found"), std::string::npos) << text;
+        EXPECT_EQ(text.find("not found"), text.rfind("not found")) << "once, not once a run:\n" << text;
+    }
+}
+
 // The text of the object named `name` in a state dump, or "".
 std::string DumpedText(const nlohmann::json& dump, const std::string& name) {
     for (auto& o : dump["objects"])

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryPreferences prefs;
     FakeDevice device;
     NullAudio audio;
-    RecordingUrlOpener opener;
+    RecordingUrlOpener opener(log);
     {
         Engine engine({backend, prefs, device, log, audio, opener, registry},
                       {fuzz::Scratch().string(), TWINSTACK_ASSET_DIR, TWINSTACK_GENERATED_DIR});

@@ -1,7 +1,9 @@
 // The preferences store: defaults, kinds, the file round trip, unreadable files, and a crash in
 // the middle of a save.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,9 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -364,6 +369,124 @@ TEST(Preferences, AFailedSaveIsLoggedOnceAndTriedAgainAfterTheNextChange) {
     FilePreferences again((blocker / "preferences.json").string(), log);
     EXPECT_EQ(again.GetInt("form"), 3);
     EXPECT_EQ(again.GetInt("tiles"), 2);
+}
+
+// Another process that holds the store's lock (a copy of the game stopped with Ctrl+Z) until
+// Release, or for twenty seconds at most.
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& store) {
+        int ready[2];
+        if (pipe(ready) != 0 || pipe(hold) != 0) throw std::runtime_error("pipe");
+        child = fork();
+        if (child == 0) {
+            alarm(20);
+            close(ready[0]);
+            close(hold[1]);
+            int fd = open((store.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+            if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+            (void)!write(ready[1], "x", 1);
+            char c;
+            (void)!read(hold[0], &c, 1);  // returns when the test closes its end
+            _exit(0);
+        }
+        close(ready[1]);
+        close(hold[0]);
+        char c = 0;
+        if (read(ready[0], &c, 1) != 1) throw std::runtime_error("the lock holder did not start");
+        close(ready[0]);
+    }
+    ~LockHolder() { Release(); }
+    void Release() {
+        if (child <= 0) return;
+        close(hold[1]);
+        waitpid(child, nullptr, 0);
+        child = -1;
+    }
+
+private:
+    pid_t child = -1;
+    int hold[2]{-1, -1};
+};
+
+TEST(Preferences, AHeldLockNeitherHangsTheStartNorLosesASave) {
+    test::ScratchDir d("prefs");
+    Log log;
+    log.SetEcho(false);
+    const fs::path file = d.Path() / "preferences.json";
+    {
+        FilePreferences before(file.string(), log);
+        before.SetInt("form", 3);
+        ASSERT_TRUE(before.Save());
+    }
+    const std::string saved = test::ReadFile(file);
+    LockHolder other(file);
+    FilePreferences p(file.string(), log, 0.2);
+    EXPECT_EQ(p.GetInt("form"), 3) << "read without the lock";
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("read the store without it"), std::string::npos) << log.Lines()[0];
+
+    p.SetInt("tiles", 2);
+    EXPECT_FALSE(p.Save());
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_NE(log.Lines()[1].find("holds"), std::string::npos) << log.Lines()[1];
+    EXPECT_NE(log.Lines()[1].find("trying again after the next change"), std::string::npos);
+    EXPECT_FALSE(p.Save()) << "no change: not tried again";
+    p.SetInt("theme", 4);
+    EXPECT_FALSE(p.Save());
+    EXPECT_EQ(log.Lines().size(), 2u) << "logged once";
+    EXPECT_TRUE(p.Dirty());
+    EXPECT_FALSE(p.SaveBeforeExit()) << "the last save cannot take it either";
+    EXPECT_EQ(test::ReadFile(file), saved) << "nothing written without the lock";
+
+    other.Release();
+    p.SetInt("theme", 5);
+    EXPECT_TRUE(p.Save()) << "the next change saves";
+    EXPECT_TRUE(log.Contains("saved again"));
+    FilePreferences again(file.string(), log);
+    EXPECT_EQ(again.GetInt("form"), 3);
+    EXPECT_EQ(again.GetInt("tiles"), 2);
+    EXPECT_EQ(again.GetInt("theme"), 5);
+}
+
+TEST(Preferences, TheLastSaveOfARunTriesAgainWithoutANewChange) {
+    test::ScratchDir d("prefs");
+    Log log;
+    log.SetEcho(false);
+    const fs::path file = d.Path() / "preferences.json";
+    FilePreferences p(file.string(), log, 0.2);
+    {
+        LockHolder other(file);
+        p.SetFloat("bestTimeSmall1", 61.5f);
+        EXPECT_FALSE(p.Save());
+    }
+    EXPECT_FALSE(p.Save()) << "in play, only a change tries again";
+    EXPECT_TRUE(p.SaveBeforeExit());
+    FilePreferences again(file.string(), log);
+    EXPECT_EQ(again.GetFloat("bestTimeSmall1"), 61.5f);
+}
+
+TEST(Preferences, ADamagedStoreMetUnderAHeldLockIsSetAsideByTheFirstSave) {
+    test::ScratchDir d("prefs");
+    Log log;
+    log.SetEcho(false);
+    const fs::path file = d.Write("preferences.json", "{ broken");
+    LockHolder other(file);
+    FilePreferences p(file.string(), log, 0.2);
+    EXPECT_TRUE(log.Contains("the first save sets it aside"));
+    EXPECT_EQ(d.Names(), (std::vector<std::string>{"preferences.json", "preferences.json.lock"}))
+        << "nothing is moved without the lock";
+    other.Release();
+    p.SetInt("form", 2);
+    ASSERT_TRUE(p.Save());
+    int kept = 0;
+    for (const auto& name : d.Names())
+        if (name.starts_with("preferences.json.unreadable-")) {
+            ++kept;
+            EXPECT_EQ(test::ReadFile(d / name), "{ broken");
+        }
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(FilePreferences(file.string(), log).GetInt("form"), 2);
 }
 
 TEST(Log, KeepsABoundedRingOfTheLatestLines) {

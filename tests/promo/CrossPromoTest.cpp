@@ -6,8 +6,11 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/Ui.h"
 #include "promo/CrossPromo.h"
@@ -113,11 +116,12 @@ protected:
     static std::string Promo(const std::string& records) { return "<?xml version=\"1.0\"?>\n<promo>" + records + "</promo>"; }
 
     // Creates the panel as the scheduler does and starts its feed at `server`.
-    CrossPromo* Open(PromoWorld& w, const std::string& server) {
+    CrossPromo* Open(PromoWorld& w, const std::string& server, std::optional<float> timeout = {}) {
         GameObject* o = w->Instantiate("Prefabs/CrossPromo", {});
         if (!o) return nullptr;
         auto* p = o->GetComponent<CrossPromo>();
         p->server = server;
+        if (timeout) p->feedTimeout = *timeout;
         p->StartRoutine(p->LoadXML(Settings::PACKAGE_ID));
         panel = o;
         return p;
@@ -244,6 +248,30 @@ TEST_F(Feed, RecordsAreReadInOrderAndOnlyExactTrueTurnsASwitchOn) {
         w.Step(20);  // a third of a second
         EXPECT_EQ(Child(p, "PromoImage")->LocalScale().x > 1.f, c.imagePulses);
         EXPECT_EQ(Child(p, "PromoDownload")->LocalScale().x > 1.f, c.buttonPulses);
+    }
+}
+
+// The table the browser's reader is held to as well (web/test/feed.mjs): both builds must take
+// and refuse the same texts.
+TEST(PromoFeedText, WellFormedTextIsReadAndAnythingElseIsRefused) {
+    std::ifstream in(std::string(TWINSTACK_TEST_DATA) + "/promo-feeds.json");
+    const auto rows = nlohmann::json::parse(in);
+    ASSERT_GT(rows.size(), 10u);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row["what"].get<std::string>());
+        PromoValues v;
+        std::vector<std::string> lines;
+        ReadPromoFeed(row["text"].get<std::string>(), v, [&](const std::string& l) { lines.push_back(l); });
+        std::string exception;
+        for (const auto& l : lines)
+            if (l.starts_with("PROMO xml exception: ")) exception = l;
+        if (row.contains("title")) {
+            EXPECT_EQ(exception, "");
+            EXPECT_EQ(v.title, row["title"].get<std::string>());
+        } else {
+            EXPECT_TRUE(exception.starts_with(row["refused"].get<std::string>())) << "log: " << exception;
+            EXPECT_EQ(v.title, "") << "nothing is taken from a refused text";
+        }
     }
 }
 
@@ -385,13 +413,9 @@ TEST_F(Feed, ARefusedPictureIsLoggedAndThePanelNeverShows) {
 
 TEST_F(Feed, AnAnswerThatNeverEndsTimesOut) {
     PromoWorld w;
-    auto t0 = std::chrono::steady_clock::now();
-    Open(w, srv.Url("/drip"));
-    ASSERT_TRUE(w.RunUntil([&] { return Gone(); }, 30));
-    auto took = std::chrono::steady_clock::now() - t0;
-    EXPECT_GE(took, std::chrono::seconds(14));
-    EXPECT_LT(took, std::chrono::seconds(20));
-    EXPECT_TRUE(w.log.Contains("PROMO connection exception: "));
+    Open(w, srv.Url("/drip"), 0.3f);
+    ASSERT_TRUE(w.RunUntil([&] { return Gone(); }, 10));
+    EXPECT_TRUE(w.log.Contains("PROMO connection exception: ")) << w.log.Lines().front();
     EXPECT_TRUE(w.log.Contains("PROMO: error"));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A headless engine for the ads and promotion tests: the real HTTP client, an ads network of the
-// test's choosing, and an address opener that applies the desktop opener's rules and records
-// what it would open. Plus a real HTTP server on 127.0.0.1 for the feed.
+// test's choosing, and an address opener that records what it would open (after the same check
+// every opener makes). Plus a real HTTP server on 127.0.0.1 for the feed.
 #include <httplib.h>
 
 #include <atomic>
@@ -18,26 +18,8 @@
 #include "platform/Engine.h"
 #include "platform/curl/CurlHttp.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "platform/sdl/SystemUrlOpener.h"
 
 namespace ts::test {
-
-class PolicyOpener : public UrlOpener {
-public:
-    explicit PolicyOpener(Log& l) : log(l) {}
-    std::vector<std::string> opened;
-    bool Open(const std::string& url) override {
-        if (std::string why = sdl::RefusalReason(url); !why.empty()) {
-            log.Write("Open address refused: " + why);
-            return false;
-        }
-        opened.push_back(url);
-        return true;
-    }
-
-private:
-    Log& log;
-};
 
 // Keeps what each save wrote, so a test can tell a flushed value from a pending one.
 class SavingPreferences : public MemoryPreferences {
@@ -107,7 +89,7 @@ public:
     FakeDevice device;
     Log log;
     NullAudio audio;
-    PolicyOpener opener;
+    RecordingUrlOpener opener;
     CurlHttp http;
     ComponentRegistry registry;
     std::unique_ptr<Engine> engine;

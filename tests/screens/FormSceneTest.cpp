@@ -191,6 +191,23 @@ TEST(FormScene, SizeOfScene) {
     EXPECT_EQ(FormScene::SizeOfScene("smallScene"), "");
 }
 
+// A layer or order number past the int range is no number: it must not wrap round and draw the
+// tile under the others.
+TEST(FormScene, ALayoutPictureTakesNoNumberPastTheIntRange) {
+    test::ScreenWorld s;
+    s.w.WriteText("Prefabs/Forms/Small/Small1.json", R"({"name": "Small1", "children": [
+        {"prefab": "Prefabs/Bone", "position": [0, 0, 0], "components": {"Bone": {"layer": 0}, "SpriteRenderer": {"order": -5}}},
+        {"prefab": "Prefabs/Bone", "position": [5, 0, 0], "components": {"Bone": {"layer": 0}, "SpriteRenderer": {"order": 2147483648}}},
+        {"prefab": "Prefabs/Bone", "position": [0, 5, -2], "components": {"Bone": {"layer": 2147483650}}}]})");
+    s.Open("SmallScene");
+    const Sketch* sketch = s.w->Find("1")->FindChild("Shape")->GetComponent<Sketch>();
+    ASSERT_EQ(sketch->pieces.size(), 6u);
+    auto centre = [&](size_t i) { return sketch->pieces[i].rect.minX + sketch->pieces[i].rect.maxX; };
+    EXPECT_LT(centre(0), centre(2)) << "order -5 first, then the order that is no number (0)";
+    EXPECT_GT(sketch->pieces[5].colour.r, sketch->pieces[1].colour.r)
+        << "the layer that is no number comes from the depth (2): on top, drawn lighter";
+}
+
 }  // namespace
 }  // namespace ts
 

@@ -88,6 +88,26 @@ TEST(UrlOpener, RefusedAddressesAreLoggedAndStartNothing) {
     EXPECT_NE(log.Lines()[0].find("Open address refused"), std::string::npos);
 }
 
+// The check sits in front of every opener, the headless one too, and the log says what was opened.
+TEST(UrlOpener, EveryOpenerLogsWhatItOpensAndWhatItRefuses) {
+    FakeOpener fake;
+    Log log;
+    log.SetEcho(false);
+    SystemUrlOpener system(log, fake.script.string());
+    RecordingUrlOpener recording(log);
+    for (UrlOpener* opener : std::initializer_list<UrlOpener*>{&system, &recording}) {
+        log.Write("--");
+        EXPECT_TRUE(opener->Open("https://example.org/offer?id=7"));
+        EXPECT_FALSE(opener->Open("file:///etc/passwd"));
+        EXPECT_EQ(std::vector<std::string>(log.Lines().end() - 2, log.Lines().end()),
+                  (std::vector<std::string>{"Open address: https://example.org/offer?id=7",
+                                            "Open address refused: only http, https and store links are opened"}));
+    }
+    system.Reap(true);
+    EXPECT_EQ(fake.Args(), "1\nhttps://example.org/offer?id=7\n");
+    EXPECT_EQ(recording.opened, std::vector<std::string>{"https://example.org/offer?id=7"});
+}
+
 TEST(UrlOpener, StoreLinksGoAsTheyAreOrToTheConfiguredWebPage) {
     FakeOpener fake;
     Log log;

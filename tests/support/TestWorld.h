@@ -125,7 +125,7 @@ public:
     FakeDevice device;
     Log log;
     NullAudio audio;
-    RecordingUrlOpener opener;
+    RecordingUrlOpener opener{log};
     ComponentRegistry registry;
     std::unique_ptr<Engine> engine;
 

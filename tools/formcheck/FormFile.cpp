@@ -50,7 +50,7 @@ Form LoadForm(const std::string& path, const std::string& assetRoot, const ts::C
     ts::MemoryPreferences prefs;
     ts::FakeDevice device;
     ts::NullAudio audio;
-    ts::RecordingUrlOpener opener;
+    ts::RecordingUrlOpener opener(log);
     Form f;
     {
         ts::Engine engine({backend, prefs, device, log, audio, opener, registry}, {assetRoot});

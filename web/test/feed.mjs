@@ -3,13 +3,16 @@
 // test starts on 127.0.0.1, with good answers and hostile ones. Every request must end, in bounded
 // time, with the values or the error the desktop client gives.
 //   node web/test/feed.mjs build/web
-import { createServer } from "node:http";
 import { readFileSync } from "node:fs";
-import { basename, resolve } from "node:path";
+import { createServer } from "node:http";
+import { basename, dirname, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 import { crc32, deflateSync } from "node:zlib";
 import { serve, launch, until, sleep } from "./harness.mjs";
 
 const root = resolve(process.argv[2] || "build/web");
+// The feed texts the desktop reader is held to as well (tests/promo/CrossPromoTest.cpp).
+const TEXTS = JSON.parse(readFileSync(resolve(dirname(fileURLToPath(import.meta.url)), "../../tests/data/promo-feeds.json"), "utf8"));
 const MiB = 1 << 20;
 
 const pictures = resolve(new URL(".", import.meta.url).pathname, "../../tests/data/fuzz/Picture");
@@ -60,6 +63,7 @@ const routes = {
   "/no-cors": (q, res) => res.writeHead(200, { "Content-Type": "text/xml" }).end(`<promo>${record(FULL)}</promo>`),
   "/to-file": (q, res) => res.writeHead(302, { ...cors, Location: "file:///etc/passwd" }).end(),
   "/to-feed": (q, res) => res.writeHead(302, { ...cors, Location: "/feed" }).end(),
+  "/text": (q, res) => res.writeHead(200, cors).end(TEXTS[Number(q.get("i"))].text),
   // Declared and sent: `n` bytes.
   "/bytes": (q, res) => {
     const n = Number(q.get("n"));
@@ -153,6 +157,15 @@ try {
   for (const path of ["/broken", "/nested"]) {
     a = await fetchInGame(page, F + path);
     expect(path + " is a parse error", a.error === "" && a.log.length === 1 && a.log[0].startsWith("PROMO xml exception: ") && a.feed.title === "", a);
+  }
+  // The table both builds share: the same texts are read, the same refused.
+  for (const [i, row] of TEXTS.entries()) {
+    a = await fetchInGame(page, F + "/text?i=" + i);
+    const exception = (a.log || []).find((l) => l.startsWith("PROMO xml exception: ")) || "";
+    if ("title" in row)
+      expect("read: " + row.what, a.error === "" && exception === "" && a.feed.title === row.title, a);
+    else
+      expect("refused: " + row.what, a.error === "" && exception.startsWith(row.refused) && a.feed.title === "", a);
   }
   a = await fetchInGame(page, F + "/many");
   expect("50,000 records (within the size limit): the log is held to 21 lines", a.error === "" && a.log.length === 21 &&

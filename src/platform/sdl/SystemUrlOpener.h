@@ -13,21 +13,14 @@ class Log;
 
 namespace ts::sdl {
 
-// Why an address is refused, or empty when it may be opened: only http://host..., https://host...
-// and the store link form market://details?id=PACKAGE[&key=value...], in printable ASCII without
-// spaces, quotes or backslashes.
-[[nodiscard]] std::string RefusalReason(const std::string& url);
-
 // Starts `argv[0]` (looked up in PATH) with exactly these arguments, without a shell; the child's
 // process id, or -1 with `error` set.
 pid_t SpawnArgv(const std::vector<std::string>& argv, std::string& error);
 
 class SystemUrlOpener : public UrlOpener {
 public:
-    explicit SystemUrlOpener(Log& l, std::string opener = "xdg-open") : log(l), program(std::move(opener)) {}
+    explicit SystemUrlOpener(Log& l, std::string opener = "xdg-open") : UrlOpener(l), program(std::move(opener)) {}
     ~SystemUrlOpener() override;
-
-    bool Open(const std::string& url) override;
 
     // When set (an https:// prefix), store links are opened as this prefix followed by the
     // package id, for desktops that have no handler for store links. Empty: handed on as they are.
@@ -36,8 +29,10 @@ public:
     void Reap(bool wait);
     [[nodiscard]] const std::vector<pid_t>& Children() const { return children; }
 
+protected:
+    bool Launch(const std::string& url) override;
+
 private:
-    Log& log;
     std::string program;
     std::string storeWebPage;
     std::vector<pid_t> children;

@@ -3,19 +3,14 @@
 // one), under the same address checks as the desktop opener.
 #include "platform/UrlOpener.h"
 
-namespace ts {
-class Log;
-}
-
 namespace ts::web {
 
 class BrowserUrlOpener : public UrlOpener {
 public:
-    explicit BrowserUrlOpener(Log& l) : log(l) {}
-    bool Open(const std::string& url) override;
+    using UrlOpener::UrlOpener;
 
-private:
-    Log& log;
+protected:
+    bool Launch(const std::string& url) override;
 };
 
 }  // namespace ts::web
