@@ -342,8 +342,9 @@ TEST(WindowShapes, AGameFitsItsBoardAgainWhenTheWindowChangesShape) {
     }
 }
 
-TEST(WindowShapes, TheNoMovesBannerLeavesTheTimerUndoAndPauseInSight) {
-    // Undo is one way out of a board without moves, so the banner must not lie on it.
+TEST(WindowShapes, TheNoMovesBannerLiesWhereNothingElseIsAndReads) {
+    // Undo is one way out of a board without moves, and the count of tiles left says how far the
+    // game got: the banner lies on none of what the screen shows beside the board.
     for (ScreenSize size : kShapes) {
         ScreenWorld s(size);
         s.w.prefs.SetString("size", "Small");
@@ -356,8 +357,16 @@ TEST(WindowShapes, TheNoMovesBannerLeavesTheTimerUndoAndPauseInSight) {
         const Dump d(state);
         const Box banner = Dump::BoxOf(*d.Find("NoMoves"));
         EXPECT_TRUE(d.Inside(banner)) << Where("the banner", size);
-        for (const char* name : {"Undo", "Pause", "TimerPlate"})
+        for (const char* name : {"Undo", "Pause", "TimerPlate", "BestTime", "TilesLeftPlate", "ButtonBar", "Box"})
             EXPECT_FALSE(banner.Overlaps(Dump::BoxOf(*d.Find(name)))) << Where("the banner", size) << " covers " << name;
+        const json shown = Subtree(state, "NoMoves");
+        const float minText = 14.f * std::min(d.W, d.H) / 400.f;
+        for (const json* o : Dump(shown).Shown()) {
+            if ((*o)["components"].contains("Text")) {
+                EXPECT_GE((*o)["textSize"].get<float>(), minText) << Where("the banner", size) << ": " << (*o)["name"];
+            }
+        }
+        CheckTextFits(shown, Where("the banner", size));
     }
 }
 
