@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/GameScene.h"
+#include "promo/CrossPromo.h"
 #include "screens/Menu.h"
 #include "screens/ScreenWorld.h"
 
@@ -320,6 +322,33 @@ TEST(WindowShapes, TheResumeAndSaveChangesDialogsFitEveryShape) {
             }
             CheckTextFits(dialog, where);
         }
+    }
+}
+
+TEST(WindowShapes, ThePromotionPanelIsLargeAndReadsOnEveryShape) {
+    // On a phone held upright the panel takes its upright layout instead of shrinking the wide one
+    // into a strip with small text and a small button.
+    for (ScreenSize size : kShapes) {
+        ScreenWorld s(size);
+        s.Open("SmallScene");
+        GameObject* o = s.w->Instantiate("Prefabs/CrossPromo", {});
+        ASSERT_NE(o, nullptr);
+        s.w.Step();
+        auto* p = o->GetComponent<CrossPromo>();
+        GameObject* content = o->FindChild("Panel")->FindChild("Content");
+        content->FindChild("PromoTitle")->GetComponent<Text>()->text = "Night Garden";
+        content->FindChild("PromoDescription")->GetComponent<Text>()->text = "Calm evenings among lanterns";
+        p->StartRoutine(p->MoveUp(p->ContentRect(), 0.35f));
+        s.w.Step(60);
+        const std::string where = Where("the promotion panel", size);
+        const json panel = Subtree(s.w->DumpState(), "CrossPromo");
+        CheckScreen(panel, where);
+        CheckTextFits(panel, where);
+        const Dump d(panel);
+        const float shorter = std::min(d.W, d.H);
+        const Box download = Dump::BoxOf(*d.Find("PromoDownload")), area = Dump::BoxOf(*d.Find("Content"));
+        EXPECT_GE(download.h, 0.11f * shorter) << where << ": the download button is " << download.h << " px high";
+        EXPECT_GE(area.w * area.h, 0.4f * d.W * d.H) << where << ": the panel is " << area.w << " x " << area.h << " px";
     }
 }
 
