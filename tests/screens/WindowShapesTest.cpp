@@ -18,6 +18,7 @@
 #include "play/BoardModel.h"
 #include "play/GameScene.h"
 #include "promo/CrossPromo.h"
+#include "screens/FormScene.h"
 #include "screens/Menu.h"
 #include "screens/ScreenWorld.h"
 
@@ -243,6 +244,63 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
                 EXPECT_GT(above, 0) << Where(scene, size) << ": the cards reach the logo";
                 EXPECT_NEAR(above, bottom, 0.06f * d.H) << Where(scene, size) << ": room above and below the cards";
             }
+        }
+    }
+}
+
+TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
+    // The player's own forms join the shipped ones; a page holds what fits with readable text, and
+    // the pages together hold every form once, each with its record and mark.
+    for (int forms : {15, 30}) {
+        test::ScratchDir data("forms");
+        ScreenWorld::SaveSmallForms(data, 9, forms);
+        for (ScreenSize size : kShapes) {
+            ScreenWorld s(size, {data.Path().string()});
+            for (int form = 1; form <= forms; ++form) s.w.prefs.SetFloat("bestTimeSmall" + std::to_string(form), 59 * 60 + 59);
+            s.Open("SmallScene");
+            s.w.Step(180);
+            auto* list = s.w->FindComponent<FormScene>();
+            ASSERT_NE(list, nullptr);
+            const std::string where = Where("SmallScene with " + std::to_string(forms) + " forms", size);
+            std::vector<int> seen;
+            for (int page = 0; page < list->Pages(); ++page) {
+                if (page > 0) {
+                    s.PressNow("PageNext");
+                    ASSERT_TRUE(s.w.StepUntil([&] { return !list->moveIn; }, 300)) << where;
+                }
+                // Room under each picture for a short name.
+                for (GameObject* b : s.w->FindAllWithTag("Untagged"))
+                    if (GameObject* name = b->ActiveInHierarchy() && b->FindChild("Best") ? b->FindChild("Name") : nullptr)
+                        name->GetComponent<Text>()->text = "Pyramid";
+                const json state = s.w->DumpState();
+                const std::string at = where + ", page " + std::to_string(page + 1);
+                CheckScreen(state, at);
+                CheckTextFits(state, at);
+                const Dump d(state);
+                std::optional<Box> first;
+                int onPage = 0;
+                for (const json* o : d.Shown()) {
+                    const std::string name = (*o)["name"].get<std::string>();
+                    if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+                    const Box b = Dump::BoxOf(*o);
+                    if (!first) first = b;
+                    EXPECT_NEAR(b.w, first->w, 0.5f) << at << ": form " << name << " has a button of another size";
+                    EXPECT_NEAR(b.h, first->h, 0.5f) << at << ": form " << name << " has a button of another size";
+                    GameObject* button = s.w->Find(name);
+                    EXPECT_EQ(button->FindChild("Best")->GetComponent<Text>()->text, "best 59:59") << at << ": " << name;
+                    EXPECT_TRUE(button->FindChild("Done")->ActiveSelf()) << at << ": " << name;
+                    seen.push_back(std::stoi(name));
+                    ++onPage;
+                }
+                EXPECT_LE(onPage, list->PerPage()) << at;
+                const json *prev = d.Find("PagePrev"), *next = d.Find("PageNext");
+                ASSERT_TRUE(prev && next) << at;
+                EXPECT_EQ((*prev)["active"].get<bool>(), page > 0) << at;
+                EXPECT_EQ((*next)["active"].get<bool>(), page + 1 < list->Pages()) << at;
+            }
+            std::vector<int> all(static_cast<size_t>(forms));
+            for (int i = 0; i < forms; ++i) all[static_cast<size_t>(i)] = i + 1;
+            EXPECT_EQ(seen, all) << where << ": every form once, in order";
         }
     }
 }
