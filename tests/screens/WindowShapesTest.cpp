@@ -269,9 +269,8 @@ TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
                     ASSERT_TRUE(s.w.StepUntil([&] { return !list->moveIn; }, 300)) << where;
                 }
                 // Room under each picture for a short name.
-                for (GameObject* b : s.w->FindAllWithTag("Untagged"))
-                    if (GameObject* name = b->ActiveInHierarchy() && b->FindChild("Best") ? b->FindChild("Name") : nullptr)
-                        name->GetComponent<Text>()->text = "Pyramid";
+                for (int form = 1; form <= forms; ++form)
+                    s.w->Find(std::to_string(form))->FindChild("Name")->GetComponent<Text>()->text = "Pyramid";
                 const json state = s.w->DumpState();
                 const std::string at = where + ", page " + std::to_string(page + 1);
                 CheckScreen(state, at);

@@ -160,6 +160,11 @@ async function run(browser, device, viewport) {
   await tapObject(page, "1", dpr);
   await waitScene(page, "GameScene");
   await shoot(page, device, "4-game", viewport);
+  // A finger does not hover: a tapped Shuffle leaves no tooltip over the bar and tray.
+  await sleep(2500);
+  await tapObject(page, "Shuffle", dpr);
+  await sleep(1200);
+  if (find(await state(page), "Tooltip")) throw new Error(`${device}: a tap on Shuffle left its tooltip on the screen`);
 
   const played = await playToTheFinish(page, dpr);
   dump = await until(async () => { const d = await state(page); return find(d, "FinishText") ? d : null; }, "the finish dialog", 10000);
