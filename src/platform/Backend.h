@@ -29,6 +29,7 @@ struct InputEvent {
     Vec2 position{};   // screen pixels, origin bottom-left, y up
     float delta = 0;
     std::string name;
+    bool touch = false;  // a pointer event made by a finger, not a mouse
 };
 
 // One textured quad: `texture` is a sprite asset path; `src` is in texture pixels (empty = whole

@@ -140,6 +140,7 @@ void Engine::ReadInput() {
     for (const auto& e : events) {
         switch (e.type) {
             case InputEvent::Type::PointerDown: {
+                input.pointerTouch = e.touch;
                 input.pointerHeld = true;
                 input.pointerPosition = e.position;
                 std::string pressed;
@@ -151,11 +152,15 @@ void Engine::ReadInput() {
                 break;
             }
             case InputEvent::Type::PointerUp:
+                input.pointerTouch = e.touch;
                 input.pointerUp = input.pointerHeld;
                 input.pointerHeld = false;
                 input.pointerPosition = e.position;
                 break;
-            case InputEvent::Type::PointerMove: input.pointerPosition = e.position; break;
+            case InputEvent::Type::PointerMove:
+                input.pointerTouch = e.touch;
+                input.pointerPosition = e.position;
+                break;
             case InputEvent::Type::RightDown: input.rightDown = true; input.pointerPosition = e.position; break;
             case InputEvent::Type::Wheel: input.wheel += e.delta; break;
             case InputEvent::Type::BackKey: input.backDown = true; break;
@@ -188,11 +193,12 @@ void Engine::RequestQuit() {
 }
 
 void Engine::ConsumeInput() {
-    bool held = input.pointerHeld;
+    bool held = input.pointerHeld, touch = input.pointerTouch;
     Vec2 at = input.pointerPosition;
     input = Input{};
     input.pointerHeld = held;
     input.pointerPosition = at;
+    input.pointerTouch = touch;
     pressQueue.clear();
 }
 

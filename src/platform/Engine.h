@@ -66,6 +66,7 @@ struct Input {
     bool pointerHeld = false;
     bool pointerUp = false;     // primary pointer was released this frame (wherever it went down)
     Vec2 pointerPosition{};
+    bool pointerTouch = false;  // the last pointer event came from a finger: nothing hovers
     bool rightDown = false;
     float wheel = 0;            // scroll-wheel movement this frame
     std::vector<std::string> keys;  // keys that went down this frame, by name ("p", "ctrl+z")

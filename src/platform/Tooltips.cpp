@@ -46,6 +46,13 @@ void Tooltips::Update() {
     if (!b) return;
     const Input& in = e.GetInput();
     const Vec2 pointer = in.pointerPosition;
+    if (in.pointerTouch) {
+        // A finger does not hover: where it lifted is no place to rest on.
+        lastPointer = pointer;
+        settled = true;
+        b->SetActive(false);
+        return;
+    }
     if (!(pointer == lastPointer) || in.pointerDown || in.pointerHeld) {
         lastPointer = pointer;
         restSince = e.Clock();

@@ -1,8 +1,8 @@
 #pragma once
 // Tooltips for buttons: when the pointer has rested for `delay` seconds on an active button with a
 // `tooltip`, the child object `box` (with a Text on its child `textChild`) shows that text beside
-// the pointer, kept on the screen; any move of the pointer or a press hides it. Put it on a canvas
-// root above the buttons.
+// the pointer, kept on the screen; any move of the pointer or a press hides it. Only a mouse
+// hovers: after a finger's touch no tooltip shows. Put it on a canvas root above the buttons.
 #include <string>
 
 #include "platform/Component.h"

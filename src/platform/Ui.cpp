@@ -150,15 +150,9 @@ void PortraitRect::Apply(RectTransform& rt) {
 
 // ---------------------------------------------------------------- GridLayout
 
-void GridLayout::Arrange() {
+GridLayout::Choice GridLayout::choose(int n) const {
     auto* own = gameObject().GetComponent<RectTransform>();
-    if (!own || cell.x <= 0 || cell.y <= 0) return;
-    std::vector<RectTransform*> items;
-    for (GameObject* c : gameObject().Children())
-        if (c->ActiveSelf())
-            if (auto* rt = c->GetComponent<RectTransform>()) items.push_back(rt);
-    const int n = static_cast<int>(items.size());
-    if (n == 0) return;
+    if (!own || n <= 0 || cell.x <= 0 || cell.y <= 0) return {std::max(1, n), 0};
     const Vec2 area = own->Size();
     float best = -1;
     int bestColumns = n, bestEmpty = 0;
@@ -179,8 +173,23 @@ void GridLayout::Arrange() {
             bestEmpty = empty;
         }
     }
-    columns = bestColumns;
-    const float s = std::max(0.f, best);
+    return {bestColumns, std::max(0.f, best)};
+}
+
+float GridLayout::ScaleFor(int count) const { return choose(count).scale; }
+
+void GridLayout::Arrange() {
+    auto* own = gameObject().GetComponent<RectTransform>();
+    if (!own || cell.x <= 0 || cell.y <= 0) return;
+    std::vector<RectTransform*> items;
+    for (GameObject* c : gameObject().Children())
+        if (c->ActiveSelf())
+            if (auto* rt = c->GetComponent<RectTransform>()) items.push_back(rt);
+    const int n = static_cast<int>(items.size());
+    if (n == 0) return;
+    const Choice choice = choose(std::max(n, slots));
+    columns = std::min(choice.columns, n);
+    const float s = choice.scale;
     const int rows = (n + columns - 1) / columns;
     for (int i = 0; i < n; ++i) {
         const int row = i / columns, col = i % columns;

@@ -114,7 +114,8 @@ private:
 // column or a grid on a tall one. Children keep their order, reading left to right, top to
 // bottom; a short last row is centred. Each child is placed by its anchors and offsets and scaled
 // by its local scale (at most `maxScale`), so a screen animating its children's positions still
-// finds them on their cells.
+// finds them on their cells. With `slots` set, the grid is chosen as for that many children even
+// when fewer are active, so grids side by side (or pages of one) keep one cell size.
 class GridLayout final : public Component {
     TS_COMPONENT(GridLayout)
 public:
@@ -122,18 +123,27 @@ public:
     float spacing = 70;   // between cells, canvas units at scale 1
     float maxScale = 1;
     int maxColumns = 0;   // 0: no limit
+    int slots = 0;        // arrange as for at least this many children; 0: as many as there are
 
     void Fields(FieldVisitor& v) override {
         v.Field("cell", cell);
         v.Field("spacing", spacing);
         v.Field("maxScale", maxScale);
         v.Field("maxColumns", maxColumns);
+        v.Field("slots", slots);
     }
     // Called by the canvas before the children are laid out.
     void Arrange();
     [[nodiscard]] int Columns() const { return columns; }
+    // The scale `count` cells would get in the element's rectangle as it is laid out now.
+    [[nodiscard]] float ScaleFor(int count) const;
 
 private:
+    struct Choice {
+        int columns;
+        float scale;
+    };
+    [[nodiscard]] Choice choose(int count) const;
     int columns = 0;
 };
 

@@ -174,6 +174,8 @@ private:
     void finishDeal();
     Routine backlightRoutine(float delay, bool reset);
     void showNoMoves(bool on);
+    // Puts the no-moves banner where no other part of the screen is, the board least covered.
+    void placeNoMoves();
     void checkMoves();
     [[nodiscard]] size_t tileId(const GameObject* o) const;
 
@@ -238,6 +240,7 @@ private:
     float best = 0;                      // the form's best time when the game started
     int tileSetInUse = 1;
     Rect layoutBounds{};                 // every tile's place, in the form root's own units
+    std::vector<float> noMovesPlacedFor;  // what the banner was last placed around (screen, board, plate)
 };
 
 }  // namespace ts

@@ -286,7 +286,100 @@ bool GameScene::NoMovesShown() const {
 
 void GameScene::showNoMoves(bool on) {
     if (!noMovesBanner) on = false;
-    if (GameObject* banner = engine().Find("NoMoves")) banner->SetActive(on);
+    GameObject* banner = engine().Find("NoMoves");
+    if (!banner) return;
+    if (on && !banner->ActiveSelf()) noMovesPlacedFor.clear();
+    banner->SetActive(on);
+    if (on) placeNoMoves();
+}
+
+void GameScene::placeNoMoves() {
+    Engine& e = engine();
+    GameObject* banner = e.Find("NoMoves");
+    auto* rt = banner ? banner->GetComponent<RectTransform>() : nullptr;
+    if (!rt || !banner->ActiveInHierarchy()) return;
+    const float W = static_cast<float>(e.Screen().width), H = static_cast<float>(e.Screen().height);
+    float cs = 1;  // canvas units to pixels
+    for (GameObject* p = banner->Parent(); p; p = p->Parent())
+        if (auto* c = p->GetComponent<Canvas>()) cs = c->ScaleFactor();
+
+    // What the banner must leave in sight, in screen pixels.
+    std::vector<Rect> keepClear;
+    for (const char* name : {"ButtonBar", "TimerPlate", "BestTime", "Undo", "Pause", "TilesLeftPlate"})
+        if (GameObject* o = e.Find(name); o && o->ActiveInHierarchy())
+            if (auto* r = o->GetComponent<RectTransform>()) keepClear.push_back(r->ScreenRect());
+    if (GameObject* box = e.Find("Box"))
+        if (auto* sr = box->GetComponent<SpriteRenderer>()) {
+            Vec2 c[4];
+            sr->WorldQuad(c);
+            for (Vec2& p : c) p = e.WorldToScreen(p);
+            keepClear.push_back(Rect::Around(c));
+        }
+    Rect board{};
+    if (GameObject* form = Form.Get(); form && layoutBounds.Width() > 0) {
+        const Vec3 a = form->TransformPoint({layoutBounds.minX, layoutBounds.minY, 0});
+        const Vec3 b = form->TransformPoint({layoutBounds.maxX, layoutBounds.maxY, 0});
+        const Vec2 pa = e.WorldToScreen({a.x, a.y}), pb = e.WorldToScreen({b.x, b.y});
+        board = {std::min(pa.x, pb.x), std::min(pa.y, pb.y), std::max(pa.x, pb.x), std::max(pa.y, pb.y)};
+    }
+    std::vector<float> key{W, H, board.minX, board.minY, board.maxX, board.maxY};
+    for (const Rect& r : keepClear) key.insert(key.end(), {r.minX, r.minY});
+    if (key == noMovesPlacedFor) return;
+    noMovesPlacedFor = key;
+
+    // The design size at a scale whose smallest text (the button's) is at least the menus' floor
+    // (14 px per 400 px of the shorter side), and never wider than the screen.
+    const Vec2 design = rt->Size();
+    float smallest = 1e9f;
+    for (GameObject* t : {banner->FindChild("NoMovesText"), banner->FindChild("NoMovesShuffle")})
+        for (GameObject* o = t; o; o = o->Children().empty() ? nullptr : o->Children().front())
+            if (auto* text = o->GetComponent<Text>()) smallest = std::min(smallest, text->fontSize);
+    const float floorPx = 14.f * std::min(W, H) / 400.f;
+    float k = smallest < 1e9f ? std::max(1.f, floorPx / (smallest * cs) * 1.02f) : 1.f;
+    k = std::min(k, 0.96f * W / (design.x * cs));
+    const float bw = design.x * k * cs, bh = design.y * k * cs;
+
+    // Scan the screen for the place that covers none of the rest and least of the board, nearest
+    // the middle of the board's upper edge.
+    const float margin = 0.015f * std::min(W, H);
+    const Vec2 want{board.Width() > 0 ? (board.minX + board.maxX) / 2 : W / 2,
+                    board.Height() > 0 ? board.maxY + bh / 2 + margin : H * 0.8f};
+    auto overlap = [](const Rect& a, const Rect& b) {
+        const float w = std::min(a.maxX, b.maxX) - std::max(a.minX, b.minX);
+        const float h = std::min(a.maxY, b.maxY) - std::max(a.minY, b.minY);
+        return w > 0 && h > 0 ? w * h : 0.f;
+    };
+    constexpr int kSteps = 48;
+    float bestScore = 1e30f;
+    Vec2 at = want;
+    for (int iy = 0; iy <= kSteps; ++iy)
+        for (int ix = 0; ix <= kSteps; ++ix) {
+            const float cx = margin + bw / 2 + (W - 2 * margin - bw) * static_cast<float>(ix) / kSteps;
+            const float cy = margin + bh / 2 + (H - 2 * margin - bh) * static_cast<float>(iy) / kSteps;
+            const Rect r{cx - bw / 2, cy - bh / 2, cx + bw / 2, cy + bh / 2};
+            const Rect padded{r.minX - margin, r.minY - margin, r.maxX + margin, r.maxY + margin};
+            float covered = 0;
+            for (const Rect& c : keepClear) covered += overlap(padded, c);
+            const float score = covered * 1e6f + overlap(r, board) * 10.f + std::hypot(cx - want.x, cy - want.y);
+            if (score < bestScore) {
+                bestScore = score;
+                at = {cx, cy};
+            }
+        }
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0.5f, 0.5f};
+    rt->fitParent = false;
+    rt->offsetMin = {at.x / cs - design.x / 2, at.y / cs - design.y / 2};
+    rt->offsetMax = {at.x / cs + design.x / 2, at.y / cs + design.y / 2};
+    banner->SetLocalScale({k, k, 1});
+    rt->Layout();
+    std::vector<GameObject*> stack(banner->Children().begin(), banner->Children().end());
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        if (auto* c = g->GetComponent<RectTransform>()) c->Layout();
+        stack.insert(stack.end(), g->Children().begin(), g->Children().end());
+    }
 }
 
 void GameScene::checkMoves() {

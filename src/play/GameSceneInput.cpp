@@ -131,6 +131,7 @@ void GameScene::showCounters() {
     at.x = std::clamp(at.x, left, std::max(left, w - size.x - 8));
     at.y = std::clamp(at.y, 8.f, std::max(8.f, h - size.y - 8));
     rt->SetAnchoredPosition(at);
+    placeNoMoves();  // the plate may have moved under it
 }
 
 // ---------------------------------------------------------------- the keyboard

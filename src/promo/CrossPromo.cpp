@@ -20,9 +20,13 @@ constexpr size_t kMaxPictureBytes = 4u << 20;
 constexpr int kMaxPictureSide = 2048;
 constexpr float kShadeAlpha = 0.55f;
 // The content keeps the shape it has on a 1280 x 800 screen (its template anchors), as large as
-// the screen allows; the template's text sizes are for that size and scale with it.
+// the screen allows; the template's text sizes are for that size and scale with it. On a screen
+// taller than wide the widgets take their upright places (the template's PortraitRect), in a
+// content of the upright design's shape, with text sizes of its own.
 constexpr float kDesignWidth = 0.62f * 1280, kDesignHeight = 0.88f * 800;
-constexpr float kMaxWidthShare = 0.94f, kMaxHeightShare = 0.88f;
+constexpr float kUprightWidth = 360, kUprightHeight = 520;
+constexpr float kUprightTitleSize = 24, kUprightDescriptionSize = 17;
+constexpr float kMaxWidthShare = 0.94f, kMaxHeightShare = 0.94f;
 
 // Reaches `b` exactly when t reaches 1, so the routines' equality tests end them.
 float Lerp01(float a, float b, float t) {
@@ -114,19 +118,21 @@ void CrossPromo::fitContent() {
     if (!c || s.width <= 0 || s.height <= 0 || (s.width == fittedFor.width && s.height == fittedFor.height)) return;
     fittedFor = s;
     const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
-    float ch = kMaxHeightShare * h, cw = ch * kDesignWidth / kDesignHeight;
+    const bool upright = h > w;
+    const float dw = upright ? kUprightWidth : kDesignWidth, dh = upright ? kUprightHeight : kDesignHeight;
+    float ch = kMaxHeightShare * h, cw = ch * dw / dh;
     if (cw > kMaxWidthShare * w) {
         cw = kMaxWidthShare * w;
-        ch = cw * kDesignHeight / kDesignWidth;
+        ch = cw * dh / dw;
     }
     // The size stays in the anchors; the corner offsets carry only the slide.
     c->anchorMin = {0.5f - cw / (2 * w), 0.5f - ch / (2 * h)};
     c->anchorMax = {0.5f + cw / (2 * w), 0.5f + ch / (2 * h)};
     c->Layout();
     if (auto* canvas = gameObject().GetComponent<Canvas>()) canvas->Layout();
-    const float k = ch / kDesignHeight;
-    if (auto* t = Widget<Text>(titleLabel)) t->fontSize = titleSize * k;
-    if (auto* t = Widget<Text>(descriptionLabel)) t->fontSize = descriptionSize * k;
+    const float k = ch / dh;
+    if (auto* t = Widget<Text>(titleLabel)) t->fontSize = (upright ? kUprightTitleSize : titleSize) * k;
+    if (auto* t = Widget<Text>(descriptionLabel)) t->fontSize = (upright ? kUprightDescriptionSize : descriptionSize) * k;
 }
 
 void CrossPromo::Update() {

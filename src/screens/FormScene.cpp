@@ -79,7 +79,10 @@ Vec3 Home(const ObjectRef& ref) {
 }
 
 // Button layout inside a panel, in canvas units.
-constexpr float kButtonWidth = 160, kButtonHeight = 176, kGap = 28, kSideMargin = 40;
+constexpr float kButtonWidth = 160, kButtonHeight = 200, kGap = 28, kSideMargin = 40;
+// The widest line under a button's picture, in ems of its font: a record ("best 59:59") or a
+// short name.
+constexpr float kLineEms = 5.6f;
 
 }  // namespace
 
@@ -109,14 +112,14 @@ void FormScene::Start() {
     const float w = screens::Width(e), h = screens::Height(e);
     panel1 = Element(e, "FormScene", "Panel1");
     panel2 = Element(e, "FormScene", "Panel2");
+    title = Element(e, "FormScene", "Title");
+    backButton = Element(e, "FormScene", "ButtonBack");
     buildButtons();
     // Each panel waits one screen width beside its resting place (the upper and lower half of
     // the room between the title and the back button), the title above the screen and the back
     // button below it.
     if (GameObject* p = panel1.Get()) p->SetPosition({Home(panel1).x - w, Home(panel1).y, 0});
     if (GameObject* p = panel2.Get()) p->SetPosition({Home(panel2).x + w, Home(panel2).y, 0});
-    title = Element(e, "FormScene", "Title");
-    backButton = Element(e, "FormScene", "ButtonBack");
     screens::PlaceFromHome(title, kTitleOut * h);
     screens::PlaceFromHome(backButton, -kBackOut * h);
 }
@@ -132,26 +135,27 @@ void FormScene::buildButtons() {
         e.LogLine("FormScene: no forms found for the scene \"" + e.SceneName() + "\"");
         return;
     }
+    if (panels[0]->GetComponent<GridLayout>() && panels[1]->GetComponent<GridLayout>()) {
+        // The panels arrange the buttons of a page themselves, in a row or, on a narrow screen, a
+        // grid, and again whenever the window changes shape.
+        for (int number : numbers) {
+            const std::string name = std::to_string(number);
+            GameObject* b = e.InstantiateJson({{"prefab", "Prefabs/UI/FormButton"}, {"name", name}}, panels[0], "FormScene");
+            if (!b) continue;
+            if (GameObject* label = b->FindChild("Label"))
+                if (auto* t = label->GetComponent<Text>()) t->text = name;
+            if (showLayouts) dressButton(b, size, number);
+            formButtons.emplace_back(b);
+        }
+        makePageArrows();
+        showPage();
+        return;
+    }
     // The first half on the upper panel, the rest on the lower one.
     const size_t upper = (numbers.size() + 1) / 2;
     for (int p = 0; p < 2; ++p) {
         size_t from = p == 0 ? 0 : upper, to = p == 0 ? upper : numbers.size();
         if (from >= to) continue;
-        if (auto* grid = panels[p]->GetComponent<GridLayout>()) {
-            // The panel arranges its buttons itself, in a row or, on a narrow screen, a grid,
-            // and again whenever the window changes shape.
-            for (size_t i = from; i < to; ++i) {
-                const std::string name = std::to_string(numbers[i]);
-                GameObject* b = e.InstantiateJson({{"prefab", "Prefabs/UI/FormButton"}, {"name", name}}, panels[p], "FormScene");
-                if (GameObject* label = b ? b->FindChild("Label") : nullptr)
-                    if (auto* t = label->GetComponent<Text>()) t->text = name;
-                if (b && showLayouts) dressButton(b, size, numbers[i]);
-            }
-            grid->Arrange();
-            for (GameObject* b : panels[p]->Children())
-                if (auto* rt = b->GetComponent<RectTransform>()) rt->Layout();
-            continue;
-        }
         const float n = static_cast<float>(to - from);
         float panelWidth = 1280;
         if (auto* rt = panels[p]->GetComponent<RectTransform>()) panelWidth = rt->Size().x;
@@ -180,6 +184,104 @@ void FormScene::buildButtons() {
             if (showLayouts) dressButton(b, size, numbers[i]);
         }
     }
+}
+
+void FormScene::makePageArrows() {
+    GameObject* back = backButton.Get();
+    if (!back) return;
+    // Beside the back button, so they come and go with it.
+    for (const bool next : {false, true}) {
+        const float x0 = next ? 70.f : -150.f;
+        const nlohmann::ordered_json desc = {
+            {"name", next ? "PageNext" : "PagePrev"},
+            {"components",
+             {{"RectTransform",
+               {{"anchorMin", {0.5, 0.5}}, {"anchorMax", {0.5, 0.5}}, {"offsetMin", {x0, -40}}, {"offsetMax", {x0 + 80, 40}}}},
+              {"Image", {{"sprite", next ? "Images/UI/page_next" : "Images/UI/page_prev"}}},
+              {"Button", nlohmann::ordered_json::object()}}}};
+        GameObject* arrow = engine().InstantiateJson(desc, back, "FormScene");
+        if (!arrow) continue;
+        arrow->SetActive(false);
+        (next ? pageNext : pagePrev) = arrow;
+    }
+}
+
+int FormScene::Pages() const {
+    const int total = static_cast<int>(formButtons.size());
+    return total > 0 && perPage > 0 ? (total + perPage - 1) / perPage : 1;
+}
+
+int FormScene::fittingPageSize() const {
+    const int total = static_cast<int>(formButtons.size());
+    GameObject* p = panel1.Get();
+    auto* grid = p ? p->GetComponent<GridLayout>() : nullptr;
+    GameObject* sample = formButtons.empty() ? nullptr : formButtons.front().Get();
+    if (!grid || !sample || total <= 2) return std::max(1, total);
+    // The smallest scale at which the number is no smaller than the menus' text floor (14 px per
+    // 400 px of the window's shorter side) and the lines under the picture, drawn at that floor,
+    // fit their boxes.
+    const ScreenSize screen = engine().Screen();
+    const float floorPx = 14.f * static_cast<float>(std::min(screen.width, screen.height)) / 400.f;
+    const float unit = std::max(1e-3f, p->WorldScale().y);  // pixels per canvas unit
+    float need = 0;
+    if (GameObject* o = sample->FindChild("Label"))
+        if (auto* t = o->GetComponent<Text>(); t && t->fontSize > 0) need = floorPx / (t->fontSize * unit);
+    for (const char* line : {"Best", "Name"})
+        if (GameObject* o = sample->FindChild(line))
+            if (auto* rt = o->GetComponent<RectTransform>(); rt && rt->Size().x > 0)
+                need = std::max(need, kLineEms * floorPx / (rt->Size().x * unit));
+    for (int n = total; n > 2; --n)
+        if (grid->ScaleFor((n + 1) / 2) >= need) return n;
+    return 2;
+}
+
+void FormScene::showPage() {
+    GameObject* panels[2] = {panel1.Get(), panel2.Get()};
+    if (!panels[0] || !panels[1] || formButtons.empty()) return;
+    auto* upperGrid = panels[0]->GetComponent<GridLayout>();
+    auto* lowerGrid = panels[1]->GetComponent<GridLayout>();
+    if (!upperGrid || !lowerGrid) return;
+    pagedFor = engine().LayoutGeneration();
+    const int total = static_cast<int>(formButtons.size());
+    perPage = fittingPageSize();
+    page = std::clamp(page, 0, Pages() - 1);
+    const int from = page * perPage, to = std::min(total, from + perPage);
+    // Both panels, on every page, are laid out for half a full page: one button size throughout.
+    const int half = (std::min(perPage, total) + 1) / 2;
+    const int upperEnd = from + std::min(half, to - from);
+    // Taken off and put back in order, so that each panel holds its buttons in the forms' order;
+    // the buttons of other pages wait hidden on the upper panel.
+    for (const ObjectRef& r : formButtons)
+        if (GameObject* b = r.Get()) b->SetParent(nullptr, false);
+    for (int i = 0; i < total; ++i) {
+        GameObject* b = formButtons[static_cast<size_t>(i)].Get();
+        if (!b) continue;
+        const bool shown = i >= from && i < to;
+        b->SetParent(shown && i >= upperEnd ? panels[1] : panels[0], false);
+        b->SetActive(shown);
+    }
+    upperGrid->slots = lowerGrid->slots = half;
+    for (GameObject* p : panels) {
+        p->GetComponent<GridLayout>()->Arrange();
+        for (GameObject* b : p->Children())
+            if (auto* rt = b->GetComponent<RectTransform>(); rt && b->ActiveSelf()) rt->Layout();
+    }
+    if (GameObject* a = pagePrev.Get()) a->SetActive(page > 0);
+    if (GameObject* a = pageNext.Get()) a->SetActive(page < Pages() - 1);
+}
+
+void FormScene::turnPage(int by) {
+    if (moveOut || !resumeFor.empty()) return;
+    const int to = std::clamp(page + by, 0, Pages() - 1);
+    if (to == page) return;
+    page = to;
+    EventManager::Sound("shuh", 1);
+    showPage();
+    // The new page's panels slide in as the first one's did.
+    const float w = screens::Width(engine());
+    if (GameObject* p = panel1.Get()) p->SetPosition({Home(panel1).x - w, Home(panel1).y, 0});
+    if (GameObject* p = panel2.Get()) p->SetPosition({Home(panel2).x + w, Home(panel2).y, 0});
+    moveIn = true;
 }
 
 void FormScene::dressButton(GameObject* button, const std::string& size, int number) {
@@ -220,6 +322,11 @@ void FormScene::dressButton(GameObject* button, const std::string& size, int num
 
 void FormScene::ButtonsCallback(const std::string& name) {
     Engine& e = engine();
+    if (name == "PagePrev" || name == "PageNext") {
+        EventManager::Sound("touch", 1);
+        turnPage(name == "PageNext" ? 1 : -1);
+        return;
+    }
     if (name == "Continue" || name == "NewGame") {
         EventManager::Sound("touch", 1);
         const std::string chosen = resumeFor;
@@ -317,6 +424,17 @@ void FormScene::Update() {
         moveIn = false;
         moveOut = true;
     }
+    // A window of another shape fits another number of forms on a page: the page shown then is
+    // the one with the first form of the page shown before.
+    if (e.LayoutGeneration() != pagedFor && !formButtons.empty()) {
+        const int first = page * perPage;
+        showPage();
+        page = std::clamp(first / std::max(1, perPage), 0, Pages() - 1);
+        showPage();
+    }
+    const Input& in = e.GetInput();
+    if (in.KeyDown("right") || in.wheel < 0) turnPage(1);
+    if (in.KeyDown("left") || in.wheel > 0) turnPage(-1);
     if (moveIn) slideIn(speed * dt);
     if (moveOut && slideOut(speed * dt)) {
         moveOut = false;

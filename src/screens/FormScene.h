@@ -7,6 +7,10 @@
 //
 // When the panels hold no buttons in the scene data, one button per form template of the size
 // ("Prefabs/Forms/<size>/<size><n>") is made from "Prefabs/UI/FormButton", named with its number.
+// The forms are shown a page at a time: as many as fit with every text on the buttons readable,
+// the first half of a page on the upper panel, all buttons one size. The page arrows beside the
+// back button ("PagePrev", "PageNext"), the left and right keys and the wheel turn the pages.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,7 @@ public:
     bool moveTitleUp = false;
     bool resumeChoice = true;
     bool showLayouts = true;   // each button shows its layout's shape, best time and a finished mark  // a form with an unfinished game asks "Continue" or "New game"
+    int page = 0;              // the page of forms on show, from 0
     static constexpr float kTitleSpeed = 600;  // pixels per second
 
     void Fields(FieldVisitor& v) override {
@@ -42,6 +47,7 @@ public:
         v.Field("moveTitleUp", moveTitleUp);
         v.Field("resumeChoice", resumeChoice);
         v.Field("showLayouts", showLayouts);
+        v.Field("page", page);
     }
     [[nodiscard]] bool IsScreenController() const override { return true; }
     void Start() override;
@@ -60,6 +66,9 @@ public:
 
     // The form whose unfinished game is being asked about, or empty.
     [[nodiscard]] const std::string& ResumeQuestion() const { return resumeFor; }
+    // The number of pages, and the most forms a page holds at this window shape.
+    [[nodiscard]] int Pages() const;
+    [[nodiscard]] int PerPage() const { return perPage; }
 
 private:
     void buildButtons();
@@ -72,8 +81,18 @@ private:
     // True once both panels are out.
     bool slideOut(float d);
     void openChosenScreen();
+    // Puts the buttons of `page` on the panels (the rest hidden) for the current window shape.
+    void showPage();
+    // The most buttons a page can hold with their texts readable, at least two.
+    [[nodiscard]] int fittingPageSize() const;
+    void turnPage(int by);
+    void makePageArrows();
 
     ObjectRef panel1, panel2, title, backButton;
+    std::vector<ObjectRef> formButtons;  // every form's button, in order
+    ObjectRef pagePrev, pageNext;
+    int perPage = 1;
+    uint64_t pagedFor = 0;  // the layout pass the pages were worked out for
 };
 
 }  // namespace ts

@@ -356,6 +356,24 @@ TEST(Buttons, TooltipsNameTheKeysAndTheSwitchesShowTheirState) {
     EXPECT_EQ(w->Find("Sound")->GetComponent<Image>()->sprite, "Images/UI/btn_sound_off");
 }
 
+TEST(Buttons, ATouchLeavesNoTooltipAndAMouseStillGetsOne) {
+    PlayWorld w(kPlus);
+    w.Settle();
+    const Vec2 at = w->Find("Shuffle")->GetComponent<RectTransform>()->ScreenRect().Center();
+    for (InputEvent::Type t : {InputEvent::Type::PointerDown, InputEvent::Type::PointerUp}) {
+        InputEvent e{t};
+        e.position = at;
+        e.touch = true;
+        w.backend.Schedule(w.backend.Frame() + 1, e);
+        w.Step();
+    }
+    w.Step(120);
+    EXPECT_EQ(w->FindComponent<Tooltips>()->Showing(), "") << "a finger lifted from Shuffle rests nowhere";
+    Move(w, {at.x + 1, at.y});
+    w.Step(40);
+    EXPECT_EQ(w->FindComponent<Tooltips>()->Showing(), "Shuffle (S)") << "the mouse hovers";
+}
+
 TEST(Buttons, TheHighlightSwitchAndTheZoomStepAreThereAgainNextTime) {
     PlayWorld w(kPlus);
     w.Settle();

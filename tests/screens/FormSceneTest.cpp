@@ -255,3 +255,61 @@ TEST(FormScene, EachButtonShowsItsLayoutItsBestTimeAndItsMarks) {
 
 }  // namespace
 }  // namespace ts
+
+namespace ts {
+namespace {
+
+TEST(FormScene, PagesTurnByArrowKeyAndWheelAndTheBackKeyStillLeaves) {
+    test::ScratchDir data("forms");
+    test::ScreenWorld::SaveSmallForms(data, 9, 30);
+    test::ScreenWorld s({400, 300}, {data.Path().string()});
+    s.Open("SmallScene");
+    Settle(s);
+    FormScene* list = Form(s);
+    ASSERT_GT(list->Pages(), 2) << "30 forms do not fit one page of a small window";
+    auto shown = [&](int form) { return s.w->Find(std::to_string(form))->ActiveInHierarchy(); };
+    EXPECT_TRUE(shown(1));
+    EXPECT_FALSE(shown(list->PerPage() + 1));
+    // Each way of turning a page, and the first page does not turn back further.
+    struct Turn {
+        const char* how;
+        int page;
+    };
+    for (const Turn& t : {Turn{"left", 0}, Turn{"right", 1}, Turn{"PageNext", 2}, Turn{"wheel-up", 1}, Turn{"PagePrev", 0},
+                          Turn{"wheel-down", 1}}) {
+        const std::string how = t.how;
+        if (how == "left" || how == "right") {
+            s.w.backend.Schedule(s.w.backend.Frame() + 1, InputEvent{InputEvent::Type::Key, {}, 0, how});
+            s.w.Step();
+        } else if (how.rfind("wheel", 0) == 0) {
+            s.w.Wheel(how == "wheel-up" ? 1 : -1);
+            s.w.Step();
+        } else {
+            s.PressNow(how);
+        }
+        Settle(s);
+        EXPECT_EQ(list->page, t.page) << how;
+        EXPECT_TRUE(shown(t.page * list->PerPage() + 1)) << how;
+    }
+    // A wider window holds more on a page; the form that led the page stays in sight.
+    for (ScreenSize size : {ScreenSize{1920, 1080}, ScreenSize{390, 844}, ScreenSize{400, 300}}) {
+        const int lead = list->page * list->PerPage() + 1;
+        s.w.backend.SetScreen(size);
+        s.w.Step(3);
+        EXPECT_TRUE(shown(lead)) << size.width << "x" << size.height;
+    }
+    // A form of a later page opens as any other; Escape from a later page goes back.
+    const int later = list->page * list->PerPage() + 2;
+    s.PressNow(std::to_string(later));
+    s.w.StepUntil([&] { return !Form(s) || !Form(s)->moveOut; }, 200);
+    EXPECT_EQ(s.w->GetPreferences().GetInt("form"), later);
+    s.Open("SmallScene");
+    Settle(s);
+    s.PressNow("PageNext");
+    s.BackNow();
+    s.SecondsUntilSceneChange();
+    EXPECT_EQ(s.w->SceneName(), "ModeScene");
+}
+
+}  // namespace
+}  // namespace ts

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "play/EventManager.h"
+#include "support/Files.h"
 #include "support/TestWorld.h"
 
 namespace ts::test {
@@ -30,7 +31,9 @@ private:
 struct ScreenWorld {
     TestWorld w;
     SoundLog sounds;
-    explicit ScreenWorld(ScreenSize size = {1280, 800}) : w(size) {}
+    // `laterRoots` are searched after the shipped assets (the player's data folder).
+    explicit ScreenWorld(ScreenSize size = {1280, 800}, std::vector<std::string> laterRoots = {})
+        : w(size, 1.0 / 60.0, std::move(laterRoots)) {}
 
     // Loads a scene asset and runs its first frame (the screen's start).
     void Open(const std::string& scene) {
@@ -56,6 +59,16 @@ struct ScreenWorld {
     void BackNow() {
         w.Back();
         w.Step();
+    }
+    // Saves copies of a shipped Small form as the player's forms Small<from> .. Small<to> in
+    // `data` (a folder passed as a later root).
+    static void SaveSmallForms(const ScratchDir& data, int from, int to) {
+        const std::string shipped = ReadFile(std::string(TWINSTACK_ASSET_DIR) + "/Prefabs/Forms/Small/Small2.json");
+        auto form = nlohmann::ordered_json::parse(shipped);
+        for (int n = from; n <= to; ++n) {
+            form["name"] = "Small" + std::to_string(n);
+            data.Write("Prefabs/Forms/Small/Small" + std::to_string(n) + ".json", form.dump());
+        }
     }
     int ThemeObjects() {
         int n = 0;

@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "platform/SpriteRenderer.h"
+#include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/Bone.h"
 #include "play/GameScene.h"
+#include "promo/CrossPromo.h"
+#include "screens/FormScene.h"
 #include "screens/Menu.h"
 #include "screens/ScreenWorld.h"
 
@@ -247,6 +250,62 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
     }
 }
 
+TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
+    // The player's own forms join the shipped ones; a page holds what fits with readable text, and
+    // the pages together hold every form once, each with its record and mark.
+    for (int forms : {15, 30}) {
+        test::ScratchDir data("forms");
+        ScreenWorld::SaveSmallForms(data, 9, forms);
+        for (ScreenSize size : kShapes) {
+            ScreenWorld s(size, {data.Path().string()});
+            for (int form = 1; form <= forms; ++form) s.w.prefs.SetFloat("bestTimeSmall" + std::to_string(form), 59 * 60 + 59);
+            s.Open("SmallScene");
+            s.w.Step(180);
+            auto* list = s.w->FindComponent<FormScene>();
+            ASSERT_NE(list, nullptr);
+            const std::string where = Where("SmallScene with " + std::to_string(forms) + " forms", size);
+            std::vector<int> seen;
+            for (int page = 0; page < list->Pages(); ++page) {
+                if (page > 0) {
+                    s.PressNow("PageNext");
+                    ASSERT_TRUE(s.w.StepUntil([&] { return !list->moveIn; }, 300)) << where;
+                }
+                // Room under each picture for a short name.
+                for (int form = 1; form <= forms; ++form)
+                    s.w->Find(std::to_string(form))->FindChild("Name")->GetComponent<Text>()->text = "Pyramid";
+                const json state = s.w->DumpState();
+                const std::string at = where + ", page " + std::to_string(page + 1);
+                CheckScreen(state, at);
+                CheckTextFits(state, at);
+                const Dump d(state);
+                std::optional<Box> first;
+                int onPage = 0;
+                for (const json* o : d.Shown()) {
+                    const std::string name = (*o)["name"].get<std::string>();
+                    if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+                    const Box b = Dump::BoxOf(*o);
+                    if (!first) first = b;
+                    EXPECT_NEAR(b.w, first->w, 0.5f) << at << ": form " << name << " has a button of another size";
+                    EXPECT_NEAR(b.h, first->h, 0.5f) << at << ": form " << name << " has a button of another size";
+                    GameObject* button = s.w->Find(name);
+                    EXPECT_EQ(button->FindChild("Best")->GetComponent<Text>()->text, "best 59:59") << at << ": " << name;
+                    EXPECT_TRUE(button->FindChild("Done")->ActiveSelf()) << at << ": " << name;
+                    seen.push_back(std::stoi(name));
+                    ++onPage;
+                }
+                EXPECT_LE(onPage, list->PerPage()) << at;
+                const json *prev = d.Find("PagePrev"), *next = d.Find("PageNext");
+                ASSERT_TRUE(prev && next) << at;
+                EXPECT_EQ((*prev)["active"].get<bool>(), page > 0) << at;
+                EXPECT_EQ((*next)["active"].get<bool>(), page + 1 < list->Pages()) << at;
+            }
+            std::vector<int> all(static_cast<size_t>(forms));
+            for (int i = 0; i < forms; ++i) all[static_cast<size_t>(i)] = i + 1;
+            EXPECT_EQ(seen, all) << where << ": every form once, in order";
+        }
+    }
+}
+
 TEST(WindowShapes, TheLargestBoardsFitAtTheFirstZoomStepAndTheDialogFits) {
     for (ScreenSize size : kShapes) {
         for (int form = 1; form <= 8; ++form) {
@@ -374,6 +433,33 @@ TEST(WindowShapes, TheResumeAndSaveChangesDialogsFitEveryShape) {
     }
 }
 
+TEST(WindowShapes, ThePromotionPanelIsLargeAndReadsOnEveryShape) {
+    // On a phone held upright the panel takes its upright layout instead of shrinking the wide one
+    // into a strip with small text and a small button.
+    for (ScreenSize size : kShapes) {
+        ScreenWorld s(size);
+        s.Open("SmallScene");
+        GameObject* o = s.w->Instantiate("Prefabs/CrossPromo", {});
+        ASSERT_NE(o, nullptr);
+        s.w.Step();
+        auto* p = o->GetComponent<CrossPromo>();
+        GameObject* content = o->FindChild("Panel")->FindChild("Content");
+        content->FindChild("PromoTitle")->GetComponent<Text>()->text = "Night Garden";
+        content->FindChild("PromoDescription")->GetComponent<Text>()->text = "Calm evenings among lanterns";
+        p->StartRoutine(p->MoveUp(p->ContentRect(), 0.35f));
+        s.w.Step(60);
+        const std::string where = Where("the promotion panel", size);
+        const json panel = Subtree(s.w->DumpState(), "CrossPromo");
+        CheckScreen(panel, where);
+        CheckTextFits(panel, where);
+        const Dump d(panel);
+        const float shorter = std::min(d.W, d.H);
+        const Box download = Dump::BoxOf(*d.Find("PromoDownload")), area = Dump::BoxOf(*d.Find("Content"));
+        EXPECT_GE(download.h, 0.11f * shorter) << where << ": the download button is " << download.h << " px high";
+        EXPECT_GE(area.w * area.h, 0.4f * d.W * d.H) << where << ": the panel is " << area.w << " x " << area.h << " px";
+    }
+}
+
 TEST(WindowShapes, AGameFitsItsBoardAgainWhenTheWindowChangesShape) {
     ScreenWorld s({1280, 800});
     s.w.prefs.SetString("size", "Large");
@@ -393,8 +479,9 @@ TEST(WindowShapes, AGameFitsItsBoardAgainWhenTheWindowChangesShape) {
     }
 }
 
-TEST(WindowShapes, TheNoMovesBannerLeavesTheTimerUndoAndPauseInSight) {
-    // Undo is one way out of a board without moves, so the banner must not lie on it.
+TEST(WindowShapes, TheNoMovesBannerLiesWhereNothingElseIsAndReads) {
+    // Undo is one way out of a board without moves, and the count of tiles left says how far the
+    // game got: the banner lies on none of what the screen shows beside the board.
     for (ScreenSize size : kShapes) {
         ScreenWorld s(size);
         s.w.prefs.SetString("size", "Small");
@@ -407,8 +494,16 @@ TEST(WindowShapes, TheNoMovesBannerLeavesTheTimerUndoAndPauseInSight) {
         const Dump d(state);
         const Box banner = Dump::BoxOf(*d.Find("NoMoves"));
         EXPECT_TRUE(d.Inside(banner)) << Where("the banner", size);
-        for (const char* name : {"Undo", "Pause", "TimerPlate"})
+        for (const char* name : {"Undo", "Pause", "TimerPlate", "BestTime", "TilesLeftPlate", "ButtonBar", "Box"})
             EXPECT_FALSE(banner.Overlaps(Dump::BoxOf(*d.Find(name)))) << Where("the banner", size) << " covers " << name;
+        const json shown = Subtree(state, "NoMoves");
+        const float minText = 14.f * std::min(d.W, d.H) / 400.f;
+        for (const json* o : Dump(shown).Shown()) {
+            if ((*o)["components"].contains("Text")) {
+                EXPECT_GE((*o)["textSize"].get<float>(), minText) << Where("the banner", size) << ": " << (*o)["name"];
+            }
+        }
+        CheckTextFits(shown, Where("the banner", size));
     }
 }
 

@@ -140,6 +140,8 @@ TEST(EventConvert, TheFirstFingerIsThePrimaryPointerUntilItLifts) {
     EXPECT_EQ(out[3].type, T::PointerDown);
     EXPECT_FLOAT_EQ(out[3].position.x, 800);
     EXPECT_FLOAT_EQ(out[3].position.y, 600);
+    for (const auto& e : out) EXPECT_TRUE(e.touch) << "a finger's events say so: a finger does not hover";
+    EXPECT_FALSE(Convert({Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1)})[0].touch);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ TEST(TouchGestures, OneFingerIsThePrimaryPointerAndOthersAreIgnoredUntilItLifts)
     ASSERT_EQ(Types(ev), (std::vector<T>{T::PointerDown, T::PointerMove, T::PointerUp}));
     EXPECT_EQ(ev[0].position.x, 10);
     EXPECT_EQ(ev[2].position.y, 22);
+    for (const auto& e : ev) EXPECT_TRUE(e.touch) << "the engine tells a finger from a mouse";
 
     ev.clear();
     g.Move(9, {1, 1}, ev);  // a finger the gestures never saw go down

@@ -132,6 +132,11 @@ float backGlyph(float x, float y) {
     float head = poly(x, y, {{-0.7f, 0}, {-0.2f, -0.48f}, {-0.2f, 0.48f}});
     return std::min(shaft, head);
 }
+// The form lists' page arrows: a chevron pointing left, and its mirror image.
+float pagePrevGlyph(float x, float y) {
+    return std::min(sd::segment(x, y, 0.16f, -0.46f, -0.24f, 0, 0.12f), sd::segment(x, y, -0.24f, 0, 0.16f, 0.46f, 0.12f));
+}
+float pageNextGlyph(float x, float y) { return pagePrevGlyph(-x, y); }
 
 float undoGlyph(float x, float y) {
     // an arrow turning back: three quarters of a ring, open at the lower left, the head pointing down
@@ -253,6 +258,8 @@ bool writeUi(const std::string& dirS) {
     save(iconButton(undoGlyph), "btn_undo");
     save(iconButton(pauseGlyph), "btn_pause");
     save(iconButton(backGlyph), "back");
+    save(iconButton(pagePrevGlyph), "page_prev");
+    save(iconButton(pageNextGlyph), "page_next");
 
     // Dialog panel with a teal header band (the game draws the texts).
     {
@@ -284,14 +291,15 @@ bool writeUi(const std::string& dirS) {
         c.fill([](float x, float y) { return sd::box(x, y, 150, 30, 120, 12, 12); }, withAlpha(hex(0xFFFFFF), 0.14f));
         save(c, "button");
     }
-    // Form-list button: a square tile-like card; the game writes the number on it.
+    // Form-list button: a tall tile-like card; the game writes the number, the form's name and its
+    // record on it.
     {
-        Canvas c(160, 176);
-        auto body = [](float x, float y) { return sd::box(x, y, 80, 84, 72, 76, 22); };
+        Canvas c(160, 200);
+        auto body = [](float x, float y) { return sd::box(x, y, 80, 96, 72, 88, 22); };
         shadow(c, body, 5, 12);
-        c.fill([](float x, float y) { return sd::box(x, y, 76, 90, 70, 74, 22); }, linear(kRim, kRimDark, 0, 10, 0, 170));
-        c.fill([](float x, float y) { return sd::box(x, y, 82, 82, 70, 74, 22); }, linear(kCream, kCreamDark, 150, 10, 10, 160));
-        c.stroke([](float x, float y) { return sd::box(x, y, 82, 82, 62, 66, 16); }, withAlpha(kRim, 0.5f), 2);
+        c.fill([](float x, float y) { return sd::box(x, y, 76, 102, 70, 86, 22); }, linear(kRim, kRimDark, 0, 10, 0, 194));
+        c.fill([](float x, float y) { return sd::box(x, y, 82, 94, 70, 86, 22); }, linear(kCream, kCreamDark, 150, 10, 10, 184));
+        c.stroke([](float x, float y) { return sd::box(x, y, 82, 94, 62, 78, 16); }, withAlpha(kRim, 0.5f), 2);
         save(c, "form_button");
     }
     // Title.

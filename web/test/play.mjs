@@ -169,6 +169,10 @@ async function run(browser, device, viewport) {
   // The first form's button: the form list names its buttons by number.
   await tapObject(page, "1", dpr);
   await shoot(page, device, "4-game", viewport, dealt);
+  // A finger does not hover: a tapped Shuffle leaves no tooltip over the bar and tray.
+  await tapObject(page, "Shuffle", dpr);
+  await sleep(1200);
+  if (find(await state(page), "Tooltip")) throw new Error(`${device}: a tap on Shuffle left its tooltip on the screen`);
 
   const played = await playToTheFinish(page, dpr);
   dump = await shoot(page, device, "5-finish", viewport, finishShown);

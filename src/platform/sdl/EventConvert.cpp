@@ -15,9 +15,10 @@ Vec2 FingerToPixels(float nx, float ny, const PointerSpace& s) {
     // Touch positions are fractions of the window, y down.
     return {nx * static_cast<float>(s.pixelW), (1.f - ny) * static_cast<float>(s.pixelH)};
 }
-InputEvent At(InputEvent::Type t, Vec2 p) {
+InputEvent At(InputEvent::Type t, Vec2 p, bool touch = false) {
     InputEvent e{t};
     e.position = p;
+    e.touch = touch;
     return e;
 }
 }  // namespace
@@ -91,17 +92,17 @@ WindowRequest ConvertEvent(const SDL_Event& e, const PointerSpace& space, TouchS
             if (!touch.active) {
                 touch.active = true;
                 touch.finger = e.tfinger.fingerId;
-                out.push_back(At(T::PointerDown, FingerToPixels(e.tfinger.x, e.tfinger.y, space)));
+                out.push_back(At(T::PointerDown, FingerToPixels(e.tfinger.x, e.tfinger.y, space), true));
             }
             break;
         case SDL_FINGERMOTION:
             if (touch.active && e.tfinger.fingerId == touch.finger)
-                out.push_back(At(T::PointerMove, FingerToPixels(e.tfinger.x, e.tfinger.y, space)));
+                out.push_back(At(T::PointerMove, FingerToPixels(e.tfinger.x, e.tfinger.y, space), true));
             break;
         case SDL_FINGERUP:
             if (touch.active && e.tfinger.fingerId == touch.finger) {
                 touch.active = false;
-                out.push_back(At(T::PointerUp, FingerToPixels(e.tfinger.x, e.tfinger.y, space)));
+                out.push_back(At(T::PointerUp, FingerToPixels(e.tfinger.x, e.tfinger.y, space), true));
             }
             break;
         default: break;

@@ -8,6 +8,7 @@ namespace {
 InputEvent At(InputEvent::Type t, Vec2 p) {
     InputEvent e{t};
     e.position = p;
+    e.touch = true;
     return e;
 }
 }  // namespace
