@@ -692,13 +692,9 @@ bool Editor::Save() {
         return false;
     }
 
-    // A design keeps its file while its size holds; otherwise it becomes the next form of its size.
+    // A design keeps its file while its size holds; otherwise it becomes the next of the player's forms of its size.
     const std::string size = SizeForTileCount(tiles.size());
-    std::string path = savedAs;
-    if (path.rfind("Prefabs/Forms/" + size + "/", 0) != 0) {
-        const std::vector<int> taken = FormScene::FormNumbers(e, size);
-        path = FormPath(size, taken.empty() ? 1 : taken.back() + 1);
-    }
+    const std::string path = SavePath(savedAs, size, FormScene::FormNumbers(e, size));
     const std::string name = path.substr(path.rfind('/') + 1);
     const std::string file = (std::filesystem::path(dir) / (path + ".json")).string();
     const std::string text = FormText(FormJson(name, tiles, layerCount(), kCleanSprite));

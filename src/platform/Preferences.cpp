@@ -289,6 +289,7 @@ bool FilePreferences::Save() {
             if (!keepRule || !keepRule(k, it->second, v)) it->second = v;
         }
     }
+    for (const std::string& k : removed) merged.erase(k);
     if (disk.found == Found::Damaged) {
         std::string aside = KeptName(path);
         fs::rename(path, aside, ec);
@@ -304,6 +305,7 @@ bool FilePreferences::Save() {
     failing = false;
     values = std::move(merged);
     changed.clear();
+    removed.clear();
     dirty = false;
     return true;
 }

@@ -410,23 +410,23 @@ TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
     }
     ASSERT_EQ(Tiles().size(), 14u);
     SaveAndWait();
-    EXPECT_NE(ed.Message().find("Saved as Small9 (Small boards)"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Saved as Small1001 (Small boards)"), std::string::npos) << ed.Message();
     EXPECT_NE(ed.Message().find("Solvable."), std::string::npos) << ed.Message();
     EXPECT_EQ(ed.Message().find("Faults"), std::string::npos) << ed.Message();
-    const fs::path file = forms / "Small/Small9.json";
+    const fs::path file = forms / "Small/Small1001.json";
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(ReadFile(file).find("0499999"), std::string::npos);  // grid decimals as written by hand
 
     // The game's own list and loader.
     ASSERT_TRUE(w->E().LoadSceneNow("SmallScene"));
     w->Step();
-    ASSERT_NE(w->E().Find("9"), nullptr);
-    w->Press("9");
+    ASSERT_NE(w->E().Find("1001"), nullptr);
+    w->Press("1001");
     ASSERT_TRUE(w->StepUntil([&] { return w->E().SceneName() == "GameScene"; }, 300));
     w->Step();
     GameScene* game = w->E().FindComponent<GameScene>();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->FormName(), "Small9");
+    EXPECT_EQ(game->FormName(), "Small1001");
     std::vector<GameObject*> tiles = Tiles();
     ASSERT_EQ(tiles.size(), 14u);
     ASSERT_TRUE(w->StepUntil([&] {
@@ -459,7 +459,7 @@ TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
         ASSERT_TRUE(w->StepUntil([&] { return B(a).inBox && B(b).inBox; }, 600));
     }
     ASSERT_TRUE(w->StepUntil([&] { return game->finished; }, 120));
-    EXPECT_GT(w->prefs.GetFloat("bestTimeSmall9", 0), 0.f);
+    EXPECT_GT(w->prefs.GetFloat("bestTimeSmall1001", 0), 0.f);
 }
 
 TEST_F(EditorTest, ASaveThatCannotBeWrittenSaysSoAndLosesNothing) {
@@ -467,9 +467,9 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenSaysSoAndLosesNothing) {
     Tap(Thumb(5)->Position());
     for (GameObject* t : Tiles()) Tap(t->Position());  // 84 tiles of one face: an even count
     SaveAndWait();
-    const fs::path file = forms / "Medium/Medium9.json";
+    const fs::path file = forms / "Medium/Medium1001.json";
     ASSERT_TRUE(fs::exists(file)) << ed.Message();
-    EXPECT_NE(ed.Message().find("Saved as Medium9"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Saved as Medium1001"), std::string::npos) << ed.Message();
     const std::string before = ReadFile(file);
 
     RightTap(Tiles()[0]->Position());
@@ -498,9 +498,9 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenSaysSoAndLosesNothing) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "a temporary was left";
     if (!root) fs::permissions(folder, fs::perms::owner_all);
     SaveAndWait();  // the same design, the same file
-    EXPECT_NE(ed.Message().find("Saved as Medium9"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Saved as Medium1001"), std::string::npos) << ed.Message();
     EXPECT_NE(ReadFile(file), before);
-    EXPECT_FALSE(fs::exists(forms / "Medium/Medium10.json"));
+    EXPECT_FALSE(fs::exists(forms / "Medium/Medium1002.json"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
@@ -561,6 +561,22 @@ TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
     EXPECT_EQ(Ed().Design().size(), design.size());
 }
 
+TEST(EditorSavePath, APlayersFormKeepsItsFileAndAnyOtherTakesANumberOfThePlayersRange) {
+    struct Case {
+        const char* savedAs;
+        const char* size;
+        std::vector<int> taken;
+        const char* path;
+    } cases[] = {
+        {"", "Small", {1, 2, 24}, "Prefabs/Forms/Small/Small1001"},                                   // a new design
+        {"", "Small", {1, 24, 1001, 1002}, "Prefabs/Forms/Small/Small1003"},
+        {"Prefabs/Forms/Small/Small1002", "Small", {1, 1001, 1002}, "Prefabs/Forms/Small/Small1002"},  // saved again
+        {"Prefabs/Forms/Small/Small1002", "Medium", {1, 1001}, "Prefabs/Forms/Medium/Medium1002"},     // grew a size
+        {"Prefabs/Forms/Small/Small9", "Small", {1, 9, 24}, "Prefabs/Forms/Small/Small1001"},           // under a shipped number
+    };
+    for (const Case& c : cases) EXPECT_EQ(SavePath(c.savedAs, c.size, c.taken), c.path) << c.savedAs << " " << c.size;
+}
+
 TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
     const fs::path shipped = fs::path(TWINSTACK_ASSET_DIR) / "Prefabs/Forms/Large/Large1.json";
     const formcheck::Form original = formcheck::LoadForm(shipped.string(), TWINSTACK_ASSET_DIR, w->registry);
@@ -579,16 +595,16 @@ TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
             break;
         }
     SaveAndWait();
-    EXPECT_NE(ed.Message().find("Saved as Large9"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Saved as Large1001"), std::string::npos) << ed.Message();
     EXPECT_NE(ed.Message().find("Solvable."), std::string::npos) << ed.Message();
     EXPECT_EQ(ReadFile(shipped), shippedText);
 
-    Editor& mine = Open("Large9");  // the player's own form: Save updates it
+    Editor& mine = Open("Large1001");  // the player's own form: Save updates it
     ASSERT_EQ(mine.Design().size(), design.size());
-    EXPECT_EQ(mine.SavedAs(), "Prefabs/Forms/Large/Large9");
+    EXPECT_EQ(mine.SavedAs(), "Prefabs/Forms/Large/Large1001");
     SaveAndWait();
-    EXPECT_NE(mine.Message().find("Saved as Large9"), std::string::npos) << mine.Message();
-    EXPECT_FALSE(fs::exists(forms / "Large/Large10.json"));
+    EXPECT_NE(mine.Message().find("Saved as Large1001"), std::string::npos) << mine.Message();
+    EXPECT_FALSE(fs::exists(forms / "Large/Large1002.json"));
 
     Editor& none = Open("Large77");
     EXPECT_NE(none.Message().find("There is no form named \"Large77\""), std::string::npos);
@@ -667,7 +683,7 @@ TEST_F(EditorTest, AtRestTheEditorSleepsUntilInputTheTooltipOrTheChecksVerdict) 
     EXPECT_GT(w->E().IdleFor(), 0);
     EXPECT_LE(w->E().IdleFor(), 0.1 + 1e-9);
     SaveAndWait();
-    EXPECT_NE(ed.Message().find("Saved as Medium9"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Saved as Medium1001"), std::string::npos) << ed.Message();
     w->Step();
     EXPECT_TRUE(std::isinf(w->E().IdleFor())) << w->E().IdleFor();
 }
@@ -724,7 +740,7 @@ TEST_F(EditorTest, ClosingTheWindowWithUnsavedChangesAsksFirst) {
         }
         EXPECT_EQ(w->E().QuitRequested(), c.quits);
         EXPECT_FALSE(ed.AskingToSave());
-        EXPECT_EQ(fs::exists(forms / "Medium/Medium9.json"), c.saved);
+        EXPECT_EQ(fs::exists(forms / "Medium/Medium1001.json"), c.saved);
         if (!c.quits) {
             EXPECT_TRUE(ed.HasUnsavedChanges());
             if (c.painted == 1) {
@@ -765,7 +781,7 @@ TEST_F(EditorTest, WhatCountsAsUnsavedSurvivesATestPlayAndASaveClearsIt) {
     EXPECT_TRUE(w->E().QuitRequested());
 
     NewWorld();
-    Editor& mine = Open("Medium9");  // a form opened as it is saved has nothing unsaved
+    Editor& mine = Open("Medium1001");  // a form opened as it is saved has nothing unsaved
     EXPECT_FALSE(mine.HasUnsavedChanges());
     RightTap(Tiles()[0]->Position());
     EXPECT_TRUE(mine.HasUnsavedChanges());
