@@ -19,6 +19,7 @@
 #include "platform/Ui.h"
 #include "platform/UserData.h"
 #include "play/Bone.h"
+#include "play/FormNames.h"
 #include "play/TestPlay.h"
 #include "screens/FormScene.h"
 
@@ -692,9 +693,13 @@ bool Editor::Save() {
         return false;
     }
 
-    // A design keeps its file while its size holds; otherwise it becomes the next of the player's forms of its size.
+    // A design keeps its file while its size holds; otherwise it becomes the next form of its size.
     const std::string size = SizeForTileCount(tiles.size());
-    const std::string path = SavePath(savedAs, size, FormScene::FormNumbers(e, size));
+    std::string path = savedAs;
+    if (!IsPlayersForm(path, size)) {
+        const std::vector<int> taken = FormScene::FormNumbers(e, size);
+        path = FormPath(size, NextUserFormNumber(taken));
+    }
     const std::string name = path.substr(path.rfind('/') + 1);
     const std::string file = (std::filesystem::path(dir) / (path + ".json")).string();
     const std::string text = FormText(FormJson(name, tiles, layerCount(), kCleanSprite));

@@ -4,21 +4,18 @@
 #include <cmath>
 #include <map>
 
-#include "play/BoardModel.h"
 #include "play/FormNames.h"
 
 namespace ts {
 
-std::string SavePath(const std::string& savedAs, const std::string& size, const std::vector<int>& taken) {
+bool IsPlayersForm(const std::string& path, const std::string& size) {
     const std::string prefix = "Prefabs/Forms/" + size + "/" + size;
-    if (savedAs.rfind(prefix, 0) == 0 && savedAs.size() > prefix.size()) {
-        int n = 0;
-        const char* first = savedAs.data() + prefix.size();
-        const char* last = savedAs.data() + savedAs.size();
-        if (auto [end, ec] = std::from_chars(first, last, n); ec == std::errc() && end == last && IsUserFormNumber(n))
-            return savedAs;
-    }
-    return FormPath(size, NextUserFormNumber(taken));
+    if (path.rfind(prefix, 0) != 0 || path.size() == prefix.size()) return false;
+    int n = 0;
+    const char* first = path.data() + prefix.size();
+    const char* last = path.data() + path.size();
+    auto [end, ec] = std::from_chars(first, last, n);
+    return ec == std::errc() && end == last && *first != '0' && IsUserFormNumber(n);
 }
 
 std::vector<int> OddFaceIds(const std::vector<DesignTile>& tiles) {

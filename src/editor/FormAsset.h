@@ -20,10 +20,9 @@ struct DesignTile {
     std::string sprite; // shown in the editor; saved only when it is not the template's
 };
 
-// Where a design goes when saved as a form of `size`, given the path it was last saved under
-// (empty for a new one) and the numbers `size` holds now: the same file while it is one of the
-// player's own of that size, else the next number of the player's range (FormNames.h).
-[[nodiscard]] std::string SavePath(const std::string& savedAs, const std::string& size, const std::vector<int>& taken);
+// True when `path` ("Prefabs/Forms/Small/Small1001") names one of the player's own forms of
+// `size`, numbered in the player's range (FormNames.h): a design saved there keeps its file.
+[[nodiscard]] bool IsPlayersForm(const std::string& path, const std::string& size);
 
 // The face ids used an odd number of times, ascending. Such a form can never be cleared.
 [[nodiscard]] std::vector<int> OddFaceIds(const std::vector<DesignTile>& tiles);

@@ -561,20 +561,20 @@ TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
     EXPECT_EQ(Ed().Design().size(), design.size());
 }
 
-TEST(EditorSavePath, APlayersFormKeepsItsFileAndAnyOtherTakesANumberOfThePlayersRange) {
+TEST(EditorSave, ADesignKeepsItsFileOnlyAsOneOfThePlayersOwnFormsOfItsSize) {
     struct Case {
-        const char* savedAs;
-        const char* size;
-        std::vector<int> taken;
         const char* path;
+        const char* size;
+        bool keeps;
     } cases[] = {
-        {"", "Small", {1, 2, 24}, "Prefabs/Forms/Small/Small1001"},                                   // a new design
-        {"", "Small", {1, 24, 1001, 1002}, "Prefabs/Forms/Small/Small1003"},
-        {"Prefabs/Forms/Small/Small1002", "Small", {1, 1001, 1002}, "Prefabs/Forms/Small/Small1002"},  // saved again
-        {"Prefabs/Forms/Small/Small1002", "Medium", {1, 1001}, "Prefabs/Forms/Medium/Medium1002"},     // grew a size
-        {"Prefabs/Forms/Small/Small9", "Small", {1, 9, 24}, "Prefabs/Forms/Small/Small1001"},           // under a shipped number
+        {"Prefabs/Forms/Small/Small1002", "Small", true},
+        {"Prefabs/Forms/Small/Small1002", "Medium", false},  // grown into another size
+        {"Prefabs/Forms/Small/Small9", "Small", false},      // a shipped form's number
+        {"", "Small", false},                                // never saved
+        {"Prefabs/Forms/Small/Small01001", "Small", false},
+        {"Prefabs/Forms/Small/Small1001x", "Small", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(SavePath(c.savedAs, c.size, c.taken), c.path) << c.savedAs << " " << c.size;
+    for (const Case& c : cases) EXPECT_EQ(IsPlayersForm(c.path, c.size), c.keeps) << c.path << " " << c.size;
 }
 
 TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
