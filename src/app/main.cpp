@@ -17,6 +17,7 @@
 #include "platform/sdl/Desktop.h"
 #include "play/PrefKeys.h"
 #include "play/SavedGame.h"
+#include "play/UserForms.h"
 
 namespace {
 
@@ -219,6 +220,10 @@ int main(int argc, char** argv) {
     else
         prefs = std::make_unique<ts::FilePreferences>(ts::FilePreferences::DefaultPath(), log);
     ts::InstallRecordRules(*prefs);
+    // The player's forms saved under numbers that shipped forms now have move into their own
+    // range before anything reads them; a run that keeps its preferences in memory leaves them.
+    const std::string gamesFolder = opt.data ? *opt.data : opt.headless ? std::string() : ts::UserDataDir();
+    if (!opt.headless || !opt.prefs.empty()) ts::RenumberUserForms(ts::UserDataDir(), gamesFolder, *prefs, log);
 
     std::unique_ptr<ts::Backend> backend;
     std::unique_ptr<ts::Audio> audio;
@@ -258,7 +263,7 @@ int main(int argc, char** argv) {
     {
         ts::Engine engine({*backend, *prefs, device, log, *audio, *opener, registry, &http, ads.get()}, roots);
         // A headless run leaves no unfinished game in the player's folder unless asked to.
-        engine.SetDataFolder(opt.data ? *opt.data : opt.headless ? std::string() : ts::UserDataDir());
+        engine.SetDataFolder(gamesFolder);
         ts::RemoveStaleGameTemporaries(engine);  // left by saves of runs that were killed
         std::string first = opt.editor ? "EditorScene" : opt.scene.empty() ? ts::FirstScene() : opt.scene;
         const bool loaded = engine.LoadSceneNow(first);

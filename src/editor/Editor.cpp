@@ -19,6 +19,7 @@
 #include "platform/Ui.h"
 #include "platform/UserData.h"
 #include "play/Bone.h"
+#include "play/FormNames.h"
 #include "play/TestPlay.h"
 #include "screens/FormScene.h"
 
@@ -709,9 +710,9 @@ bool Editor::Save() {
     for (const BoardSize& s : kBoardSizes)
         if (formSize == s.name && tiles.size() <= s.maxTiles) size = s.name;
     std::string path = savedAs;
-    if (path.rfind("Prefabs/Forms/" + size + "/", 0) != 0) {
+    if (!IsPlayersForm(path, size)) {
         const std::vector<int> taken = FormScene::FormNumbers(e, size);
-        path = FormPath(size, taken.empty() ? 1 : taken.back() + 1);
+        path = FormPath(size, NextUserFormNumber(taken));
     }
     const std::string name = path.substr(path.rfind('/') + 1);
     const std::string file = (std::filesystem::path(dir) / (path + ".json")).string();

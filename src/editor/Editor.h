@@ -8,7 +8,7 @@
 // the grid by (-0.05, +0.055).
 //
 // Beyond that, the editor carries the designer's tooling: Save writes the design as a form asset
-// into the player's data folder (the size its tile count belongs to, the next free number) and
+// into the player's data folder (the size its tile count belongs to, the next number of the player's own range) and
 // shows the form checker's verdict; Test play deals the design on the game screen, and Escape
 // there comes back to the design as it was.
 #include <memory>
@@ -90,7 +90,7 @@ private:
     ObjectRef Layer0;
 
     // -- the tooling's state
-    std::string savedAs;       // "Prefabs/Forms/Small/Small9" once saved into the player's folder
+    std::string savedAs;       // "Prefabs/Forms/Small/Small1001" once saved into the player's folder
     std::string formSize;      // "Medium": the size of the form opened or last saved; empty for a new design
     nlohmann::ordered_json savedForm;  // the design as last saved or opened, in the form's format
     struct SaveCheck;

@@ -1,9 +1,22 @@
 #include "editor/FormAsset.h"
 
+#include <charconv>
 #include <cmath>
 #include <map>
 
+#include "play/FormNames.h"
+
 namespace ts {
+
+bool IsPlayersForm(const std::string& path, const std::string& size) {
+    const std::string prefix = "Prefabs/Forms/" + size + "/" + size;
+    if (path.rfind(prefix, 0) != 0 || path.size() == prefix.size()) return false;
+    int n = 0;
+    const char* first = path.data() + prefix.size();
+    const char* last = path.data() + path.size();
+    auto [end, ec] = std::from_chars(first, last, n);
+    return ec == std::errc() && end == last && *first != '0' && IsUserFormNumber(n);
+}
 
 std::vector<int> OddFaceIds(const std::vector<DesignTile>& tiles) {
     std::map<int, int> counts;

@@ -20,6 +20,10 @@ struct DesignTile {
     std::string sprite; // shown in the editor; saved only when it is not the template's
 };
 
+// True when `path` ("Prefabs/Forms/Small/Small1001") names one of the player's own forms of
+// `size`, numbered in the player's range (FormNames.h): a design saved there keeps its file.
+[[nodiscard]] bool IsPlayersForm(const std::string& path, const std::string& size);
+
 // The face ids used an odd number of times, ascending. Such a form can never be cleared.
 [[nodiscard]] std::vector<int> OddFaceIds(const std::vector<DesignTile>& tiles);
 

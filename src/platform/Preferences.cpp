@@ -307,6 +307,7 @@ bool FilePreferences::save(bool last) {
             if (!keepRule || !keepRule(k, it->second, v)) it->second = v;
         }
     }
+    for (const std::string& k : removed) merged.erase(k);
     if (disk.found == Found::Damaged) {
         std::string aside = KeptName(path);
         fs::rename(path, aside, ec);
@@ -322,6 +323,7 @@ bool FilePreferences::save(bool last) {
     failing = false;
     values = std::move(merged);
     changed.clear();
+    removed.clear();
     dirty = false;
     return true;
 }

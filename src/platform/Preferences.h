@@ -30,11 +30,20 @@ public:
     // Infinite and NaN values cannot be stored; such a write is ignored.
     void SetFloat(const std::string& key, float v);
     void SetString(const std::string& key, const std::string& v) { Set(key, v); }
+    // Drops `key`; the next save drops it from storage too, even if another run wrote it since.
+    void Remove(const std::string& key) {
+        values.erase(key);
+        changed.erase(key);
+        removed.insert(key);
+        dirty = true;
+        retryAfterChange = false;
+    }
     // Writes every pending value to storage; false when storage refused it (logged). After a
     // failure the values stay pending, and the store tries again once something changes.
     virtual bool Save() {
         dirty = false;
         changed.clear();
+        removed.clear();
         return true;
     }
     // The run's last save: as Save, but it tries again whatever failed before.
@@ -55,11 +64,13 @@ protected:
     void Set(const std::string& key, Value v) {
         values[key] = std::move(v);
         changed.insert(key);
+        removed.erase(key);
         dirty = true;
         retryAfterChange = false;
     }
     std::map<std::string, Value> values;
     std::set<std::string> changed;  // keys written since the last save
+    std::set<std::string> removed;  // keys dropped since the last save
     KeepRule keepRule;
     bool dirty = false;
     bool retryAfterChange = false;  // the last save failed; the next one waits for a new write

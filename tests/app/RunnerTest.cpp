@@ -143,20 +143,47 @@ TEST(Runner, TheEditorOpensAFormAndSavesItWhereTheFormListFindsIt) {
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(dump));
     EXPECT_EQ(j["scene"], "EditorScene");
-    EXPECT_NE(DumpedText(j, "Message").find("Saved as Small9"), std::string::npos) << DumpedText(j, "Message");
-    EXPECT_TRUE(fs::exists(s.Path() / "data/twinstack/Prefabs/Forms/Small/Small9.json"));
+    EXPECT_NE(DumpedText(j, "Message").find("Saved as Small1001"), std::string::npos) << DumpedText(j, "Message");
+    EXPECT_TRUE(fs::exists(s.Path() / "data/twinstack/Prefabs/Forms/Small/Small1001.json"));
 
     r = Twinstack("--headless --frames 3 --scene SmallScene --dump-state " + dump);
     ASSERT_EQ(r.code, 0) << r.output;
     j = nlohmann::json::parse(std::ifstream(dump));
     bool listed = false;  // one more button on the list
-    for (auto& o : j["objects"]) listed |= o["name"] == "9";
+    for (auto& o : j["objects"]) listed |= o["name"] == "1001";
     EXPECT_TRUE(listed);
 
-    r = Twinstack("--headless --frames 2 --editor Small9 --dump-state " + dump);
+    r = Twinstack("--headless --frames 2 --editor Small1001 --dump-state " + dump);
     ASSERT_EQ(r.code, 0) << r.output;
     j = nlohmann::json::parse(std::ifstream(dump));
     EXPECT_NE(DumpedText(j, "Message").find("from your forms folder"), std::string::npos) << DumpedText(j, "Message");
+}
+
+TEST(Runner, AFormSavedUnderAShippedFormsNameIsRenumberedAtStartWithItsRecord) {
+    Scratch s("run");
+    const test::ScopedEnv data("XDG_DATA_HOME", s / "data");
+    const fs::path mine = s / "data/twinstack/Prefabs/Forms/Small/Small9.json";
+    fs::create_directories(mine.parent_path());
+    fs::copy_file(fs::path(TWINSTACK_ASSET_DIR) / "Prefabs/Forms/Small/Small2.json", mine);
+    const std::string prefs = s.Write("prefs.json", R"({"bestTimeSmall9": 33.0, "size": "Small", "form": 9})").string();
+    const std::string dump = (s.Path() / "state.json").string();
+    // A run that keeps no store of its own leaves the player's forms as they are.
+    RunResult r = Twinstack("--headless --frames 2 --scene SmallScene");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(fs::exists(mine));
+
+    r = Twinstack("--headless --frames 2 --scene SmallScene --prefs " + prefs + " --data " + (s / "games").string() +
+                  " --dump-state " + dump);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_FALSE(fs::exists(mine));
+    EXPECT_TRUE(fs::exists(s / "data/twinstack/Prefabs/Forms/Small/Small1001.json"));
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_EQ(j["preferences"]["bestTimeSmall1001"], 33.0);
+    EXPECT_EQ(j["preferences"]["form"], 1001);
+    EXPECT_FALSE(j["preferences"].contains("bestTimeSmall9"));
+    bool listed = false;  // on the list under its new number
+    for (auto& o : j["objects"]) listed |= o["name"] == "1001";
+    EXPECT_TRUE(listed);
 }
 
 TEST(Runner, ClosingTheEditorWithAChangeAsksAndDontSaveEndsTheRun) {

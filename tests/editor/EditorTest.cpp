@@ -186,7 +186,7 @@ protected:
         }
         ASSERT_TRUE(w->StepUntil([&] { return game.finished; }, 120));
     }
-    // Plays the saved form `name` ("Small9") on the game screen.
+    // Plays the saved form `name` ("Small1001") on the game screen.
     GameScene& PlaySaved(const std::string& size, int number) {
         w->prefs.SetString("size", size);
         w->prefs.SetInt("form", number);
@@ -453,23 +453,28 @@ TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
     }
     ASSERT_EQ(Tiles().size(), 14u);
     SaveAndWait();
-    EXPECT_NE(ed.Message().find("Saved as Small9 (Small boards)"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Saved as Small1001 (Small boards)"), std::string::npos) << ed.Message();
     EXPECT_NE(ed.Message().find("Solvable."), std::string::npos) << ed.Message();
     EXPECT_EQ(ed.Message().find("Faults"), std::string::npos) << ed.Message();
-    const fs::path file = forms / "Small/Small9.json";
+    const fs::path file = forms / "Small/Small1001.json";
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(ReadFile(file).find("0499999"), std::string::npos);  // grid decimals as written by hand
 
     // The game's own list and loader.
     ASSERT_TRUE(w->E().LoadSceneNow("SmallScene"));
     w->Step();
-    ASSERT_NE(w->E().Find("9"), nullptr);
-    w->Press("9");
+    ASSERT_NE(w->E().Find("1001"), nullptr);
+    // The player's forms come after the shipped ones, a page or two on.
+    for (int k = 0; k < 10 && !w->E().Find("1001")->ActiveInHierarchy(); ++k) {
+        w->Press("PageNext");
+        w->Step(40);
+    }
+    w->Press("1001");
     ASSERT_TRUE(w->StepUntil([&] { return w->E().SceneName() == "GameScene"; }, 300));
     w->Step();
     GameScene* game = w->E().FindComponent<GameScene>();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->FormName(), "Small9");
+    EXPECT_EQ(game->FormName(), "Small1001");
     std::vector<GameObject*> tiles = Tiles();
     ASSERT_EQ(tiles.size(), 14u);
     ASSERT_TRUE(w->StepUntil([&] {
@@ -504,7 +509,7 @@ TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
         ASSERT_TRUE(w->StepUntil([&] { return B(a).inBox && B(b).inBox; }, 600));
     }
     ASSERT_TRUE(w->StepUntil([&] { return game->finished; }, 120));
-    EXPECT_GT(w->prefs.GetFloat("bestTimeSmall9", 0), 0.f);
+    EXPECT_GT(w->prefs.GetFloat("bestTimeSmall1001", 0), 0.f);
 }
 
 TEST_F(EditorTest, ASaveThatCannotBeWrittenSaysSoAndLosesNothing) {
@@ -512,9 +517,9 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenSaysSoAndLosesNothing) {
     Tap(Thumb(5)->Position());
     for (GameObject* t : Tiles()) Tap(t->Position());  // 84 tiles of one face: an even count
     SaveAndWait();
-    const fs::path file = forms / "Medium/Medium9.json";
+    const fs::path file = forms / "Medium/Medium1001.json";
     ASSERT_TRUE(fs::exists(file)) << ed.Message();
-    EXPECT_NE(ed.Message().find("Saved as Medium9"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Saved as Medium1001"), std::string::npos) << ed.Message();
     const std::string before = ReadFile(file);
 
     RightTap(Tiles()[0]->Position());
@@ -543,9 +548,9 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenSaysSoAndLosesNothing) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "a temporary was left";
     if (!root) fs::permissions(folder, fs::perms::owner_all);
     SaveAndWait();  // the same design, the same file
-    EXPECT_NE(ed.Message().find("Saved as Medium9"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Saved as Medium1001"), std::string::npos) << ed.Message();
     EXPECT_NE(ReadFile(file), before);
-    EXPECT_FALSE(fs::exists(forms / "Medium/Medium10.json"));
+    EXPECT_FALSE(fs::exists(forms / "Medium/Medium1002.json"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
@@ -658,12 +663,12 @@ TEST_F(EditorTest, ASaveWithGridFaultsNamesThemAndTheGameDealsItByTheRules) {
         {0, at(1, 7, 0), 1, 3, ""},  {0, at(1, 2, 0), 40, 4, ""}, {0, at(1, 6, 0), 40, 5, ""},
         {1, at(9, 5, 1), 41, 90, ""}, {1, at(9, 9, 1), 41, 91, ""}};
     fs::create_directories(forms / "Small");
-    std::ofstream(forms / "Small/Small9.json") << FormText(FormJson("Small9", broken, 2, "Images/Bones/bone_clean"));
-    Editor& ed = Open("Small9");
+    std::ofstream(forms / "Small/Small1001.json") << FormText(FormJson("Small1001", broken, 2, "Images/Bones/bone_clean"));
+    Editor& ed = Open("Small1001");
     ASSERT_EQ(ed.Design().size(), 8u);
     SaveAndWait();
     const std::string m = ed.Message();
-    EXPECT_NE(m.find("Saved as Small9"), std::string::npos) << m;
+    EXPECT_NE(m.find("Saved as Small1001"), std::string::npos) << m;
     EXPECT_NE(m.find("Not checked whether it can be cleared"), std::string::npos) << m;
     EXPECT_NE(m.find("a tile on layer 1 does not rest on the layer below (2 tiles)"), std::string::npos) << m;
     EXPECT_NE(m.find("two tiles overlap on one layer (4 pairs)"), std::string::npos) << m;
@@ -672,7 +677,7 @@ TEST_F(EditorTest, ASaveWithGridFaultsNamesThemAndTheGameDealsItByTheRules) {
 
     // The game deals it as it stands, and the free-tile rules say what can be taken: the floating
     // tiles lie free, a tile wedged between two of its own layer is held on both sides.
-    GameScene& game = PlaySaved("Small", 9);
+    GameScene& game = PlaySaved("Small", 1001);
     std::vector<GameObject*> tiles = Tiles();
     ASSERT_EQ(tiles.size(), 8u);
     ASSERT_TRUE(w->StepUntil([&] {
@@ -704,7 +709,7 @@ TEST_F(EditorTest, ASavedFormIsDealtInTheMiddleAsTheShippedOnesAre) {
     Open();
     MirroredRow(6);
     SaveAndWait();
-    ASSERT_TRUE(fs::exists(forms / "Small/Small9.json"));
+    ASSERT_TRUE(fs::exists(forms / "Small/Small1001.json"));
 
     auto middle = [&](GameScene& game) {
         std::vector<GameObject*> tiles = Tiles();
@@ -721,11 +726,11 @@ TEST_F(EditorTest, ASavedFormIsDealtInTheMiddleAsTheShippedOnesAre) {
     for (const bool test : {false, true}) {
         SCOPED_TRACE(test ? "test play" : "from the form list");
         if (test) {
-            Open("Small9");
+            Open("Small1001");
             Press("TestPlay");
             w->Step();
         }
-        const Vec2 mine = middle(test ? *w->E().FindComponent<GameScene>() : PlaySaved("Small", 9));
+        const Vec2 mine = middle(test ? *w->E().FindComponent<GameScene>() : PlaySaved("Small", 1001));
         EXPECT_NEAR(mine.x, shipped.x, 8.f);
         EXPECT_NEAR(mine.y, shipped.y, 8.f);
     }
@@ -736,17 +741,33 @@ TEST_F(EditorTest, AShippedFormKeepsItsSizeWhenSavedAgain) {
     Editor& ed = Open("Medium5");
     ASSERT_EQ(ed.Design().size(), 72u);
     SaveAndWait();
-    EXPECT_NE(ed.Message().find("Saved as Medium9 (Medium boards)"), std::string::npos) << ed.Message();
-    EXPECT_TRUE(fs::exists(forms / "Medium/Medium9.json"));
+    EXPECT_NE(ed.Message().find("Saved as Medium1001 (Medium boards)"), std::string::npos) << ed.Message();
+    EXPECT_TRUE(fs::exists(forms / "Medium/Medium1001.json"));
     EXPECT_FALSE(fs::exists(forms / "Small"));
 
     // Saved again, the player's copy stays in its file.
-    Editor& mine = Open("Medium9");
-    ASSERT_EQ(mine.SavedAs(), "Prefabs/Forms/Medium/Medium9");
+    Editor& mine = Open("Medium1001");
+    ASSERT_EQ(mine.SavedAs(), "Prefabs/Forms/Medium/Medium1001");
     SaveAndWait();
-    EXPECT_NE(mine.Message().find("Saved as Medium9 (Medium boards)"), std::string::npos) << mine.Message();
+    EXPECT_NE(mine.Message().find("Saved as Medium1001 (Medium boards)"), std::string::npos) << mine.Message();
     EXPECT_FALSE(fs::exists(forms / "Small"));
-    EXPECT_FALSE(fs::exists(forms / "Medium/Medium10.json"));
+    EXPECT_FALSE(fs::exists(forms / "Medium/Medium1002.json"));
+}
+
+TEST(EditorSave, ADesignKeepsItsFileOnlyAsOneOfThePlayersOwnFormsOfItsSize) {
+    struct Case {
+        const char* path;
+        const char* size;
+        bool keeps;
+    } cases[] = {
+        {"Prefabs/Forms/Small/Small1002", "Small", true},
+        {"Prefabs/Forms/Small/Small1002", "Medium", false},  // grown into another size
+        {"Prefabs/Forms/Small/Small9", "Small", false},      // a shipped form's number
+        {"", "Small", false},                                // never saved
+        {"Prefabs/Forms/Small/Small01001", "Small", false},
+        {"Prefabs/Forms/Small/Small1001x", "Small", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsPlayersForm(c.path, c.size), c.keeps) << c.path << " " << c.size;
 }
 
 TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
@@ -767,16 +788,16 @@ TEST_F(EditorTest, AFormOpensOnItsLayersAndSavingAShippedOneMakesACopy) {
             break;
         }
     SaveAndWait();
-    EXPECT_NE(ed.Message().find("Saved as Large9"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Saved as Large1001"), std::string::npos) << ed.Message();
     EXPECT_NE(ed.Message().find("Solvable."), std::string::npos) << ed.Message();
     EXPECT_EQ(ReadFile(shipped), shippedText);
 
-    Editor& mine = Open("Large9");  // the player's own form: Save updates it
+    Editor& mine = Open("Large1001");  // the player's own form: Save updates it
     ASSERT_EQ(mine.Design().size(), design.size());
-    EXPECT_EQ(mine.SavedAs(), "Prefabs/Forms/Large/Large9");
+    EXPECT_EQ(mine.SavedAs(), "Prefabs/Forms/Large/Large1001");
     SaveAndWait();
-    EXPECT_NE(mine.Message().find("Saved as Large9"), std::string::npos) << mine.Message();
-    EXPECT_FALSE(fs::exists(forms / "Large/Large10.json"));
+    EXPECT_NE(mine.Message().find("Saved as Large1001"), std::string::npos) << mine.Message();
+    EXPECT_FALSE(fs::exists(forms / "Large/Large1002.json"));
 
     Editor& none = Open("Large77");
     EXPECT_NE(none.Message().find("There is no form named \"Large77\""), std::string::npos);
@@ -855,7 +876,7 @@ TEST_F(EditorTest, AtRestTheEditorSleepsUntilInputTheTooltipOrTheChecksVerdict) 
     EXPECT_GT(w->E().IdleFor(), 0);
     EXPECT_LE(w->E().IdleFor(), 0.1 + 1e-9);
     SaveAndWait();
-    EXPECT_NE(ed.Message().find("Saved as Medium9"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Saved as Medium1001"), std::string::npos) << ed.Message();
     w->Step();
     EXPECT_TRUE(std::isinf(w->E().IdleFor())) << w->E().IdleFor();
 }
@@ -912,7 +933,7 @@ TEST_F(EditorTest, ClosingTheWindowWithUnsavedChangesAsksFirst) {
         }
         EXPECT_EQ(w->E().QuitRequested(), c.quits);
         EXPECT_FALSE(ed.AskingToSave());
-        EXPECT_EQ(fs::exists(forms / "Medium/Medium9.json"), c.saved);
+        EXPECT_EQ(fs::exists(forms / "Medium/Medium1001.json"), c.saved);
         if (!c.quits) {
             EXPECT_TRUE(ed.HasUnsavedChanges());
             if (c.painted == 1) {
@@ -953,7 +974,7 @@ TEST_F(EditorTest, WhatCountsAsUnsavedSurvivesATestPlayAndASaveClearsIt) {
     EXPECT_TRUE(w->E().QuitRequested());
 
     NewWorld();
-    Editor& mine = Open("Medium9");  // a form opened as it is saved has nothing unsaved
+    Editor& mine = Open("Medium1001");  // a form opened as it is saved has nothing unsaved
     EXPECT_FALSE(mine.HasUnsavedChanges());
     RightTap(Tiles()[0]->Position());
     EXPECT_TRUE(mine.HasUnsavedChanges());

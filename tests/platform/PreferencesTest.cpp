@@ -297,6 +297,28 @@ TEST(Preferences, ASaveMergesWhatOtherRunsSavedAndKeepsTheBetterRecord) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+
+TEST(Preferences, ARemovedKeyLeavesTheStoreEvenWhenAnotherRunWroteItSince) {
+    test::ScratchDir d("prefs");
+    Log log;
+    log.SetEcho(false);
+    fs::path file = d.Path() / "preferences.json";
+    FilePreferences a(file.string(), log), b(file.string(), log);
+    b.SetFloat("bestTimeSmall9", 30.f);
+    b.SetInt("form", 9);
+    ASSERT_TRUE(b.Save());  // a never saw them
+    a.Remove("bestTimeSmall9");
+    EXPECT_FALSE(a.HasKey("bestTimeSmall9"));
+    ASSERT_TRUE(a.Save());
+    FilePreferences seen(file.string(), log);
+    EXPECT_FALSE(seen.HasKey("bestTimeSmall9"));
+    EXPECT_EQ(seen.GetInt("form"), 9);
+    // Written again after the removal, the key is stored again.
+    a.Remove("form");
+    a.SetInt("form", 1001);
+    ASSERT_TRUE(a.Save());
+    EXPECT_EQ(FilePreferences(file.string(), log).GetInt("form"), 1001);
+}
 TEST(Preferences, TwoRunsSavingAtOnceNeverShowAReaderATornOrEmptyStore) {
     test::ScratchDir d("prefs");
     fs::path file = d.Path() / "preferences.json";

@@ -261,7 +261,7 @@ namespace {
 
 TEST(FormScene, PagesTurnByArrowKeyAndWheelAndTheBackKeyStillLeaves) {
     test::ScratchDir data("forms");
-    test::ScreenWorld::SaveSmallForms(data, 9, 30);
+    test::ScreenWorld::SaveSmallForms(data, 25, 30);  // after the 24 shipped ones
     test::ScreenWorld s({400, 300}, {data.Path().string()});
     s.Open("SmallScene");
     Settle(s);

@@ -215,6 +215,14 @@ std::string Where(const std::string& screen, ScreenSize s) {
     return screen + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
 }
 
+// How many forms the game ships of `size` (read once).
+int ShippedForms(const std::string& size) {
+    static std::map<std::string, int> counts;
+    if (auto it = counts.find(size); it != counts.end()) return it->second;
+    ScreenWorld s;
+    return counts[size] = static_cast<int>(s.w->GetAssets().List("Prefabs/Forms/" + size, ".json").size());
+}
+
 TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
     for (ScreenSize size : kShapes) {
         for (const char* scene :
@@ -222,7 +230,7 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
             ScreenWorld s(size);
             // Every form has a record, of the widest kind, so that the form lists show their times.
             for (const BoardSize& b : kBoardSizes)
-                for (int form = 1; form <= 8; ++form)
+                for (int form = 1; form <= ShippedForms(b.name); ++form)
                     s.w.prefs.SetFloat(std::string("bestTime") + b.name + std::to_string(form), 59 * 60 + 59);
             s.Open(scene);
             s.w.Step(180);  // every entry has ended
@@ -253,9 +261,9 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
 TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
     // The player's own forms join the shipped ones; a page holds what fits with readable text, and
     // the pages together hold every form once, each with its record and mark.
-    for (int forms : {15, 30}) {
+    for (int forms : {30, 40}) {
         test::ScratchDir data("forms");
-        ScreenWorld::SaveSmallForms(data, 9, forms);
+        ScreenWorld::SaveSmallForms(data, ShippedForms("Small") + 1, forms);
         for (ScreenSize size : kShapes) {
             ScreenWorld s(size, {data.Path().string()});
             for (int form = 1; form <= forms; ++form) s.w.prefs.SetFloat("bestTimeSmall" + std::to_string(form), 59 * 60 + 59);
@@ -308,7 +316,7 @@ TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
 
 TEST(WindowShapes, TheLargestBoardsFitAtTheFirstZoomStepAndTheDialogFits) {
     for (ScreenSize size : kShapes) {
-        for (int form = 1; form <= 8; ++form) {
+        for (int form = 1; form <= ShippedForms("Large"); ++form) {
             ScreenWorld s(size);
             s.w.prefs.SetString("size", "Large");
             s.w.prefs.SetInt("form", form);

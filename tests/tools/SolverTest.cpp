@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "support/GameComponents.h"
 
@@ -74,8 +75,9 @@ TEST(FormCheck, CoverOnEveryShippedFormIsWhatTheGridSays) {
     namespace fs = std::filesystem;
     const std::string root = TWINSTACK_ASSET_DIR;
     for (const char* size : {"Small", "Medium", "Large"})
-        for (int n = 1; n <= 8; n++) {
+        for (int n = 1;; n++) {
             const fs::path p = fs::path(root) / "Prefabs/Forms" / size / (std::string(size) + std::to_string(n) + ".json");
+            if (!fs::exists(p)) break;
             SCOPED_TRACE(p.string());
             const Form f = LoadForm(p.string(), root, GameComponents());
             std::vector<Tile> tiles;
@@ -160,28 +162,48 @@ TEST(FormCheck, GridFaultsAreNamedOncePerTileAndTheSolveIsNotChecked) {
     }
 }
 
-TEST(FormCheck, EveryShippedFormIsGoodAndSolvable) {
+TEST(FormCheck, EveryShippedFormIsGoodAndSolvableAndALayoutOfItsOwn) {
     namespace fs = std::filesystem;
     std::string root = TWINSTACK_ASSET_DIR;
     struct Size {
         const char* name;
         size_t lo, hi;
-    } sizes[] = {{"Small", 36, 72}, {"Medium", 72, 112}, {"Large", 112, 144}};
+    } sizes[] = {{"Small", 36, 72}, {"Medium", 73, 112}, {"Large", 113, 144}};
+    std::map<Places, std::string> layouts;  // places -> the form that has them
+    std::map<std::string, std::string> titles;
     for (auto& s : sizes) {
         int count = 0;
         for (int n = 1;; n++) {
             fs::path p = fs::path(root) / "Prefabs/Forms" / s.name / (std::string(s.name) + std::to_string(n) + ".json");
             if (!fs::exists(p)) break;
             count++;
-            auto rep = CheckForm(LoadForm(p.string(), root, GameComponents()));
+            const Form form = LoadForm(p.string(), root, GameComponents());
+            auto rep = CheckForm(form);
             SCOPED_TRACE(p.string());
             EXPECT_EQ(rep.name, std::string(s.name) + std::to_string(n));
             EXPECT_TRUE(rep.faults.empty()) << FormatReport(rep, false);
-            EXPECT_GE(rep.tiles, s.lo);
+            // Heart (Medium5) was shipped with 72 tiles, before the sizes' ranges were settled.
+            EXPECT_GE(rep.tiles, rep.name == "Medium5" ? 72u : s.lo);
             EXPECT_LE(rep.tiles, s.hi);
             EXPECT_TRUE(rep.solution.solvable);
             EXPECT_LE(rep.tilesPerLayer.size(), 5u);
+            EXPECT_FALSE(form.title.empty());
+            if (auto [it, added] = titles.emplace(form.title, rep.name); !added)
+                ADD_FAILURE() << rep.name << " has the title of " << it->second << ": " << form.title;
+            if (auto [it, added] = layouts.emplace(PlacesOf(form), rep.name); !added)
+                ADD_FAILURE() << rep.name << " has the same places as " << it->second;
         }
-        EXPECT_GE(count, 8) << s.name;
+        EXPECT_GE(count, 24) << s.name;
     }
+}
+
+TEST(FormCheck, TwoFormsWithTheSamePlacesAreOneLayoutWhateverTheirFaces) {
+    Form a, b, c;
+    for (int k = 0; k < 4; k++) {
+        a.tiles.push_back({at(0.7f * k, 0, 0, k % 2 + 1), 0, k});
+        b.tiles.push_back({at(0.7f * (3 - k), 0, 0, 5), 0, k});  // the same places, listed the other way round
+        c.tiles.push_back({at(0.7f * k, 0.44f, 0, 1), 0, k});
+    }
+    EXPECT_EQ(PlacesOf(a), PlacesOf(b));
+    EXPECT_NE(PlacesOf(a), PlacesOf(c));
 }

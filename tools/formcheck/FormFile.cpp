@@ -8,6 +8,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "play/BoardModel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -58,6 +59,7 @@ Form LoadForm(const std::string& path, const std::string& assetRoot, const ts::C
         if (!root) throw std::runtime_error("the loader could not make the form: " +
                                             (log.Lines().empty() ? std::string("no root") : log.Lines().back()));
         f.name = root->name;
+        if (auto t = desc.find("title"); t != desc.end() && t->is_string()) f.title = t->get<std::string>();
         for (ts::GameObject* o : engine.FindAllWithTag(ts::kTileTag)) {
             FormTile t;
             ts::Vec3 p = o->Position();
@@ -96,6 +98,7 @@ Form LoadForm(const std::string& path, const std::string& assetRoot, const ts::C
 Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
     Report r;
     r.name = form.name;
+    r.title = form.title;
     r.tiles = form.tiles.size();
     auto fault = [&](const std::string& s) { r.faults.push_back(s); };
     for (const auto& f : form.loaderFaults) fault(f);
@@ -179,9 +182,19 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
     return r;
 }
 
+Places PlacesOf(const Form& form) {
+    Places places;
+    for (const FormTile& t : form.tiles)
+        places.push_back({std::lround(t.tile.x * 1000.f), std::lround(t.tile.y * 1000.f), std::lround(t.tile.z * 1000.f)});
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
 std::string FormatReport(const Report& r, bool withSolution) {
     std::ostringstream s;
-    s << r.name << ": " << r.tiles << " tiles, " << r.tilesPerLayer.size() << " layers (";
+    s << r.name;
+    if (!r.title.empty()) s << " (" << r.title << ")";
+    s << ": " << r.tiles << " tiles, " << r.tilesPerLayer.size() << " layers (";
     for (size_t k = 0; k < r.tilesPerLayer.size(); k++) s << (k ? "/" : "") << r.tilesPerLayer[k];
     s << "), ";
     if (!r.solveSkipped) s << r.freeAtStart << " free at start, ";  // not counted on a broken board

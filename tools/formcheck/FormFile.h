@@ -5,6 +5,7 @@
 #include "formcheck/Solver.h"
 #include "platform/ComponentRegistry.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct FormTile {
 
 struct Form {
     std::string name; // root object name
+    std::string title;  // the root's "title", the name the form list shows; empty when it has none
     std::vector<FormTile> tiles;
     std::vector<std::string> loaderFaults;  // what the loader reported while making the form
 };
@@ -30,6 +32,7 @@ Form LoadForm(const std::string& path, const std::string& assetRoot, const ts::C
 
 struct Report {
     std::string name;
+    std::string title;
     size_t tiles = 0;
     std::vector<int> tilesPerLayer;     // index = layer
     std::map<int, int> idCounts;        // face id -> tiles
@@ -43,6 +46,11 @@ struct Report {
 // Grid, ids, overlaps, support, draw order, even counts and solvability.
 // `stop`, when given and set, cuts the solver short (reported as a give-up).
 Report CheckForm(const Form& form, const std::atomic<bool>* stop = nullptr);
+
+// The form's places, (x, y, z) in thousandths of a world unit, sorted: two forms with the same
+// places are the same layout, whatever their faces.
+using Places = std::vector<std::array<long, 3>>;
+[[nodiscard]] Places PlacesOf(const Form& form);
 
 // Human-readable report; `withSolution` lists the removal order.
 std::string FormatReport(const Report& r, bool withSolution);

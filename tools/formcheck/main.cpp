@@ -1,8 +1,10 @@
-// twinstack-formcheck [--quiet] FILE...   checks form assets; exit 1 on any fault.
+// twinstack-formcheck [--quiet] FILE...   checks form assets; exit 1 on any fault, and on two
+// forms with the same places (one layout shipped twice).
 #include "formcheck/FormFile.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "app/AssetRoots.h"
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
     int faults = 0, files = 0;
     ts::ComponentRegistry registry;
     ts::RegisterAllComponents(registry);
+    std::map<formcheck::Places, std::string> layouts;  // places -> the first file that has them
     for (int a = 1; a < argc; a++) {
         std::string arg = argv[a];
         if (arg == "--quiet") {
@@ -42,7 +45,10 @@ int main(int argc, char** argv) {
                                              std::filesystem::exists(abs.substr(0, p) + "/Prefabs/Bone.json"))
             root = abs.substr(0, p);
         try {
-            auto rep = formcheck::CheckForm(formcheck::LoadForm(arg, root, registry));
+            const formcheck::Form form = formcheck::LoadForm(arg, root, registry);
+            auto rep = formcheck::CheckForm(form);
+            if (auto [it, added] = layouts.emplace(formcheck::PlacesOf(form), arg); !added && !form.tiles.empty())
+                rep.faults.push_back("the same places as " + it->second);
             std::fputs(formcheck::FormatReport(rep, !quiet).c_str(), stdout);
             if (!rep.faults.empty()) faults++;
         } catch (const std::exception& e) {
