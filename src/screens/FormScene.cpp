@@ -12,6 +12,7 @@
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/EventManager.h"
+#include "play/FormNames.h"
 #include "play/PrefKeys.h"
 #include "play/SavedGame.h"
 #include "screens/ScreenElements.h"
@@ -80,9 +81,9 @@ Vec3 Home(const ObjectRef& ref) {
 
 // Button layout inside a panel, in canvas units.
 constexpr float kButtonWidth = 160, kButtonHeight = 200, kGap = 28, kSideMargin = 40;
-// The widest line under a button's picture, in ems of its font: a record ("best 59:59") or a
-// short name.
-constexpr float kLineEms = 5.6f;
+// The widest line under a button's picture, in ems of its font: a record ("best 59:59"), or a
+// layout's name at about 0.64 em a letter when the size has a longer one.
+constexpr float kLineEms = 5.6f, kNameEmsPerLetter = 0.64f;
 
 }  // namespace
 
@@ -226,10 +227,18 @@ int FormScene::fittingPageSize() const {
     float need = 0;
     if (GameObject* o = sample->FindChild("Label"))
         if (auto* t = o->GetComponent<Text>(); t && t->fontSize > 0) need = floorPx / (t->fontSize * unit);
+    size_t longestName = 0;
+    for (const ObjectRef& b : formButtons)
+        if (GameObject* o = b.Get() ? b.Get()->FindChild("Name") : nullptr)
+            if (auto* t = o->GetComponent<Text>()) longestName = std::max(longestName, t->text.size());
     for (const char* line : {"Best", "Name"})
         if (GameObject* o = sample->FindChild(line))
-            if (auto* rt = o->GetComponent<RectTransform>(); rt && rt->Size().x > 0)
-                need = std::max(need, kLineEms * floorPx / (rt->Size().x * unit));
+            if (auto* rt = o->GetComponent<RectTransform>(); rt && rt->Size().x > 0) {
+                const float ems = std::string(line) == "Name"
+                                      ? std::max(kLineEms, kNameEmsPerLetter * static_cast<float>(longestName))
+                                      : kLineEms;
+                need = std::max(need, ems * floorPx / (rt->Size().x * unit));
+            }
     for (int n = total; n > 2; --n)
         if (grid->ScaleFor((n + 1) / 2) >= need) return n;
     return 2;
@@ -294,6 +303,8 @@ void FormScene::dressButton(GameObject* button, const std::string& size, int num
     if (GameObject* o = button->FindChild("Best"))
         if (auto* t = o->GetComponent<Text>()) t->text = best > 0 ? "best " + FormatTime(best) : std::string();
     if (GameObject* o = button->FindChild("Done")) o->SetActive(best > 0);
+    if (GameObject* o = button->FindChild("Name"))
+        if (auto* t = o->GetComponent<Text>()) t->text = FormTitle(*form);
     if (GameObject* o = button->FindChild("Waiting")) o->SetActive(HasSavedGame(e, size + std::to_string(number)));
 
     // The layout's shape, fitted into the picture's box: each tile a cream card with a darker rim,

@@ -278,9 +278,7 @@ TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
                     s.PressNow("PageNext");
                     ASSERT_TRUE(s.w.StepUntil([&] { return !list->moveIn; }, 300)) << where;
                 }
-                // Room under each picture for a short name.
-                for (int form = 1; form <= forms; ++form)
-                    s.w->Find(std::to_string(form))->FindChild("Name")->GetComponent<Text>()->text = "Pyramid";
+                // The shipped layouts' names under their pictures fit as the records do.
                 const json state = s.w->DumpState();
                 const std::string at = where + ", page " + std::to_string(page + 1);
                 CheckScreen(state, at);

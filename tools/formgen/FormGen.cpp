@@ -340,17 +340,17 @@ std::vector<FormSpec> smallForms() {
     return {
         {"Small1", "Cushion", {{1, 1, rect(2.5f, 1.8f)}, {1, 1, rect(1.8f, 0.9f)}, {0, 0, rect(0.8f, 0.5f)}}}, // cushion
         {"Small2", "Gem", {{1, 1, diamond(4.3f, 3.0f)}, {1, 1, diamond(2.6f, 1.9f)}, {0, 1, rect(0.1f, 0.1f)}}}, // gem
-        {"Small3", "Studded ring", {{1, 1, minus(ellipse(3.9f, 2.8f), ellipse(1.6f, 1.0f))}, {1, 1, any({rect(0.4f, 0.1f, 0, 1.76f), rect(0.4f, 0.1f, 0, -1.76f), rect(0.4f, 0.1f, 2.8f, 0), rect(0.4f, 0.1f, -2.8f, 0)})}}}, // ring with four studs
+        {"Small3", "Ring", {{1, 1, minus(ellipse(3.9f, 2.8f), ellipse(1.6f, 1.0f))}, {1, 1, any({rect(0.4f, 0.1f, 0, 1.76f), rect(0.4f, 0.1f, 0, -1.76f), rect(0.4f, 0.1f, 2.8f, 0), rect(0.4f, 0.1f, -2.8f, 0)})}}}, // ring with four studs
         {"Small4", "Plus", {{1, 1, any({rect(3.9f, 0.9f), rect(1.1f, 2.7f)})}, {1, 1, any({rect(3.2f, 0.1f), rect(0.4f, 1.8f)})}}}, // plus
-        {"Small5", "Twin towers", {{1, 1, any({rect(1.1f, 2.7f, -2.45f), rect(1.1f, 2.7f, 2.45f), rect(1.8f, 0.1f)})}, {1, 1, any({rect(0.4f, 1.8f, -2.45f), rect(0.4f, 1.8f, 2.45f)})}, {1, 1, any({rect(0.4f, 0.1f, -2.45f), rect(0.4f, 0.1f, 2.45f)})}}}, // twin towers
+        {"Small5", "Towers", {{1, 1, any({rect(1.1f, 2.7f, -2.45f), rect(1.1f, 2.7f, 2.45f), rect(1.8f, 0.1f)})}, {1, 1, any({rect(0.4f, 1.8f, -2.45f), rect(0.4f, 1.8f, 2.45f)})}, {1, 1, any({rect(0.4f, 0.1f, -2.45f), rect(0.4f, 0.1f, 2.45f)})}}}, // twin towers
         {"Small6", "Arch", {{1, 1, minus(rect(3.2f, 2.7f), rect(1.1f, 1.8f, 0, -1.3f))}, {1, 1, rect(2.5f, 0.1f, 0, 2.64f)}, {0, 1, rect(1.5f, 0.1f, 0, 2.64f)}}}, // arch
-        {"Small7", "Twin kites", {{1, 1, any({diamond(2.4f, 3.0f, -2.1f), diamond(2.4f, 3.0f, 2.1f)})}, {1, 1, any({rect(0.4f, 0.9f, -2.1f), rect(0.4f, 0.9f, 2.1f)})}, {1, 1, any({rect(0.4f, 0.1f, -2.1f), rect(0.4f, 0.1f, 2.1f)})}}}, // twin kites
+        {"Small7", "Kites", {{1, 1, any({diamond(2.4f, 3.0f, -2.1f), diamond(2.4f, 3.0f, 2.1f)})}, {1, 1, any({rect(0.4f, 0.9f, -2.1f), rect(0.4f, 0.9f, 2.1f)})}, {1, 1, any({rect(0.4f, 0.1f, -2.1f), rect(0.4f, 0.1f, 2.1f)})}}}, // twin kites
         {"Small8", "Frame", {{1, 1, minus(rect(3.9f, 2.7f), rect(2.5f, 1.8f))}, {1, 1, minus(rect(3.2f, 2.7f), rect(3.3f, 1.8f))}}}, // frame
         {"Small9", "Letter T", stack(formgen::kLetterT)},          // a capital T, its bar raised
         {"Small10", "Letter H", stack(formgen::kLetterH)},         // a capital H with raised posts
         {"Small11", "Fish", stack(formgen::kFish)},                // a fish swimming left, with an eye
         {"Small12", "Table", stack(formgen::kTable)},              // a table seen from the side
-        {"Small13", "Watchtower", stack(formgen::kWatchtower)},    // a narrow tower five tiles high
+        {"Small13", "Tower", stack(formgen::kWatchtower)},    // a narrow tower five tiles high
         {"Small14", "Cat", stack(formgen::kCat)},                  // a cat's face: ears, eyes, nose
         {"Small15", "Hourglass", stack(formgen::kHourglass)},      // two funnels between raised frames
         {"Small16", "Chequers", stack(formgen::kChequers)},        // an open board: no tile touches a neighbour
@@ -370,11 +370,11 @@ std::vector<FormSpec> mediumForms() {
         {"Medium1", "Pyramid", {{1, 1, rect(2.5f, 2.7f)}, {1, 1, rect(1.8f, 1.8f)}, {1, 1, rect(1.1f, 0.9f)}, {0, 0, rect(0.1f, 0.5f)}}}, // pyramid
         {"Medium2", "Dome", {{1, 1, ellipse(4.3f, 3.1f)}, {1, 1, ellipse(2.9f, 2.0f)}, {1, 1, ellipse(1.6f, 1.0f)}, {0, 1, rect(0.1f, 0.1f)}}}, // dome
         {"Medium3", "Star", {{1, 1, any({rect(3.9f, 0.9f), rect(1.1f, 2.7f), diamond(3.6f, 3.3f)})}, {1, 1, any({rect(3.2f, 0.1f), rect(0.4f, 1.8f), diamond(2.4f, 2.2f)})}, {1, 1, diamond(1.2f, 1.0f)}, {0, 1, rect(0.1f, 0.1f)}}}, // star
-        {"Medium4", "Walled court", {{1, 1, minus(rect(3.9f, 2.7f), rect(0.4f, 0.1f))}, {1, 1, minus(rect(2.5f, 1.8f), rect(1.1f, 0.9f))}}}, // walled court
+        {"Medium4", "Courtyard", {{1, 1, minus(rect(3.9f, 2.7f), rect(0.4f, 0.1f))}, {1, 1, minus(rect(2.5f, 1.8f), rect(1.1f, 0.9f))}}}, // walled court
         {"Medium5", "Heart", {{1, 1, any({ellipse(2.1f, 2.0f, -1.75f, 0.9f), ellipse(2.1f, 2.0f, 1.75f, 0.9f), diamond(3.9f, 3.6f, 0, 0.6f)})},
                      {1, 1, any({ellipse(1.2f, 1.0f, -1.75f, 0.9f), ellipse(1.2f, 1.0f, 1.75f, 0.9f), diamond(1.6f, 1.8f, 0, 0.2f)})},
                      {1, 1, any({rect(0.4f, 0.1f, -1.75f, 0.88f), rect(0.4f, 0.1f, 1.75f, 0.88f)})}}}, // heart
-        {"Medium6", "Brick wall", {{1, 1, rect(3.2f, 2.7f), true}, {1, 1, rect(1.8f, 0.9f), true}, {1, 1, rect(0.8f, 0.1f), true}}}, // brick wall
+        {"Medium6", "Wall", {{1, 1, rect(3.2f, 2.7f), true}, {1, 1, rect(1.8f, 0.9f), true}, {1, 1, rect(0.8f, 0.1f), true}}}, // brick wall
         {"Medium7", "I-beam", {{1, 1, any({rect(3.9f, 0.9f, 0, 1.76f), rect(3.9f, 0.9f, 0, -1.76f), rect(1.1f, 2.7f)})},
                      {1, 1, any({rect(3.2f, 0.1f, 0, 1.76f), rect(3.2f, 0.1f, 0, -1.76f), rect(0.4f, 1.8f)})},
                      {0, 1, any({rect(1.5f, 0.1f, 0, 1.76f), rect(1.5f, 0.1f, 0, -1.76f)})}}}, // I-beam
@@ -390,7 +390,7 @@ std::vector<FormSpec> mediumForms() {
         {"Medium17", "Crab", stack(formgen::kCrab)},              // a crab with raised claws
         {"Medium18", "Tulip", stack(formgen::kTulip)},            // a tulip on its stem, two leaves
         {"Medium19", "Anvil", stack(formgen::kAnvil)},            // an anvil, its horn to the left
-        {"Medium20", "Twin peaks", stack(formgen::kTwinPeaks)},   // two mountains side by side
+        {"Medium20", "Peaks", stack(formgen::kTwinPeaks)},   // two mountains side by side
         {"Medium21", "Terraces", stack(formgen::kTerraces)},      // fields stepping up a hillside
         {"Medium22", "Letter M", stack(formgen::kLetterM)},       // a capital M
         {"Medium23", "Ship", stack(formgen::kShip)},              // a hull under three sails
@@ -405,27 +405,27 @@ std::vector<FormSpec> largeForms() {
         {"Large3", "Fortress", {{1, 1, rect(3.9f, 2.7f)}, {1, 1, minus(rect(3.2f, 2.7f), rect(1.8f, 1.8f))},
                     {1, 1, any({rect(0.4f, 0.1f, -2.8f, 2.64f), rect(0.4f, 0.1f, 2.8f, 2.64f), rect(0.4f, 0.1f, -2.8f, -2.64f), rect(0.4f, 0.1f, 2.8f, -2.64f)})},
                     {0, 1, any({rect(0.1f, 0.1f, -2.8f, 2.64f), rect(0.1f, 0.1f, 2.8f, 2.64f), rect(0.1f, 0.1f, -2.8f, -2.64f), rect(0.1f, 0.1f, 2.8f, -2.64f)})}}}, // fortress
-        {"Large4", "Brick keep", {{1, 1, rect(3.9f, 2.7f), true}, {1, 1, rect(2.5f, 1.8f), true}, {1, 1, rect(1.1f, 0.9f), true}, {1, 1, rect(0.4f, 0.1f), true}}}, // brick keep
-        {"Large5", "Great cross", {{1, 1, any({rect(3.9f, 0.9f), rect(1.8f, 2.7f)})}, {1, 1, any({rect(3.2f, 0.9f), rect(1.1f, 1.8f)})}, {1, 1, any({rect(2.5f, 0.1f), rect(0.4f, 0.9f)})}, {0, 1, rect(1.5f, 0.1f)}, {1, 1, rect(0.4f, 0.1f)}}}, // great cross
+        {"Large4", "Keep", {{1, 1, rect(3.9f, 2.7f), true}, {1, 1, rect(2.5f, 1.8f), true}, {1, 1, rect(1.1f, 0.9f), true}, {1, 1, rect(0.4f, 0.1f), true}}}, // brick keep
+        {"Large5", "Cross", {{1, 1, any({rect(3.9f, 0.9f), rect(1.8f, 2.7f)})}, {1, 1, any({rect(3.2f, 0.9f), rect(1.1f, 1.8f)})}, {1, 1, any({rect(2.5f, 0.1f), rect(0.4f, 0.9f)})}, {0, 1, rect(1.5f, 0.1f)}, {1, 1, rect(0.4f, 0.1f)}}}, // great cross
         {"Large6", "Gateway", {{1, 1, minus(rect(3.9f, 2.7f), rect(1.1f, 1.8f, 0, -1.76f))}, {1, 1, minus(rect(3.2f, 2.7f), rect(1.8f, 2.0f, 0, -1.76f))},
                     {1, 1, any({rect(0.4f, 2.7f, -2.8f), rect(0.4f, 2.7f, 2.8f)})}}}, // gateway
-        {"Large7", "Step diamond", {{1, 1, diamond(5.2f, 3.7f)}, {1, 1, diamond(3.9f, 2.7f)}, {1, 1, diamond(2.6f, 1.8f)}, {1, 1, diamond(1.3f, 0.9f)}, {0, 1, rect(0.1f, 0.1f)}}}, // step diamond
+        {"Large7", "Diamond", {{1, 1, diamond(5.2f, 3.7f)}, {1, 1, diamond(3.9f, 2.7f)}, {1, 1, diamond(2.6f, 1.8f)}, {1, 1, diamond(1.3f, 0.9f)}, {0, 1, rect(0.1f, 0.1f)}}}, // step diamond
         {"Large8", "Crater", {{1, 1, ellipse(4.4f, 3.2f)}, {1, 1, minus(ellipse(3.4f, 2.4f), ellipse(1.2f, 0.8f))}, {1, 1, minus(ellipse(2.7f, 1.9f), ellipse(1.6f, 1.0f))}, {0, 1, minus(ellipse(2.2f, 1.5f), ellipse(1.6f, 1.2f))}}}, // crater
         {"Large9", "Elephant", stack(formgen::kElephant)},        // an elephant, trunk down on the left
         {"Large10", "Temple", stack(formgen::kTemple)},           // a roof on columns over steps
-        {"Large11", "Great bridge", stack(formgen::kGreatBridge)}, // a deck hung from two tall towers
+        {"Large11", "Bridge", stack(formgen::kGreatBridge)}, // a deck hung from two tall towers
         {"Large12", "Spire", stack(formgen::kSpire)},             // a stepped spire five tiles high
-        {"Large13", "Stepping stones", stack(formgen::kSteppingStones)}, // an open board of separate stacks
+        {"Large13", "Stones", stack(formgen::kSteppingStones)}, // an open board of separate stacks
         {"Large14", "Beetle", stack(formgen::kBeetle)},           // a beetle's shell, legs and feelers
         {"Large15", "Volcano", stack(formgen::kVolcano)},         // a cone with a crater, lava down one side
         {"Large16", "Pagoda", stack(formgen::kPagoda)},           // roofs stacked over narrow storeys
         {"Large17", "Whale", stack(formgen::kWhale)},             // a whale blowing, its tail raised
-        {"Large18", "Linked rings", {{1, 1, any({ring(2.6f, 3.0f, 1.1f, -1.4f), ring(2.6f, 3.0f, 1.1f, 1.4f)})}, {1, 1, any({ring(2.6f, 3.0f, 1.1f, -1.4f), ring(2.6f, 3.0f, 1.1f, 1.4f)})}, {1, 1, ring(2.6f, 3.0f, 1.1f, -1.4f)}}}, // two rings, the left one over the right
+        {"Large18", "Rings", {{1, 1, any({ring(2.6f, 3.0f, 1.1f, -1.4f), ring(2.6f, 3.0f, 1.1f, 1.4f)})}, {1, 1, any({ring(2.6f, 3.0f, 1.1f, -1.4f), ring(2.6f, 3.0f, 1.1f, 1.4f)})}, {1, 1, ring(2.6f, 3.0f, 1.1f, -1.4f)}}}, // two rings, the left one over the right
         {"Large19", "Maze", stack(formgen::kMaze)},               // walls of a maze with a way in
         {"Large20", "Windmill", stack(formgen::kWindmill)},       // a mill with its four sails
-        {"Large21", "Amphitheatre", {{1, 1, above(minus(ellipse(4.3f, 5.9f, 0, -2.9f), ellipse(1.2f, 1.4f, 0, -2.9f)), -2.9f)}, {1, 1, above(minus(ellipse(4.3f, 5.9f, 0, -2.9f), ellipse(2.4f, 3.0f, 0, -2.9f)), -2.9f)}, {1, 1, above(minus(ellipse(4.3f, 5.9f, 0, -2.9f), ellipse(3.3f, 4.4f, 0, -2.9f)), -2.9f)}}}, // tiers of seats round a stage
-        {"Large22", "Compass rose", {{1, 1, any({diamond(4.6f, 2.2f), diamond(2.0f, 3.6f), band(-3.2f, -2.4f, 3.2f, 2.4f, 0.7f), band(-3.2f, 2.4f, 3.2f, -2.4f, 0.7f), ellipse(2.2f, 1.6f)})}, {1, 1, any({diamond(3.8f, 1.2f), diamond(1.2f, 2.9f), band(-2.5f, -1.8f, 2.5f, 1.8f, 0.5f), band(-2.5f, 1.8f, 2.5f, -1.8f, 0.5f)})}, {1, 1, any({diamond(3.0f, 0.9f), diamond(1.0f, 2.2f)})}, {1, 1, any({diamond(1.9f, 0.5f), diamond(0.5f, 1.1f)})}, {1, 1, rect(0.4f, 0.1f)}}}, // an eight-pointed star
-        {"Large23", "Locomotive", stack(formgen::kLocomotive)},   // an engine: cab, boiler, funnel, wheels
+        {"Large21", "Arena", {{1, 1, above(minus(ellipse(4.3f, 5.9f, 0, -2.9f), ellipse(1.2f, 1.4f, 0, -2.9f)), -2.9f)}, {1, 1, above(minus(ellipse(4.3f, 5.9f, 0, -2.9f), ellipse(2.4f, 3.0f, 0, -2.9f)), -2.9f)}, {1, 1, above(minus(ellipse(4.3f, 5.9f, 0, -2.9f), ellipse(3.3f, 4.4f, 0, -2.9f)), -2.9f)}}}, // tiers of seats round a stage
+        {"Large22", "Compass", {{1, 1, any({diamond(4.6f, 2.2f), diamond(2.0f, 3.6f), band(-3.2f, -2.4f, 3.2f, 2.4f, 0.7f), band(-3.2f, 2.4f, 3.2f, -2.4f, 0.7f), ellipse(2.2f, 1.6f)})}, {1, 1, any({diamond(3.8f, 1.2f), diamond(1.2f, 2.9f), band(-2.5f, -1.8f, 2.5f, 1.8f, 0.5f), band(-2.5f, 1.8f, 2.5f, -1.8f, 0.5f)})}, {1, 1, any({diamond(3.0f, 0.9f), diamond(1.0f, 2.2f)})}, {1, 1, any({diamond(1.9f, 0.5f), diamond(0.5f, 1.1f)})}, {1, 1, rect(0.4f, 0.1f)}}}, // an eight-pointed star
+        {"Large23", "Train", stack(formgen::kLocomotive)},   // an engine: cab, boiler, funnel, wheels
         {"Large24", "Letter A", stack(formgen::kLetterA)},        // a capital A
     };
 }
