@@ -105,6 +105,7 @@ web-test: web web/test/node_modules
 	node web/test/play.mjs $(WEB_OUT)
 	node web/test/feed.mjs $(WEB_OUT)
 	node web/test/page.mjs $(WEB_OUT)
+	node web/test/keep.mjs $(WEB_OUT)
 
 web-bench: web web/test/node_modules
 	node web/test/figures.mjs $(WEB_OUT)

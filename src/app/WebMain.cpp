@@ -20,6 +20,7 @@
 #include "platform/web/FetchHttp.h"
 #include "promo/PromoFeed.h"
 #include "platform/web/WebBackend.h"
+#include "play/SavedGame.h"
 
 namespace {
 
@@ -42,6 +43,10 @@ struct WebGame {
     std::array<double, 240> stepMs{};
     uint64_t steps = 0;
     std::string text;  // what the last exported call handed back
+    // The data folder (unfinished games) lives in memory and is written back to the page's
+    // lasting storage after each change; one write-back at a time.
+    uint64_t dataSynced = 0;
+    bool dataSyncing = false;
 };
 
 WebGame* game = nullptr;
@@ -50,6 +55,28 @@ WebGame* game = nullptr;
 EM_JS(void, ts_page_scene, (const char* name), {
     if (Module.onScene) Module.onScene(UTF8ToString(name));
 });
+
+// The data folder: IndexedDB mounted at /data, read once before the game may use it.
+constexpr const char* kDataFolder = "/data";
+
+EM_JS(void, ts_data_mount, (), {
+    FS.mkdir("/data");
+    FS.mount(IDBFS, {}, "/data");
+    FS.syncfs(true, function(err) { Module._twinstack_data_ready(err ? 1 : 0); });
+});
+
+EM_JS(void, ts_data_write_back, (), {
+    FS.syncfs(false, function(err) { Module._twinstack_data_written(err ? 1 : 0); });
+});
+
+// Starts writing the data folder back when it changed since the last write-back.
+void WriteBackData() {
+    if (game->dataSyncing || game->engine->DataFolder().empty()) return;
+    if (game->engine->DataChanges() == game->dataSynced) return;
+    game->dataSynced = game->engine->DataChanges();
+    game->dataSyncing = true;
+    ts_data_write_back();
+}
 
 void Frame() {
     if (!game->backend->Visible()) return;
@@ -66,6 +93,7 @@ void Frame() {
         game->prefs->Save();
         EM_ASM({ if (Module.onQuit) Module.onQuit(); });
     }
+    WriteBackData();
     if (!game->menuShown && game->backend->Presented() > 0 && game->engine->SceneName() == ts::FirstScene()) {
         game->menuShown = true;
         // The page takes its loading bar away and notes when the menu was first on screen.
@@ -84,7 +112,27 @@ EMSCRIPTEN_KEEPALIVE void twinstack_back() {
 
 // Writes the preferences now (the page is being left or reloaded).
 EMSCRIPTEN_KEEPALIVE void twinstack_save() {
-    if (game) game->prefs->Save();
+    if (!game) return;
+    game->prefs->Save();
+    WriteBackData();
+}
+
+// The data folder has been read from the page's storage (failed: 1); the game may keep games now.
+EMSCRIPTEN_KEEPALIVE void twinstack_data_ready(int failed) {
+    if (!game) return;
+    if (failed) {
+        game->log.Write("Unfinished games cannot be kept: the page's storage could not be read");
+        return;
+    }
+    game->engine->SetDataFolder(kDataFolder);
+    ts::RemoveStaleGameTemporaries(*game->engine);
+}
+
+EMSCRIPTEN_KEEPALIVE void twinstack_data_written(int failed) {
+    if (!game) return;
+    game->dataSyncing = false;
+    if (failed) game->log.Write("The unfinished game could not be written to the page's storage");
+    else WriteBackData();  // a change made while this write-back ran
 }
 
 // The state dump of the headless runner, as JSON text; valid until the next call.
@@ -173,7 +221,12 @@ int main() {
         return 1;
     }
     game->backend->OnVisibility([](bool visible) {
-        if (!visible) game->prefs->Save();  // a hidden page may be closed without another word
+        if (visible) return;
+        // A hidden page draws no more frames and may be closed without another word: the game
+        // sees it go now (it keeps the unfinished game and pauses), and everything is written.
+        game->engine->Step();
+        game->prefs->Save();
+        WriteBackData();
     });
     game->audio = ts::sdl::OpenAlAudio::Create(log);
     if (!game->audio) game->audio = std::make_unique<ts::NullAudio>();
@@ -189,6 +242,7 @@ int main() {
         EM_ASM({ if (Module.onFatal) Module.onFatal("The game's data could not be read."); });
         return 1;
     }
+    ts_data_mount();
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }

@@ -118,6 +118,10 @@ public:
     // when nothing may be kept there (tests, headless runs without one).
     [[nodiscard]] const std::string& DataFolder() const { return dataFolder; }
     void SetDataFolder(std::string folder) { dataFolder = std::move(folder); }
+    // Counts the changes made to the data folder's files (written, removed, set aside), so that a
+    // backend whose folder lives in memory knows when to write it back to lasting storage.
+    void NoteDataChanged() const { ++dataChanges; }
+    [[nodiscard]] uint64_t DataChanges() const { return dataChanges; }
     [[nodiscard]] Http& GetHttp() const { return *http; }
     [[nodiscard]] AdsNetwork& GetAdsNetwork() const { return *ads; }
     // Pixels made at run time, drawn as the sprite path returned, until RemoveImage.
@@ -279,6 +283,7 @@ private:
     bool hasPresented = false;
     uint64_t presentedFrames = 0;
     std::string dataFolder;
+    mutable uint64_t dataChanges = 0;
 };
 
 }  // namespace ts

@@ -173,6 +173,8 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     b->active = false;
     firstBone.Reset();
     secondBone.Reset();
+    // Every pair is kept at once: a phone may end a page in the background without a word.
+    KeepGame();
 }
 
 }  // namespace ts

@@ -466,6 +466,7 @@ bool KeepSavedGameAside(const Engine& e, const std::string& form, const std::str
                   "); it is left as it is, and this game will not be kept over it");
         return false;
     }
+    e.NoteDataChanged();
     e.LogLine("Saved game " + file + " " + why + "; kept it as " + aside + " and started a new game");
     return true;
 }
@@ -517,6 +518,7 @@ bool WriteSavedGame(const Engine& e, const SavedGame& g) {
         e.LogLine("The unfinished game could not be kept: " + error);
         return false;
     }
+    e.NoteDataChanged();
     return true;
 }
 
@@ -524,7 +526,7 @@ void RemoveSavedGame(const Engine& e, const std::string& form) {
     const std::string file = SavedGameFile(e.DataFolder(), form);
     if (file.empty()) return;
     std::error_code ec;
-    fs::remove(file, ec);
+    if (fs::remove(file, ec)) e.NoteDataChanged();
     if (ec) e.LogLine("Saved game " + file + " could not be removed: " + ec.message());
 }
 

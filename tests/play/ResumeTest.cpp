@@ -453,13 +453,22 @@ TEST(Resume, TheTrayKeepsThePairBeforeAnUndoneOneAcrossARestart) {
     PlayTray(b, "u ~ =");
 }
 
-TEST(Resume, AHiddenWindowKeepsTheGameAtOnce) {
-    // The system may end a hidden program without a word: the game is kept when it hides.
+TEST(Resume, APairTakenOrAHiddenWindowKeepsTheGameAtOnce) {
+    // The system may end a program without a word (a phone ends a page in the background): the
+    // game is kept with every pair taken, and when the window hides.
     TempFolder data;
     ResumeWorld w(data.Path());
     w.Open();
     w.Settle();
+    const size_t dealt = w.Tiles().size();
     PlayPairs(w, 1);
+    ASSERT_TRUE(fs::exists(data.Game("Small1")));
+    std::ifstream kept(data.Game("Small1"));
+    EXPECT_EQ(nlohmann::json::parse(kept)["board"].size(), dealt - 2);
+    // A shuffle alone is kept when the window hides.
+    fs::remove(data.Game("Small1"));
+    w.PressNow("Shuffle");
+    w.Step(120);
     ASSERT_FALSE(fs::exists(data.Game("Small1")));
     w.backend.Schedule(w.backend.Frame() + 1, InputEvent{InputEvent::Type::Hidden});
     w.Step();

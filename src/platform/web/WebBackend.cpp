@@ -143,6 +143,8 @@ int WebBackend::OnKey(int, const EmscriptenKeyboardEvent* e, void* p) {
 int WebBackend::OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* p) {
     auto* self = static_cast<WebBackend*>(p);
     self->visible = !e->hidden;
+    // The game hears of it as of a minimised window (it keeps the game and pauses).
+    self->queued.push_back(InputEvent{self->visible ? InputEvent::Type::Shown : InputEvent::Type::Hidden});
     if (self->visibilityChanged) self->visibilityChanged(self->visible);
     return EM_FALSE;
 }
