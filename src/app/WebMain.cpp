@@ -61,9 +61,12 @@ void Frame() {
     if (!game->backend->Visible()) return;
     // Under the loading screen the menu waits for its pictures without drawing: a frame drawn
     // without them is not seen, and on a slow phone it would hold up the first one that is.
-    if (!game->menuShown && game->backend->Presented() > 0 && game->backend->Decoding() > 0) {
-        if (ts::web::WebBackend::PicturesArrived()) game->engine->Repaint();
-        else return;
+    if (!game->menuShown) {
+        if (game->backend->Presented() == 0 && ts::web::GlPainter::PageDecoding() > 0) return;
+        if (game->backend->Presented() > 0 && game->backend->Decoding() > 0) {
+            if (!ts::web::WebBackend::PicturesArrived()) return;
+            game->engine->Repaint();
+        }
     }
     const double t0 = emscripten_get_now();
     if (ts::web::WebBackend::PicturesArrived()) game->engine->Repaint();

@@ -142,6 +142,10 @@ EM_JS(void, ts_picture_upload, (const char* file), {
     entry.bitmap = null;
 });
 
+EM_JS(int, ts_pictures_decoding, (), {
+    return Object.values(Module.twinstackPictures || {}).filter((p) => p.state === 1).length;
+});
+
 EM_JS(int, ts_pictures_arrived, (), {
     const a = !!Module.twinstackPicturesArrived;
     Module.twinstackPicturesArrived = false;
@@ -408,6 +412,8 @@ void GlPainter::FinishDecoding(const std::string& path, Texture& t) {
 }
 
 bool GlPainter::PicturesArrived() { return ts_pictures_arrived() != 0; }
+
+int GlPainter::PageDecoding() { return ts_pictures_decoding(); }
 
 void GlPainter::Prefetch(const std::vector<std::string>& roots, const std::string& path) {
     Log quiet;

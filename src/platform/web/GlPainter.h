@@ -49,6 +49,8 @@ public:
     [[nodiscard]] int Decoding() const { return decoding; }
     // Whether a picture finished decoding since the last call: the frame should be drawn again.
     [[nodiscard]] static bool PicturesArrived();
+    // Pictures the browser is decoding, also those the page itself asked for before the game ran.
+    [[nodiscard]] static int PageDecoding();
     // Starts the browser decoding a compact picture (asset path) that will soon be drawn, so that
     // it is ready when it is first asked for; needs no drawing context.
     static void Prefetch(const std::vector<std::string>& roots, const std::string& path);
