@@ -15,12 +15,15 @@ const bones = (d) => d.objects.filter((o) => o.tag === "Bone" && o.components.Bo
 const inPlay = (d) => bones(d).filter((o) => o.components.Bone.active).length;
 const hinted = (o) => Math.abs(o.colour[0] - 0.6) < 0.02 && Math.abs(o.colour[1] - 0.77) < 0.02 && Math.abs(o.colour[2] - 0.92) < 0.02;
 
+// The screens' entry motions start after a pause (the title comes in last): a screen is taken as
+// ready once its title is in view and nothing has moved for a while.
+const titleIn = (d) => { const t = find(d, "Title"); return t && t.screenRect[1] >= 0 && t.screenRect[3] <= d.screen[1]; };
 async function firstForm(page) {
-  await settled(page, "the main menu", { ready: (d) => d.scene === "MainScene" && find(d, "Play") });
+  await settled(page, "the main menu", { ready: (d) => d.scene === "MainScene" && find(d, "Play"), frames: 40 });
   await tapObject(page, "Play", dpr);
-  await settled(page, "the size screen", { ready: (d) => d.scene === "ModeScene" });
+  await settled(page, "the size screen", { ready: (d) => d.scene === "ModeScene" && titleIn(d) });
   await tapObject(page, "Small", dpr);
-  await settled(page, "the form list", { ready: (d) => d.scene === "SmallScene" && find(d, "1") });
+  await settled(page, "the form list", { ready: (d) => d.scene === "SmallScene" && titleIn(d) && find(d, "1") });
   await tapObject(page, "1", dpr);
 }
 

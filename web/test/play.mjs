@@ -162,7 +162,7 @@ async function run(browser, device, viewport) {
   }
 
   await tapObject(page, "Play", dpr);
-  await shoot(page, device, "2-size", viewport, (d) => d.scene === "ModeScene");
+  await shoot(page, device, "2-size", viewport, (d) => d.scene === "ModeScene" && onScreen(d, find(d, "Title")));
   await tapObject(page, "Small", dpr);
   // The list is there once its title has come in.
   await shoot(page, device, "3-forms", viewport, (d) => d.scene === "SmallScene" && onScreen(d, find(d, "Title")));
