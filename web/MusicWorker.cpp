@@ -4,8 +4,10 @@
 
 #include "artgen/Art.h"
 
+EM_JS(void, post_wav, (const uint8_t* bytes, size_t size), { postMessage(HEAPU8.slice(bytes, bytes + size)); });
+
 int main() {
     const std::vector<uint8_t> wav = art::musicWav();
-    EM_ASM({ postMessage(HEAPU8.slice($0, $0 + $1)); }, wav.data(), wav.size());
+    post_wav(wav.data(), wav.size());
     return 0;
 }
