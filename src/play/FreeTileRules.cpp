@@ -108,7 +108,7 @@ bool TileSnapshot::HasFreePair(float width) const {
 bool TilesMatch(int typeA, int groupA, int typeB, int groupB) { return typeA == typeB || (groupA >= 1 && groupA == groupB); }
 
 FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width)
-    : above(tiles.size()), left(tiles.size()), right(tiles.size()) {
+    : above(tiles.size()), left(tiles.size()), right(tiles.size()), dependents(tiles.size()) {
     for (size_t i = 0; i < tiles.size(); ++i) {
         const TileGeometry& t = *tiles[i];
         const Vec3 lp = SideProbe(t.position, t.scaleX, width, -1), rp = SideProbe(t.position, t.scaleX, width, +1);
@@ -116,10 +116,12 @@ FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, floa
             const TileGeometry& u = *tiles[j];
             if (j == i || !u.hasCollider) continue;
             const auto k = static_cast<uint32_t>(j);
+            bool blocks = false;
             if (t.hasCollider && LiesOn(u.bounds, u.position.z, t.bounds, t.position.z, {t.scaleX, t.scaleY}))
-                above[i].push_back(k);
-            if (BlocksSide(u.bounds, u.position.z, lp)) left[i].push_back(k);
-            if (BlocksSide(u.bounds, u.position.z, rp)) right[i].push_back(k);
+                above[i].push_back(k), blocks = true;
+            if (BlocksSide(u.bounds, u.position.z, lp)) left[i].push_back(k), blocks = true;
+            if (BlocksSide(u.bounds, u.position.z, rp)) right[i].push_back(k), blocks = true;
+            if (blocks) dependents[j].push_back(static_cast<uint32_t>(i));
         }
     }
 }

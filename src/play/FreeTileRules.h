@@ -88,9 +88,11 @@ public:
     [[nodiscard]] size_t Size() const { return above.size(); }
     // Free while exactly the tiles with present[i] != 0 lie on the board.
     [[nodiscard]] bool IsFree(size_t i, const std::vector<uint8_t>& present) const;
+    // The tiles whose freedom tile j's presence can change (j lies on them or beside them).
+    [[nodiscard]] const std::vector<uint32_t>& Dependents(size_t j) const { return dependents[j]; }
 
 private:
-    std::vector<std::vector<uint32_t>> above, left, right;
+    std::vector<std::vector<uint32_t>> above, left, right, dependents;
 };
 
 // Whether two tiles may be taken together: the same face, or both flowers or both seasons.
