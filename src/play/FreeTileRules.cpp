@@ -109,19 +109,36 @@ bool TilesMatch(int typeA, int groupA, int typeB, int groupB) { return typeA == 
 
 FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width)
     : above(tiles.size()), left(tiles.size()), right(tiles.size()), dependents(tiles.size()) {
+    // A tile can only be blocked or covered by one whose rectangle meets the box around its own
+    // rectangle and its two side probes: with the tiles sorted by left edge, only those whose left
+    // edge lies within one tile's width of that box are asked.
+    std::vector<uint32_t> byLeft;
+    float widest = 0;
+    for (size_t j = 0; j < tiles.size(); ++j)
+        if (tiles[j]->hasCollider) {
+            byLeft.push_back(static_cast<uint32_t>(j));
+            widest = std::max(widest, tiles[j]->bounds.Width());
+        }
+    std::sort(byLeft.begin(), byLeft.end(), [&](uint32_t a, uint32_t b) { return tiles[a]->bounds.minX < tiles[b]->bounds.minX; });
     for (size_t i = 0; i < tiles.size(); ++i) {
         const TileGeometry& t = *tiles[i];
         const Vec3 lp = SideProbe(t.position, t.scaleX, width, -1), rp = SideProbe(t.position, t.scaleX, width, +1);
-        for (size_t j = 0; j < tiles.size(); ++j) {
-            const TileGeometry& u = *tiles[j];
-            if (j == i || !u.hasCollider) continue;
-            const auto k = static_cast<uint32_t>(j);
+        Rect near{std::min(lp.x, rp.x), std::min(lp.y, rp.y), std::max(lp.x, rp.x), std::max(lp.y, rp.y)};
+        if (t.hasCollider)
+            near = {std::min(near.minX, t.bounds.minX), std::min(near.minY, t.bounds.minY), std::max(near.maxX, t.bounds.maxX),
+                    std::max(near.maxY, t.bounds.maxY)};
+        auto from = std::lower_bound(byLeft.begin(), byLeft.end(), near.minX - widest - kEps,
+                                     [&](uint32_t a, float x) { return tiles[a]->bounds.minX < x; });
+        for (auto it = from; it != byLeft.end() && tiles[*it]->bounds.minX <= near.maxX; ++it) {
+            const uint32_t k = *it;
+            const TileGeometry& u = *tiles[k];
+            if (k == i || u.bounds.maxX < near.minX || u.bounds.minY > near.maxY || u.bounds.maxY < near.minY) continue;
             bool blocks = false;
             if (t.hasCollider && LiesOn(u.bounds, u.position.z, t.bounds, t.position.z, {t.scaleX, t.scaleY}))
                 above[i].push_back(k), blocks = true;
             if (BlocksSide(u.bounds, u.position.z, lp)) left[i].push_back(k), blocks = true;
             if (BlocksSide(u.bounds, u.position.z, rp)) right[i].push_back(k), blocks = true;
-            if (blocks) dependents[j].push_back(static_cast<uint32_t>(i));
+            if (blocks) dependents[k].push_back(static_cast<uint32_t>(i));
         }
     }
 }
