@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
@@ -108,7 +109,7 @@ bool TileSnapshot::HasFreePair(float width) const {
 bool TilesMatch(int typeA, int groupA, int typeB, int groupB) { return typeA == typeB || (groupA >= 1 && groupA == groupB); }
 
 FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width)
-    : above(tiles.size()), left(tiles.size()), right(tiles.size()), dependents(tiles.size()) {
+{
     // A tile can only be blocked or covered by one whose rectangle meets the box around its own
     // rectangle and its two side probes: with the tiles sorted by left edge, only those whose left
     // edge lies within one tile's width of that box are asked.
@@ -120,7 +121,12 @@ FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, floa
             widest = std::max(widest, tiles[j]->bounds.Width());
         }
     std::sort(byLeft.begin(), byLeft.end(), [&](uint32_t a, uint32_t b) { return tiles[a]->bounds.minX < tiles[b]->bounds.minX; });
-    for (size_t i = 0; i < tiles.size(); ++i) {
+    const size_t n = tiles.size();
+    std::vector<std::pair<uint32_t, uint32_t>> blocked;  // (blocker, tile)
+    blocked.reserve(4 * n);
+    for (Lists* l : {&above, &left, &right}) l->items.reserve(2 * n);
+    for (Lists* l : {&above, &left, &right}) l->start.reserve(n + 1);
+    for (size_t i = 0; i < n; ++i) {
         const TileGeometry& t = *tiles[i];
         const Vec3 lp = SideProbe(t.position, t.scaleX, width, -1), rp = SideProbe(t.position, t.scaleX, width, +1);
         Rect near{std::min(lp.x, rp.x), std::min(lp.y, rp.y), std::max(lp.x, rp.x), std::max(lp.y, rp.y)};
@@ -135,21 +141,29 @@ FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, floa
             if (k == i || u.bounds.maxX < near.minX || u.bounds.minY > near.maxY || u.bounds.maxY < near.minY) continue;
             bool blocks = false;
             if (t.hasCollider && LiesOn(u.bounds, u.position.z, t.bounds, t.position.z, {t.scaleX, t.scaleY}))
-                above[i].push_back(k), blocks = true;
-            if (BlocksSide(u.bounds, u.position.z, lp)) left[i].push_back(k), blocks = true;
-            if (BlocksSide(u.bounds, u.position.z, rp)) right[i].push_back(k), blocks = true;
-            if (blocks) dependents[k].push_back(static_cast<uint32_t>(i));
+                above.items.push_back(k), blocks = true;
+            if (BlocksSide(u.bounds, u.position.z, lp)) left.items.push_back(k), blocks = true;
+            if (BlocksSide(u.bounds, u.position.z, rp)) right.items.push_back(k), blocks = true;
+            if (blocks) blocked.emplace_back(k, static_cast<uint32_t>(i));
         }
+        for (Lists* l : {&above, &left, &right}) l->start.push_back(static_cast<uint32_t>(l->items.size()));
     }
+    // The same links the other way round, grouped by blocker.
+    dependents.start.assign(n + 1, 0);
+    for (const auto& [k, i] : blocked) ++dependents.start[k + 1];
+    for (size_t j = 0; j < n; ++j) dependents.start[j + 1] += dependents.start[j];
+    dependents.items.resize(blocked.size());
+    std::vector<uint32_t> fill(dependents.start.begin(), dependents.start.end() - 1);
+    for (const auto& [k, i] : blocked) dependents.items[fill[k]++] = i;
 }
 
 bool FreeTileGraph::IsFree(size_t i, const std::vector<uint8_t>& present) const {
-    auto clear = [&](const std::vector<uint32_t>& blockers) {
+    auto clear = [&](std::span<const uint32_t> blockers) {
         for (uint32_t j : blockers)
             if (present[j]) return false;
         return true;
     };
-    return clear(above[i]) && (clear(left[i]) || clear(right[i]));
+    return clear(above.Of(i)) && (clear(left.Of(i)) || clear(right.Of(i)));
 }
 
 Openness TileSnapshot::Evaluate(const TileGeometry& t, float width) const {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -106,22 +106,28 @@ void GameScene::Shuffle() {
         int place;  // which of the form's places
     };
     // Each tile's id, looked up once: asking tileId for every tile walks the list for each.
-    std::unordered_map<const GameObject*, size_t> ids;
+    std::vector<std::pair<const GameObject*, size_t>> ids;
     ids.reserve(tileRefs.size());
     for (size_t i = 0; i < tileRefs.size(); ++i)
-        if (const GameObject* t = tileRefs[i].Get()) ids.emplace(t, i);
+        if (const GameObject* t = tileRefs[i].Get()) ids.emplace_back(t, i);
+    std::sort(ids.begin(), ids.end());
+    const std::vector<GameObject*> tiles = engine().FindAllWithTag(kTileTag);
     std::vector<Bone*> inPlay;
     std::vector<size_t> inPlayIds;
     std::vector<Place> places;
     UndoStep step{true, {}};
-    for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
+    inPlay.reserve(tiles.size());
+    inPlayIds.reserve(tiles.size());
+    places.reserve(tiles.size());
+    step.tiles.reserve(tiles.size());
+    for (GameObject* o : tiles) {
         Bone* b = BoneOf(o);
         if (!b || !b->active) continue;
         // A wiggling tile is read at its resting place, so every tile lands on the layout's grid.
         b->Selection(false, 0);
         inPlay.push_back(b);
-        const auto found = ids.find(o);
-        const size_t id = found != ids.end() ? found->second : tileRefs.size();
+        const auto found = std::lower_bound(ids.begin(), ids.end(), std::pair<const GameObject*, size_t>{o, 0});
+        const size_t id = found != ids.end() && found->first == o ? found->second : tileRefs.size();
         inPlayIds.push_back(id);
         places.push_back({o->Position(), b->Sprite() ? b->Sprite()->order : 0, id < tilePlace.size() ? tilePlace[id] : -1});
         step.tiles.push_back(recordOf(o, id));
