@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
@@ -108,29 +109,61 @@ bool TileSnapshot::HasFreePair(float width) const {
 bool TilesMatch(int typeA, int groupA, int typeB, int groupB) { return typeA == typeB || (groupA >= 1 && groupA == groupB); }
 
 FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width)
-    : above(tiles.size()), left(tiles.size()), right(tiles.size()) {
-    for (size_t i = 0; i < tiles.size(); ++i) {
+{
+    // A tile can only be blocked or covered by one whose rectangle meets the box around its own
+    // rectangle and its two side probes: with the tiles sorted by left edge, only those whose left
+    // edge lies within one tile's width of that box are asked.
+    std::vector<uint32_t> byLeft;
+    float widest = 0;
+    for (size_t j = 0; j < tiles.size(); ++j)
+        if (tiles[j]->hasCollider) {
+            byLeft.push_back(static_cast<uint32_t>(j));
+            widest = std::max(widest, tiles[j]->bounds.Width());
+        }
+    std::sort(byLeft.begin(), byLeft.end(), [&](uint32_t a, uint32_t b) { return tiles[a]->bounds.minX < tiles[b]->bounds.minX; });
+    const size_t n = tiles.size();
+    std::vector<std::pair<uint32_t, uint32_t>> blocked;  // (blocker, tile)
+    blocked.reserve(4 * n);
+    for (Lists* l : {&above, &left, &right}) l->items.reserve(2 * n);
+    for (Lists* l : {&above, &left, &right}) l->start.reserve(n + 1);
+    for (size_t i = 0; i < n; ++i) {
         const TileGeometry& t = *tiles[i];
         const Vec3 lp = SideProbe(t.position, t.scaleX, width, -1), rp = SideProbe(t.position, t.scaleX, width, +1);
-        for (size_t j = 0; j < tiles.size(); ++j) {
-            const TileGeometry& u = *tiles[j];
-            if (j == i || !u.hasCollider) continue;
-            const auto k = static_cast<uint32_t>(j);
+        Rect near{std::min(lp.x, rp.x), std::min(lp.y, rp.y), std::max(lp.x, rp.x), std::max(lp.y, rp.y)};
+        if (t.hasCollider)
+            near = {std::min(near.minX, t.bounds.minX), std::min(near.minY, t.bounds.minY), std::max(near.maxX, t.bounds.maxX),
+                    std::max(near.maxY, t.bounds.maxY)};
+        auto from = std::lower_bound(byLeft.begin(), byLeft.end(), near.minX - widest - kEps,
+                                     [&](uint32_t a, float x) { return tiles[a]->bounds.minX < x; });
+        for (auto it = from; it != byLeft.end() && tiles[*it]->bounds.minX <= near.maxX; ++it) {
+            const uint32_t k = *it;
+            const TileGeometry& u = *tiles[k];
+            if (k == i || u.bounds.maxX < near.minX || u.bounds.minY > near.maxY || u.bounds.maxY < near.minY) continue;
+            bool blocks = false;
             if (t.hasCollider && LiesOn(u.bounds, u.position.z, t.bounds, t.position.z, {t.scaleX, t.scaleY}))
-                above[i].push_back(k);
-            if (BlocksSide(u.bounds, u.position.z, lp)) left[i].push_back(k);
-            if (BlocksSide(u.bounds, u.position.z, rp)) right[i].push_back(k);
+                above.items.push_back(k), blocks = true;
+            if (BlocksSide(u.bounds, u.position.z, lp)) left.items.push_back(k), blocks = true;
+            if (BlocksSide(u.bounds, u.position.z, rp)) right.items.push_back(k), blocks = true;
+            if (blocks) blocked.emplace_back(k, static_cast<uint32_t>(i));
         }
+        for (Lists* l : {&above, &left, &right}) l->start.push_back(static_cast<uint32_t>(l->items.size()));
     }
+    // The same links the other way round, grouped by blocker.
+    dependents.start.assign(n + 1, 0);
+    for (const auto& [k, i] : blocked) ++dependents.start[k + 1];
+    for (size_t j = 0; j < n; ++j) dependents.start[j + 1] += dependents.start[j];
+    dependents.items.resize(blocked.size());
+    std::vector<uint32_t> fill(dependents.start.begin(), dependents.start.end() - 1);
+    for (const auto& [k, i] : blocked) dependents.items[fill[k]++] = i;
 }
 
 bool FreeTileGraph::IsFree(size_t i, const std::vector<uint8_t>& present) const {
-    auto clear = [&](const std::vector<uint32_t>& blockers) {
+    auto clear = [&](std::span<const uint32_t> blockers) {
         for (uint32_t j : blockers)
             if (present[j]) return false;
         return true;
     };
-    return clear(above[i]) && (clear(left[i]) || clear(right[i]));
+    return clear(above.Of(i)) && (clear(left.Of(i)) || clear(right.Of(i)));
 }
 
 Openness TileSnapshot::Evaluate(const TileGeometry& t, float width) const {

@@ -11,6 +11,7 @@
 // it; every test still walks the whole list, as the rules say, but over plain values. A tile still
 // flying in from the deal is read at its place on the board, so the rules see the board as dealt.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/Math.h"
@@ -85,12 +86,22 @@ private:
 class FreeTileGraph {
 public:
     FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width);
-    [[nodiscard]] size_t Size() const { return above.size(); }
+    [[nodiscard]] size_t Size() const { return above.start.empty() ? 0 : above.start.size() - 1; }
     // Free while exactly the tiles with present[i] != 0 lie on the board.
     [[nodiscard]] bool IsFree(size_t i, const std::vector<uint8_t>& present) const;
+    // The tiles whose freedom tile j's presence can change (j lies on them or beside them).
+    [[nodiscard]] std::span<const uint32_t> Dependents(size_t j) const { return dependents.Of(j); }
 
 private:
-    std::vector<std::vector<uint32_t>> above, left, right;
+    // One list of tile indices per tile, all in one array (a few allocations, not one per tile).
+    struct Lists {
+        std::vector<uint32_t> start{0};  // tile i's list: items[start[i] .. start[i + 1])
+        std::vector<uint32_t> items;
+        [[nodiscard]] std::span<const uint32_t> Of(size_t i) const {
+            return {items.data() + start[i], items.data() + start[i + 1]};
+        }
+    };
+    Lists above, left, right, dependents;
 };
 
 // Whether two tiles may be taken together: the same face, or both flowers or both seasons.

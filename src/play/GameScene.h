@@ -196,6 +196,7 @@ private:
         std::vector<TileRecord> tiles;
     };
     [[nodiscard]] TileRecord recordOf(GameObject* tile) const;
+    [[nodiscard]] TileRecord recordOf(GameObject* tile, size_t id) const;  // id: tileId(tile), known
     // A tile made again from its record under `parent` (undo), at its recorded place; nullptr when
     // it cannot be made.
     GameObject* remakeTile(const TileRecord& r, GameObject* parent);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -104,18 +105,32 @@ void GameScene::Shuffle() {
         int order;
         int place;  // which of the form's places
     };
+    // Each tile's id, looked up once: asking tileId for every tile walks the list for each.
+    std::vector<std::pair<const GameObject*, size_t>> ids;
+    ids.reserve(tileRefs.size());
+    for (size_t i = 0; i < tileRefs.size(); ++i)
+        if (const GameObject* t = tileRefs[i].Get()) ids.emplace_back(t, i);
+    std::sort(ids.begin(), ids.end());
+    const std::vector<GameObject*> tiles = engine().FindAllWithTag(kTileTag);
     std::vector<Bone*> inPlay;
+    std::vector<size_t> inPlayIds;
     std::vector<Place> places;
     UndoStep step{true, {}};
-    for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
+    inPlay.reserve(tiles.size());
+    inPlayIds.reserve(tiles.size());
+    places.reserve(tiles.size());
+    step.tiles.reserve(tiles.size());
+    for (GameObject* o : tiles) {
         Bone* b = BoneOf(o);
         if (!b || !b->active) continue;
         // A wiggling tile is read at its resting place, so every tile lands on the layout's grid.
         b->Selection(false, 0);
         inPlay.push_back(b);
-        const size_t id = tileId(o);
+        const auto found = std::lower_bound(ids.begin(), ids.end(), std::pair<const GameObject*, size_t>{o, 0});
+        const size_t id = found != ids.end() && found->first == o ? found->second : tileRefs.size();
+        inPlayIds.push_back(id);
         places.push_back({o->Position(), b->Sprite() ? b->Sprite()->order : 0, id < tilePlace.size() ? tilePlace[id] : -1});
-        step.tiles.push_back(recordOf(o));
+        step.tiles.push_back(recordOf(o, id));
         b->FadeIn();
     }
     if (inPlay.empty()) return;
@@ -132,8 +147,12 @@ void GameScene::Shuffle() {
         TileSnapshot snap(engine());
         std::vector<const TileGeometry*> geometry;
         std::vector<ShuffleTile> faces;
+        // The snapshot holds the tile list in the same order as inPlay, with the others between.
+        const auto& all = snap.Tiles();
+        size_t at = 0;
         for (Bone* b : inPlay) {
-            geometry.push_back(snap.Find(&b->gameObject()));
+            while (at < all.size() && all[at].bone != b) ++at;
+            geometry.push_back(at < all.size() ? &all[at] : snap.Find(&b->gameObject()));
             faces.push_back({b->type, b->group});
         }
         placeOf = SolvableArrangement(FreeTileGraph(geometry, width), faces, dev, shuffleBudget);
@@ -150,7 +169,7 @@ void GameScene::Shuffle() {
         const Place& to = places[(*placeOf)[k]];
         if (b->Sprite()) b->Sprite()->order = to.order;
         // The tile takes the layer of its new place with it.
-        if (const size_t id = tileId(&b->gameObject()); id < tilePlace.size() && to.place >= 0) {
+        if (const size_t id = inPlayIds[k]; id < tilePlace.size() && to.place >= 0) {
             tilePlace[id] = to.place;
             b->layer = formPlaces[static_cast<size_t>(to.place)].layer;
         }
@@ -166,9 +185,11 @@ size_t GameScene::tileId(const GameObject* o) const {
     return tileRefs.size();
 }
 
-GameScene::TileRecord GameScene::recordOf(GameObject* tile) const {
+GameScene::TileRecord GameScene::recordOf(GameObject* tile) const { return recordOf(tile, tileId(tile)); }
+
+GameScene::TileRecord GameScene::recordOf(GameObject* tile, size_t id) const {
     TileRecord r;
-    r.id = tileId(tile);
+    r.id = id;
     r.parent = tile->Parent();
     r.localPosition = tile->LocalPosition();
     r.localScale = tile->LocalScale();

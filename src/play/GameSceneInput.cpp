@@ -317,6 +317,7 @@ void GameScene::handlePointer(const Input& in) {
         if (std::abs(wheelRest) >= 1) wheelRest = 0;  // a flood of wheel: the rest is dropped
     }
 
+    if (!pressing && !in.pointerDown) return;  // nothing pressed: the board's bounds are not asked
     // Only a board that can be dragged waits for the release to tell a tap from a drag.
     if (!pressing && !(dragToPan && boardLargerThanView())) {
         if (in.pointerDown) {

@@ -26,7 +26,7 @@ std::optional<std::vector<size_t>> SolvableArrangement(const FreeTileGraph& plac
         if (members.size() % 2) return std::nullopt;
 
     const auto start = std::chrono::steady_clock::now();
-    std::vector<uint8_t> present(n);
+    std::vector<uint8_t> present(n), isFree(n);
     std::vector<size_t> placeOf(n), free;
     std::vector<std::pair<size_t, size_t>> pairs;
     for (int attempt = 0; attempt < budget.attempts; ++attempt) {
@@ -37,11 +37,12 @@ std::optional<std::vector<size_t>> SolvableArrangement(const FreeTileGraph& plac
         }
         Shuffled(pairs, random);
         std::fill(present.begin(), present.end(), uint8_t{1});
+        for (size_t i = 0; i < n; ++i) isFree[i] = places.IsFree(i, present);
         bool stuck = false;
         for (const auto& [a, b] : pairs) {
             free.clear();
             for (size_t i = 0; i < n; ++i)
-                if (present[i] && places.IsFree(i, present)) free.push_back(i);
+                if (present[i] && isFree[i]) free.push_back(i);
             if (free.size() < 2) {
                 stuck = true;
                 break;
@@ -53,6 +54,10 @@ std::optional<std::vector<size_t>> SolvableArrangement(const FreeTileGraph& plac
             placeOf[a] = free[static_cast<size_t>(pa)];
             placeOf[b] = free[static_cast<size_t>(pb)];
             present[placeOf[a]] = present[placeOf[b]] = 0;
+            // Only the places beside or under the two taken can have come free.
+            for (const size_t gone : {placeOf[a], placeOf[b]})
+                for (const uint32_t d : places.Dependents(gone))
+                    if (present[d]) isFree[d] = places.IsFree(d, present);
         }
         if (!stuck) return placeOf;
         const double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

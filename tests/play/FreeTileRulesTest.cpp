@@ -1,6 +1,8 @@
 // Which tiles are free: the side probes and the covering test, on small fixture boards.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "PlayFixture.h"
 #include "play/FreeTileRules.h"
 
@@ -116,6 +118,36 @@ TEST(FreeTileRulesForms, CoverOnTheFirstFormOfEachSizeIsWhatTheGridSays) {
         ASSERT_GE(tiles.size(), 36u);
         int wrong = 0;
         for (GameObject* t : tiles) wrong += w.GS()->IsOpenAbove(t) == CoveredOnTheGrid(tiles, t);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The graph the shuffle searches with answers as the rules do, on whole forms and as tiles are
+// taken away one by one (the shuffle only asks tiles near the ones it takes).
+TEST(FreeTileRulesForms, TheGraphOfTheFormsAgreesWithTheRulesAsTilesAreTaken) {
+    for (const auto& [size, form] : {std::pair{"Small", 1}, {"Medium", 1}, {"Large", 1}, {"Large", 7}}) {
+        SCOPED_TRACE(std::string(size) + std::to_string(form));
+        PlayWorld w;
+        w.prefs.SetString("size", size);
+        w.prefs.SetInt("form", form);
+        w.Open();
+        w.Settle();
+        std::vector<const TileGeometry*> places;
+        const TileSnapshot whole(w.E());
+        for (const TileGeometry& t : whole.Tiles()) places.push_back(&t);
+        const FreeTileGraph graph(places, w.GS()->width);
+        std::vector<uint8_t> present(places.size(), 1);
+        std::vector<size_t> order(places.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), std::mt19937(form));
+        int wrong = 0;
+        for (size_t gone : order) {
+            const TileSnapshot now(w.E());
+            for (size_t i = 0; i < places.size(); ++i)
+                if (present[i]) wrong += graph.IsFree(i, present) != now.Evaluate(now.Tiles()[i], w.GS()->width).Free();
+            present[gone] = 0;
+            places[gone]->bone->active = false;
+        }
         EXPECT_EQ(wrong, 0);
     }
 }

@@ -4,8 +4,9 @@
 //   - time from navigation to the first whole frame of the main menu on a first visit (a fresh
 //     browser profile, nothing cached), with the processor slowed four times as a phone's is
 //     (median of five loads);
-//   - the game screen's frame time (engine step and draw submission, in the page) on the largest
-//     form just after a shuffle, when every tile is awake and in flight, at 390x844 and pixel ratio 3.
+//   - the game screen's worst frame step (engine step and draw submission, in the page) over a whole
+//     shuffle on the largest form, the press's own frame included, every tile awake and in flight,
+//     at 390x844 and pixel ratio 3 with the processor slowed four times.
 //   node web/test/figures.mjs build/web
 import { readFileSync, readdirSync } from "node:fs";
 import { gzipSync } from "node:zlib";
@@ -82,14 +83,16 @@ try {
   await until(async () => (await state(page)).scene === "GameScene", "the game screen");
   await page.setViewport(PHONE);
   await sleep(3000);
-  await tapObject(page, "Shuffle", 3);
-  await sleep(100);
-  await page.evaluate(() => window.twinstackFrameStatsReset());
-  await sleep(1500);
-  const s = await page.evaluate(() => window.twinstackFrameStats());
   const tiles = (await state(page)).objects.filter((o) => o.tag === "Bone").length;
-  figure(`game screen frame, Large${largest.n} (${tiles} tiles) during a shuffle at 390x844x3: worst ${s.maxMs.toFixed(2)} ms over ${s.frames} frames, mean`,
-         s.meanMs, GOALS.frameMs, "ms");
+  await page.emulateCPUThrottling(4);
+  await page.evaluate(() => window.twinstackFrameStatsReset());
+  await tapObject(page, "Shuffle", 3);
+  // The flights to the middle and back take about a second and a half on this board.
+  await sleep(2000);
+  const s = await page.evaluate(() => window.twinstackFrameStats());
+  await page.emulateCPUThrottling(1);
+  figure(`game screen step, Large${largest.n} (${tiles} tiles), a whole shuffle from the press at 390x844x3, processor slowed 4x: ` +
+         `mean ${s.meanMs.toFixed(2)} ms over ${s.frames} frames, worst`, s.maxMs, GOALS.frameMs, "ms");
 } finally {
   await chromium.close();
   await server.close();

@@ -45,6 +45,7 @@ std::unique_ptr<WebBackend> WebBackend::Create(const std::string& selector, std:
     emscripten_set_wheel_callback(c, self, EM_TRUE, &WebBackend::OnWheel);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &WebBackend::OnKey);
     emscripten_set_visibilitychange_callback(self, EM_TRUE, &WebBackend::OnVisibilityChange);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &WebBackend::OnResize);
     EmscriptenVisibilityChangeEvent v{};
     if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) b->visible = !v.hidden;
     b->lastFrame = emscripten_get_now();
@@ -63,6 +64,12 @@ WebBackend::~WebBackend() {
     emscripten_set_wheel_callback(c, nullptr, EM_TRUE, nullptr);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+}
+
+int WebBackend::OnResize(int, const EmscriptenUiEvent*, void* p) {
+    static_cast<WebBackend*>(p)->sizeDue = true;
+    return EM_FALSE;
 }
 
 void WebBackend::UpdateSize() {
@@ -150,10 +157,15 @@ int WebBackend::OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e
 }
 
 void WebBackend::PollEvents(std::vector<InputEvent>& out) {
-    UpdateSize();  // resizes, orientation changes and a moved-to-another-screen pixel ratio
+    // Resizes, orientation changes and a moved-to-another-screen pixel ratio.
+    const double now = emscripten_get_now();
+    if (sizeDue || now - sizeRead >= 500) {
+        UpdateSize();
+        sizeDue = false;
+        sizeRead = now;
+    }
     out.insert(out.end(), queued.begin(), queued.end());
     queued.clear();
-    const double now = emscripten_get_now();
     frameTime = std::clamp((now - lastFrame) / 1000.0, 0.0, kMaxFrameTime);
     lastFrame = now;
 }

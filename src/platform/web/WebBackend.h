@@ -61,6 +61,7 @@ private:
     static int OnWheel(int type, const EmscriptenWheelEvent* e, void* self);
     static int OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
     static int OnVisibilityChange(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+    static int OnResize(int type, const EmscriptenUiEvent* e, void* self);
 
     std::string canvas;
     std::unique_ptr<GlPainter> painter;
@@ -68,6 +69,10 @@ private:
     TouchGestures touch;
     ScreenSize screen{};
     double cssWidth = 1, cssHeight = 1;
+    // Reading the canvas's size asks the page's layout, a good part of a slow phone's frame: it
+    // is read after a resize and otherwise twice a second (a page that moved its own parts).
+    bool sizeDue = true;
+    double sizeRead = 0;
     double lastFrame = 0;
     double frameTime = 1.0 / 60;
     bool visible = true;
