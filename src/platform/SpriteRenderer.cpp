@@ -18,11 +18,25 @@ void SpriteRenderer::WorldQuad(Vec2 (&corners)[4]) const {
     gameObject().WorldCorners(local, corners);
 }
 
+int SpriteRenderer::ShadowOrder() const {
+    if (shadowBand <= 0) return order;
+    const int band = order >= 0 ? order / shadowBand : -((-order + shadowBand - 1) / shadowBand);
+    return band * shadowBand - 1;
+}
+
 void SpriteRenderer::Render(RenderQueue& q) {
     if (sprite.empty() || colour.a <= 0.f) return;
+    const float z = gameObject().Position().z;
+    if (shadowBand > 0 && !shadow.empty()) {
+        const Rect local{shadowOffset.x - shadowSize.x * 0.5f, shadowOffset.y - shadowSize.y * 0.5f,
+                         shadowOffset.x + shadowSize.x * 0.5f, shadowOffset.y + shadowSize.y * 0.5f};
+        Vec2 c[4];
+        gameObject().WorldCorners(local, c);
+        q.AddWorld(ShadowOrder(), z, shadow, c, {1, 1, 1, colour.a});
+    }
     Vec2 corners[4];
     WorldQuad(corners);
-    q.AddWorld(order, gameObject().Position().z, sprite, corners, colour);
+    q.AddWorld(order, z, sprite, corners, colour);
 }
 
 Rect BoxCollider::WorldBounds() const {

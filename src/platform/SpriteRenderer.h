@@ -12,6 +12,12 @@ class RenderQueue;
 // Draws a sprite asset in the world. `size` is the drawn size in world units at scale 1; when it
 // is zero the image's pixel size divided by `pixelsPerUnit` is used. `pivot` (0..1 from the
 // image's bottom-left) is the point placed at the object's position.
+//
+// A sprite may cast a shadow: `shadow` drawn `shadowSize` large (world units at scale 1), centred
+// `shadowOffset` from the object's position, turned and scaled with it, at the sprite's alpha. Its
+// draw order lies just under the band of `shadowBand` orders the sprite's order falls in (orders
+// 90..179 cast at 89 with a band of 90), so it falls on what the band below draws and under every
+// sprite of its own band. A band of 0 casts none.
 class SpriteRenderer final : public Component {
     TS_COMPONENT(SpriteRenderer)
 public:
@@ -21,6 +27,10 @@ public:
     Vec2 size{0, 0};
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;
+    std::string shadow;
+    Vec2 shadowSize{0, 0};
+    Vec2 shadowOffset{0, 0};
+    int shadowBand = 0;
 
     void Fields(FieldVisitor& v) override {
         v.Field("sprite", sprite);
@@ -29,10 +39,16 @@ public:
         v.Field("size", size);
         v.Field("pivot", pivot);
         v.Field("pixelsPerUnit", pixelsPerUnit);
+        v.Field("shadow", shadow);
+        v.Field("shadowSize", shadowSize);
+        v.Field("shadowOffset", shadowOffset);
+        v.Field("shadowBand", shadowBand);
     }
     void Render(RenderQueue& q) override;
     // The world corners of the drawn sprite: bottom-left, bottom-right, top-right, top-left.
     void WorldQuad(Vec2 (&corners)[4]) const;
+    // The draw order of the shadow (see above).
+    [[nodiscard]] int ShadowOrder() const;
 };
 
 // A rectangle collider. Its world bounds are the axis-aligned box around the rotated, scaled outline.

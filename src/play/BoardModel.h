@@ -31,7 +31,9 @@ inline constexpr int kFaceCount = 42;
 inline constexpr Color kNormalColour{1, 1, 1, 1};
 inline constexpr Color kSelectedColour{0.67f, 0.94f, 0.49f, 1};
 inline constexpr Color kHintColour{0.6f, 0.77f, 0.92f, 1};
-inline constexpr Color kDimmedColour{0.75f, 0.75f, 0.75f, 1};
+// Dark enough that a blocked tile reads as such beside a free one on every set, light enough
+// that its face still shows (a tile-art test holds every set to a contrast between the two).
+inline constexpr Color kDimmedColour{0.62f, 0.62f, 0.62f, 1};
 
 // Face id ("1".."42", decimal text) -> image name ("bamboo_1" ... "wind_4").
 using FaceTable = std::unordered_map<std::string, std::string>;
@@ -46,6 +48,8 @@ using FaceTable = std::unordered_map<std::string, std::string>;
 [[nodiscard]] std::string FormPath(const std::string& size, int number);
 // "Images/Bones/2/dot_5" for (2, "dot_5").
 [[nodiscard]] std::string TileImagePath(int tileSet, const std::string& imageName);
+// The image of a set's tile shadow, beside its faces (TileImagePath(set, kTileShadowImage)).
+inline constexpr const char* kTileShadowImage = "shadow";
 // "MM:SS" from the minutes and seconds components of `seconds` rounded to the millisecond;
 // whole hours are dropped (3723 s shows "02:03").
 [[nodiscard]] std::string FormatTime(float seconds);

@@ -54,7 +54,7 @@ void CentreForm(GameObject& root) {
     for (GameObject* t : tiles) {
         const Vec3 p = t->Position() - origin;
         const float layer = -p.z;
-        const Vec2 at{p.x - kLayerShift.x * layer, p.y - kLayerShift.y * layer};
+        const Vec2 at{p.x - kFormLayerShift.x * layer, p.y - kFormLayerShift.y * layer};
         // A tile far off any grid (a damaged file) must not pull the whole board after it.
         constexpr float kFar = 100;
         if (!(std::abs(at.x) < kFar && std::abs(at.y) < kFar)) continue;
@@ -68,6 +68,18 @@ void CentreForm(GameObject& root) {
     for (GameObject* c : root.Children()) {
         const Vec3 lp = c->LocalPosition();
         c->SetLocalPosition({lp.x + shift.x, lp.y + shift.y, lp.z});
+    }
+}
+
+// A form file keeps its layers at the editor's thin step; the board draws them at kLayerShift, and
+// the colliders go with the tiles so that taps and the free-tile rules see what is drawn.
+void RaiseLayers(GameObject& root) {
+    std::vector<GameObject*> tiles;
+    CollectTiles(root, tiles);
+    for (GameObject* t : tiles) {
+        const Vec2 up = FormRaise(t->Position().z - root.Position().z);
+        const Vec3 lp = t->LocalPosition();
+        t->SetLocalPosition({lp.x + up.x, lp.y + up.y, lp.z});
     }
 }
 
@@ -117,6 +129,7 @@ GameObject* GameScene::loadForm() {
         if (root) {
             root->SetRotation(0);
             CentreForm(*root);
+            RaiseLayers(*root);
         } else {
             engine().LogLine("Test play: the form cannot be made; the board stays empty");
         }
@@ -139,7 +152,10 @@ GameObject* GameScene::loadForm() {
         if (root) gameKey = kFallbackSize + std::to_string(kFallbackForm);
         if (!root) engine().LogLine("The fallback form \"" + fallback + "\" is missing too; the board stays empty");
     }
-    if (root) root->SetRotation(0);
+    if (root) {
+        root->SetRotation(0);
+        RaiseLayers(*root);
+    }
     return root;
 }
 
@@ -194,6 +210,7 @@ void GameScene::setupBones() {
         }
         if (b->Sprite()) {
             b->Sprite()->sprite = TileImagePath(tileSet, image);
+            b->Sprite()->shadow = TileImagePath(tileSet, kTileShadowImage);
             b->Sprite()->colour = kNormalColour;
         }
         b->type = dealt;

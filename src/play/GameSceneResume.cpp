@@ -117,7 +117,10 @@ bool GameScene::restoreGame() {
         const std::string image = FaceImage(bonesImages, type);
         b->type = type;
         b->group = GroupOfImage(image);
-        if (b->Sprite()) b->Sprite()->sprite = TileImagePath(g->tileSet, image);
+        if (b->Sprite()) {
+            b->Sprite()->sprite = TileImagePath(g->tileSet, image);
+            b->Sprite()->shadow = TileImagePath(g->tileSet, kTileShadowImage);
+        }
     };
     for (size_t id = 0; id < n; ++id) {
         GameObject* o = tileRefs[id].Get();

@@ -186,14 +186,15 @@ TEST(BoneColour, FadesStepTwoPerSecondAndStopAtTheirEnds) {
     w.Settle();
     Bone* b = w.B(0);
     SpriteRenderer* sr = w.Tile(0)->GetComponent<SpriteRenderer>();
-    sr->colour = {0.76f, 0.76f, 0.76f, 1};
-    b->FadeOut();  // at or below 0.75 + 2 dt: grey at once
+    const float near = kDimmedColour.r + 0.01f;
+    sr->colour = {near, near, near, 1};
+    b->FadeOut();  // at or below the dimmed grey + 2 dt: grey at once
     w.Step();
     EXPECT_EQ(sr->colour, kDimmedColour);
     EXPECT_FALSE(b->Motion().fadeout);
     b->FadeIn();
     w.Step();
-    EXPECT_NEAR(sr->colour.r, 0.75f + 2.f / 60.f, 1e-5f);
+    EXPECT_NEAR(sr->colour.r, kDimmedColour.r + 2.f / 60.f, 1e-5f);
     ASSERT_TRUE(w.StepUntil([&] { return !b->Motion().fade; }, 30));
     // The step that first reads full colour still adds one more.
     EXPECT_GE(sr->colour.r, 1.f);

@@ -149,8 +149,7 @@ protected:
     bool AtLayout(float scale = 1) {
         bool ok = true;
         for (size_t i = 0; i < tiles.size(); ++i) {
-            const Vec3 want{tiles[i].x * scale, tiles[i].y * scale, -static_cast<float>(tiles[i].layer)};
-            ok &= Near(w.Tile(i)->Position(), want);
+            ok &= Near(w.Tile(i)->Position(), tiles[i].OnBoard(scale));
         }
         return ok;
     }
@@ -166,7 +165,7 @@ TEST_F(DuringTheDeal, AShuffleUsesThePlacesOfTheLayout) {
     std::vector<bool> taken(tiles.size());
     for (size_t i = 0; i < tiles.size(); ++i)
         for (size_t k = 0; k < tiles.size(); ++k)
-            if (!taken[k] && Near(w.Tile(i)->Position(), {tiles[k].x, tiles[k].y, -static_cast<float>(tiles[k].layer)})) {
+            if (!taken[k] && Near(w.Tile(i)->Position(), tiles[k].OnBoard())) {
                 taken[k] = true;
                 break;
             }

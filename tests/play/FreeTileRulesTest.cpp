@@ -40,15 +40,16 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"more_than_half_up", {{0, 0, 0, 1}, {0.7f, 0.5f, 0, 2}}, true, true, true},
         RuleCase{"other_layer_beside", {{0, 0, 0, 1}, {-0.8f, 0, 1, 2}}, true, true, true},
         RuleCase{"covered", {{0, 0, 0, 1}, {0.1f, 0.1f, 1, 2}}, true, true, false},
-        // Upper neighbours as forms place them (drawn 0.05 left and 0.055 up per layer): their
-        // rectangles reach a sliver over the tile without lying on it.
-        RuleCase{"upper_right_neighbour_sliver", {{0, 0, 0, 1}, {0.65f, 0.055f, 1, 2}}, true, true, true},
+        // Places as form files hold them, 0.05 left and 0.055 up a layer; the board draws each
+        // layer 0.09 right and 0.1 up of its grid place, so the upper neighbours on the left and
+        // below reach a sliver over the tile without lying on it.
+        RuleCase{"upper_left_neighbour_sliver", {{0, 0, 0, 1}, {-0.75f, 0.055f, 1, 2}}, true, true, true},
         RuleCase{"upper_lower_neighbour_sliver", {{0, 0, 0, 1}, {-0.05f, -0.825f, 1, 2}}, true, true, true},
-        RuleCase{"upper_diagonal_sliver", {{0, 0, 0, 1}, {0.65f, -0.825f, 1, 2}}, true, true, true},
-        RuleCase{"two_layers_up_sliver", {{0, 0, 0, 1}, {0.6f, 0.11f, 2, 2}}, true, true, true},
+        RuleCase{"upper_diagonal_sliver", {{0, 0, 0, 1}, {-0.75f, -0.825f, 1, 2}}, true, true, true},
+        RuleCase{"two_layers_up_sliver", {{0, 0, 0, 1}, {-0.8f, 0.11f, 2, 2}}, true, true, true},
+        RuleCase{"upper_right_neighbour_is_clear", {{0, 0, 0, 1}, {0.65f, 0.055f, 1, 2}}, true, true, true},
         RuleCase{"touching_edge_does_not_cover", {{0, 0, 0, 1}, {0.7f, 0, 1, 2}}, true, true, true},
-        RuleCase{"left_sliver_does_not_cover", {{0, 0, 0, 1}, {-0.65f, 0, 1, 2}}, true, true, true},
-        RuleCase{"more_than_the_shift_covers", {{0, 0, 0, 1}, {0.6f, 0.055f, 1, 2}}, true, true, false},
+        RuleCase{"more_than_the_shift_covers", {{0, 0, 0, 1}, {-0.65f, 0.055f, 1, 2}}, true, true, false},
         RuleCase{"half_tile_right_covers", {{0, 0, 0, 1}, {0.3f, 0.055f, 1, 2}}, true, true, false},
         RuleCase{"half_tile_left_covers", {{0, 0, 0, 1}, {-0.4f, 0.055f, 1, 2}}, true, true, false},
         RuleCase{"half_tile_four_layers_up_covers", {{0, 0, 0, 1}, {-0.55f, 0.22f, 4, 2}}, true, true, false},
@@ -69,8 +70,8 @@ TEST(FreeTileRulesState, AMatchedOrShufflingTileNeitherBlocksNorCovers) {
 }
 
 TEST(FreeTileRulesState, TheShiftToleranceFollowsTheZoom) {
-    // At zoom 1.4 the upper neighbour's sliver is 0.07 wide, more than the shift at scale 1.
-    PlayWorld w({{0, 0, 0, 1}, {0.65f, 0.055f, 1, 2}, {0.3f, 0.055f, 1, 3}, {3, 0, 0, 3}});
+    // At zoom 1.4 the upper neighbour's sliver is 0.126 wide, more than the shift at scale 1.
+    PlayWorld w({{0, 0, 0, 1}, {-0.75f, 0.055f, 1, 2}, {0.3f, 0.055f, 1, 3}, {3, 0, 0, 3}});
     w.Settle();
     for (int k = 0; k < 4; ++k) w.PressNow("SizePlus");
     ASSERT_GT(w.GS()->Form.Get()->LocalScale().x, 1.35f);

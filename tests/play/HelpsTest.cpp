@@ -186,7 +186,7 @@ TEST_F(Helps, AZoomDuringAShuffleStillLandsEveryTileOnAZoomedPlace) {
     std::vector<bool> taken(kBoard.size());
     for (size_t i = 0; i < 6; ++i)
         for (size_t k = 0; k < kBoard.size(); ++k)
-            if (!taken[k] && Near(w.Tile(i)->Position(), {kBoard[k].x * s, kBoard[k].y * s, -static_cast<float>(kBoard[k].layer)})) {
+            if (!taken[k] && Near(w.Tile(i)->Position(), kBoard[k].OnBoard(s))) {
                 taken[k] = true;
                 break;
             }

@@ -11,6 +11,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 #include "play/Bone.h"
+#include "play/FreeTileRules.h"
 #include "play/EventManager.h"
 #include "play/GameScene.h"
 #include "support/TestWorld.h"
@@ -18,10 +19,16 @@
 namespace ts::test {
 
 // One tile of a fixture form: grid position (world units at scale 1), layer (z = -layer), face id.
+// A tile as a form file places it (its layer at the file's thin step).
 struct FixtureTile {
     float x, y;
     int layer;
     int type;
+    // Where the board puts it: its layer raised to the drawn step.
+    [[nodiscard]] Vec3 OnBoard(float scale = 1) const {
+        const Vec2 up = FormRaise(-static_cast<float>(layer));
+        return {(x + up.x) * scale, (y + up.y) * scale, -static_cast<float>(layer)};
+    }
 };
 
 inline nlohmann::ordered_json FormJson(const std::string& name, const std::vector<FixtureTile>& tiles) {

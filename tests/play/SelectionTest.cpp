@@ -192,7 +192,7 @@ TEST_F(Selection, ATileTakenWhileItBrightensKeepsTheSelectedOrHintColour) {
         SCOPED_TRACE(hint ? "hint" : "select");
         if (hint) {
             w.B(5)->FadeOut();
-            w.Step(10);
+            w.Step(15);  // down to the dimmed grey at 2 a second
         }
         ASSERT_EQ(w.ColourOf(5), kDimmedColour);
         const int landed = bus.Count("backlight");

@@ -13,7 +13,8 @@ using namespace formcheck;
 using ts::test::GameComponents;
 
 namespace {
-Tile at(float x, float y, int layer, int type) {
+// A tile as a form file holds it, `layer` layers up from grid place (x, y).
+Tile fileAt(float x, float y, int layer, int type) {
     Tile t;
     t.x = x - 0.05f * layer;
     t.y = y + 0.055f * layer;
@@ -21,6 +22,8 @@ Tile at(float x, float y, int layer, int type) {
     t.type = type;
     return t;
 }
+// The same tile where the board draws it, for the solver's own board.
+Tile at(float x, float y, int layer, int type) { return Drawn(fileAt(x, y, layer, type)); }
 } // namespace
 
 TEST(Solver, RowOfTwoPairsIsSolvable) {
@@ -55,13 +58,13 @@ TEST(Solver, SideRulesFollowTheProbe) {
 }
 
 TEST(Solver, OnlyATileThatReallyLiesOnAnotherCoversIt) {
-    // The upper neighbour one tile to the right or below is drawn a sliver over the tile: no cover.
+    // The upper neighbour one tile to the left or below is drawn a sliver over the tile: no cover.
     // Half a tile over it is cover.
     struct Case {
         float x, y;
         int layer;
         bool covers;
-    } cases[] = {{0.7f, 0, 1, false}, {0, -0.88f, 1, false}, {0.7f, -0.88f, 1, false}, {0.7f, 0, 2, false},
+    } cases[] = {{-0.7f, 0, 1, false}, {0, -0.88f, 1, false}, {-0.7f, -0.88f, 1, false}, {-0.7f, 0, 2, false},
                  {0.35f, 0, 1, true},  {-0.35f, 0, 1, true}, {0, 0.44f, 1, true},       {-0.35f, 0, 4, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " layer " << c.layer);
@@ -80,9 +83,10 @@ TEST(FormCheck, CoverOnEveryShippedFormIsWhatTheGridSays) {
             if (!fs::exists(p)) break;
             SCOPED_TRACE(p.string());
             const Form f = LoadForm(p.string(), root, GameComponents());
-            std::vector<Tile> tiles;
+            std::vector<Tile> tiles, drawn;
             for (const auto& t : f.tiles) tiles.push_back(t.tile);
-            const Board b(tiles);
+            for (const auto& t : tiles) drawn.push_back(Drawn(t));
+            const Board b(drawn);
             int wrong = 0;
             for (size_t i = 0; i < tiles.size(); i++) {
                 bool covered = false;
@@ -107,9 +111,9 @@ TEST(FormCheck, BadIdAndOffGridAreFaults) {
     Form f;
     f.name = "Bad";
     FormTile a;
-    a.tile = at(-4.2f + 0.35f, -2.64f + 0.44f, 0, 0); // id 0 was never assigned
+    a.tile = fileAt(-4.2f + 0.35f, -2.64f + 0.44f, 0, 0); // id 0 was never assigned
     FormTile b;
-    b.tile = at(-4.2f + 0.35f * 5 + 0.1f, -2.64f + 0.44f, 0, 0); // off the grid
+    b.tile = fileAt(-4.2f + 0.35f * 5 + 0.1f, -2.64f + 0.44f, 0, 0); // off the grid
     f.tiles = {a, b};
     auto r = CheckForm(f);
     bool badId = false, offGrid = false;
@@ -129,9 +133,9 @@ TEST(FormCheck, GridFaultsAreNamedOncePerTileAndTheSolveIsNotChecked) {
         const char* fault;
         size_t count;
     } rows[] = {
-        {"floating on layer 1", at(-4.2f + 0.35f * 13, -2.64f + 0.44f * 9, 1, 2), at(-4.2f + 0.35f * 17, -2.64f + 0.44f * 9, 1, 2),
+        {"floating on layer 1", fileAt(-4.2f + 0.35f * 13, -2.64f + 0.44f * 9, 1, 2), fileAt(-4.2f + 0.35f * 17, -2.64f + 0.44f * 9, 1, 2),
          "does not rest on the layer below", 2},
-        {"overlapping on layer 0", at(-4.2f + 0.35f * 13, -2.64f + 0.44f * 9, 0, 2), at(-4.2f + 0.35f * 14, -2.64f + 0.44f * 9, 0, 2),
+        {"overlapping on layer 0", fileAt(-4.2f + 0.35f * 13, -2.64f + 0.44f * 9, 0, 2), fileAt(-4.2f + 0.35f * 14, -2.64f + 0.44f * 9, 0, 2),
          "overlap on one layer", 1},
     };
     for (const Row& r : rows) {
@@ -140,7 +144,7 @@ TEST(FormCheck, GridFaultsAreNamedOncePerTileAndTheSolveIsNotChecked) {
         f.name = "Broken";
         for (int i : {1, 3, 5, 7}) {
             FormTile t;
-            t.tile = at(-4.2f + 0.35f * static_cast<float>(i), -2.64f + 0.44f, 0, i < 4 ? 1 : 3);
+            t.tile = fileAt(-4.2f + 0.35f * static_cast<float>(i), -2.64f + 0.44f, 0, i < 4 ? 1 : 3);
             f.tiles.push_back(t);
         }
         for (const Tile& t : {r.a, r.b}) {
@@ -200,9 +204,9 @@ TEST(FormCheck, EveryShippedFormIsGoodAndSolvableAndALayoutOfItsOwn) {
 TEST(FormCheck, TwoFormsWithTheSamePlacesAreOneLayoutWhateverTheirFaces) {
     Form a, b, c;
     for (int k = 0; k < 4; k++) {
-        a.tiles.push_back({at(0.7f * k, 0, 0, k % 2 + 1), 0, k});
-        b.tiles.push_back({at(0.7f * (3 - k), 0, 0, 5), 0, k});  // the same places, listed the other way round
-        c.tiles.push_back({at(0.7f * k, 0.44f, 0, 1), 0, k});
+        a.tiles.push_back({fileAt(0.7f * k, 0, 0, k % 2 + 1), 0, k});
+        b.tiles.push_back({fileAt(0.7f * (3 - k), 0, 0, 5), 0, k});  // the same places, listed the other way round
+        c.tiles.push_back({fileAt(0.7f * k, 0.44f, 0, 1), 0, k});
     }
     EXPECT_EQ(PlacesOf(a), PlacesOf(b));
     EXPECT_NE(PlacesOf(a), PlacesOf(c));

@@ -10,9 +10,10 @@
 namespace art {
 
 // Tile image geometry at 256 pixels per world unit: the face (0.7 x 0.88 world units)
-// sits at the top right; the body's thickness shows as a band on the left and bottom.
-constexpr int kTileW = 192, kTileH = 240;
-constexpr int kBandX = 13, kBandY = 14;
+// sits at the top right; the body's thickness shows as a band on the left and bottom, as deep as
+// the board draws one layer above another (0.09 x 0.1 world units), so a stack shows an edge a layer.
+constexpr int kBandX = 23, kBandY = 26;
+constexpr int kTileW = 179 + kBandX, kTileH = 226 + kBandY;
 constexpr float kFaceX = kBandX, kFaceY = 0, kFaceW = kTileW - kBandX, kFaceH = kTileH - kBandY;
 
 // The 42 image names of the face table, in face-id order.
@@ -20,6 +21,10 @@ const std::vector<std::string>& faceNames();
 
 // A whole tile of a set (1..3); an empty name gives the tile with no face.
 Canvas makeTile(int set, const std::string& name);
+// The soft shadow a tile casts on what lies below it: the face's outline, blurred, in black
+// (kShadowMargin pixels of blur around the face on every side).
+constexpr int kShadowMargin = 16;
+Canvas makeTileShadow();
 
 constexpr int kBackgroundW = 1280, kBackgroundH = 800;
 Canvas makeBackground(int theme, int w = kBackgroundW, int h = kBackgroundH);

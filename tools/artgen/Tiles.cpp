@@ -65,8 +65,8 @@ Style styleFor(int set) {
         s.indexSize = 40;
         s.motifTop = 48;
     } else if (set == 2) { // dark jade with pale, warm motifs
-        s.faceTop = hex(0x2F8068);
-        s.faceBottom = hex(0x17493C);
+        s.faceTop = hex(0x46A487);
+        s.faceBottom = hex(0x2A6C58);
         s.edge = hex(0x0A211B);
         s.bandNear = hex(0x1A4A3D);
         s.bandFar = hex(0x0C2620);
@@ -75,7 +75,7 @@ Style styleFor(int set) {
         s.bambooLight = hex(0xD9FBE3);
         s.dot = hex(0xF2D06B);
         s.dotCentre = hex(0xF07E62);
-        s.dotHole = hex(0x1F5E4D);
+        s.dotHole = hex(0x2B715C);
         s.simbol = hex(0xFFB3A1);
         s.simbolFrame = hex(0x4C8E78);
         s.wind = hex(0xF5EEDF);
@@ -90,13 +90,13 @@ Style styleFor(int set) {
         s.flower[3] = hex(0xFF7E9E);
         s.flowerCentre = hex(0xFFE08A);
         s.flowerStem = hex(0x8FD98F);
-        s.flowerPanel = hex(0x3D6E62);
+        s.flowerPanel = hex(0x4A8576);
         s.flowerBadge = hex(0xE86C9D);
         s.season[0] = hex(0xB2EC84);
         s.season[1] = hex(0xFFD45E);
         s.season[2] = hex(0xF7A561);
         s.season[3] = hex(0xC2E3FF);
-        s.seasonPanel = hex(0x2B6775);
+        s.seasonPanel = hex(0x3A8292);
         s.seasonBadge = hex(0x4EA3D8);
         s.index = hex(0xF5EEDF);
         s.indexSize = 40;
@@ -163,23 +163,26 @@ float faceSdf(float x, float y, float dx = 0, float dy = 0) {
 }
 
 void drawBody(Canvas& c, const Style& s) {
-    // The body: the face outline swept down-left by the band.
+    // The body: the face outline swept down-left by the band, the tile's thickness.
     auto body = [](float x, float y) {
         float d = 1e9f;
-        for (int i = 0; i <= 12; i++) {
-            float t = i / 12.0f;
+        for (int i = 0; i <= 16; i++) {
+            float t = i / 16.0f;
             d = std::min(d, faceSdf(x, y, -kBandX * t, kBandY * t));
         }
         return d;
     };
+    // The light comes from the top left: the left side is lit, the bottom one in shade. Beside the
+    // face runs a thin rim of its own colour, then the back; a dark line marks the foot.
     Paint band = [&](float x, float y) {
-        float depth = clamp01(faceSdf(x, y) / 12.0f);
-        Col col = mix(s.bandNear, s.bandFar, smooth(0.25f, 0.55f, depth));
+        float depth = clamp01(faceSdf(x, y) / float(kBandX));
+        Col col = mix(s.bandNear, s.bandFar, smooth(0.18f, 0.42f, depth));
         bool bottom = (y - (kFaceY + kFaceH)) > (kFaceX - x);
-        return bottom ? shade(col, 0.82f) : col;
+        col = bottom ? shade(col, 0.72f) : shade(col, 1.06f);
+        return mix(col, shade(col, 0.6f), smooth(0.8f, 1.0f, depth));
     };
     c.fill(body, band);
-    c.stroke(body, withAlpha(s.edge, 0.85f), 1.6f);
+    c.stroke(body, withAlpha(s.edge, 0.9f), 1.8f);
     // Face with a soft diagonal gradient and a bevel (light from the top right).
     c.fill([](float x, float y) { return faceSdf(x, y); },
            linear(s.faceTop, s.faceBottom, kFaceX + kFaceW, kFaceY, kFaceX, kFaceY + kFaceH));
@@ -484,6 +487,14 @@ Canvas makeTile(int set, const std::string& name) {
     return c;
 }
 
+Canvas makeTileShadow() {
+    constexpr float m = kShadowMargin;
+    Canvas c(int(kFaceW + 2 * m), int(kFaceH + 2 * m));
+    c.fill([](float x, float y) { return sd::box(x, y, m + kFaceW * 0.5f, m + kFaceH * 0.5f, kFaceW * 0.5f - m * 0.5f, kFaceH * 0.5f - m * 0.5f, kFaceR); },
+           withAlpha(hex(0x000000), 0.5f), 2 * m);
+    return c;
+}
+
 Canvas makeMiniBoard(int set, float scale, int seed) {
     // A 4x2 base, three on the second layer and one on top, offsets as in the forms.
     const float u = 256 * scale; // pixels per world unit
@@ -505,7 +516,7 @@ Canvas makeMiniBoard(int set, float scale, int seed) {
     });
     // Image left/top of a tile whose face centre is at world (wx, wy), before the offset.
     auto place = [&](const T& t, float& left, float& top) {
-        float wx = t.x - 0.05f * t.layer, wy = t.y + 0.055f * t.layer;
+        float wx = t.x + float(kBandX) / 256 * t.layer, wy = t.y + float(kBandY) / 256 * t.layer;
         left = wx * u - (kFaceX + kFaceW * 0.5f) * scale;
         top = -wy * u - (kFaceY + kFaceH * 0.5f) * scale;
     };

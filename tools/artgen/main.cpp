@@ -30,6 +30,8 @@ bool writeTiles(const fs::path& root) {
         fs::path dir = root / "Images/Bones" / std::to_string(set);
         fs::create_directories(dir);
         for (const auto& name : faceNames()) ok &= makeTile(set, name).savePng((dir / (name + ".png")).string());
+        // In each set's folder, so that it lies on the set's atlas page beside the tiles.
+        ok &= makeTileShadow().savePng((dir / "shadow.png").string());
     }
     ok &= makeTile(1, "").savePng((root / "Images/Bones/bone_clean.png").string());
     return ok;
@@ -112,7 +114,9 @@ bool renderBoard(const std::string& form, int set, int theme, const std::string&
     std::vector<T> tiles;
     for (auto& layer : j["children"])
         for (auto& t : layer["children"])
-            tiles.push_back({t["position"][0].get<float>(), t["position"][1].get<float>(),
+            // Each layer raised from the file's thin step to the band's depth, as the game draws it.
+            tiles.push_back({t["position"][0].get<float>() - (float(kBandX) / 256 + 0.05f) * t["position"][2].get<float>(),
+                             t["position"][1].get<float>() - (float(kBandY) / 256 - 0.055f) * t["position"][2].get<float>(),
                              t["components"]["SpriteRenderer"]["order"].get<int>(), t["components"]["Bone"]["type"].get<int>()});
     std::stable_sort(tiles.begin(), tiles.end(), [](const T& a, const T& b) { return a.order < b.order; });
     const int W = 1280, H = 800;

@@ -172,6 +172,8 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
         r.solveSkipped = true;
         return r;
     }
+    // Solved as the game deals it: each layer raised to the drawn step.
+    for (Tile& t : tiles) t = Drawn(t);
     Board board(tiles);
     r.freeAtStart = board.FreeTiles(board.None()).size();
     auto t0 = std::chrono::steady_clock::now();

@@ -29,6 +29,13 @@ struct RemovedHash {
 
 } // namespace
 
+Tile Drawn(Tile fileTile) {
+    const ts::Vec2 up = ts::FormRaise(fileTile.z);
+    fileTile.x += up.x * fileTile.scaleX;
+    fileTile.y += up.y * fileTile.scaleY;
+    return fileTile;
+}
+
 Board::Board(std::vector<Tile> boardTiles) : tiles(std::move(boardTiles)) {
     size_t n = tiles.size();
     above.resize(n);

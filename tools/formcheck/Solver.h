@@ -16,11 +16,14 @@ constexpr float kTileWidth = 0.7f;  // distance of the side probes (GameScene.wi
 constexpr float kTileHeight = 0.88f;
 
 struct Tile {
-    float x = 0, y = 0, z = 0; // world position of the centre
+    float x = 0, y = 0, z = 0; // world position of the centre, as the board draws it
     float w = kTileWidth, h = kTileHeight; // collider rectangle size (world units)
     float scaleX = 1, scaleY = 1;          // world scale (the side probe's distance, the layer shift)
     int type = 0;              // face id
 };
+
+// A tile record of a form file (its layers at the file's thin step) where the board draws it.
+[[nodiscard]] Tile Drawn(Tile fileTile);
 
 // A set of removed tiles, one bit per tile.
 using Removed = std::vector<uint64_t>;

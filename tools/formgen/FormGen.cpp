@@ -185,7 +185,7 @@ Tile toTile(const Placed& p) {
 // of a shuffled sequence of 1..42 (each id thus on 2 or 4 tiles). Retries on a dead end.
 std::vector<int> dealIds(const std::vector<Placed>& placed, uint32_t seed) {
     std::vector<Tile> tiles;
-    for (auto& p : placed) tiles.push_back(toTile(p));
+    for (auto& p : placed) tiles.push_back(formcheck::Drawn(toTile(p)));
     Board board(tiles);
     std::mt19937 rng(seed);
     for (int attempt = 0; attempt < 10000; attempt++) {

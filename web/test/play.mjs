@@ -102,7 +102,7 @@ async function playToTheFinish(page, dpr) {
     const tiles = tilesInPlay(dump);
     if (tiles.length === 0) return { taps, shuffles };
     // With the free-tile highlight on (the default) the game itself shows which tiles are free:
-    // the others are dimmed to grey (0.75). Both readings must agree.
+    // the others are dimmed to grey (0.62). Both readings must agree.
     const lit = dump.objects.find((o) => o.components.GameScene)?.components.GameScene.backlightON;
     const free = freeTiles(tiles).filter((t) => !lit || t.colour[0] > 0.9);
     let pair = null;
