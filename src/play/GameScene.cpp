@@ -202,8 +202,9 @@ void GameScene::burst(Vec2 at, float reach, const Color& colour, const Color& en
         if (GameObject* o = engine().InstantiateJson(desc, nullptr, "celebration"))
             if (auto* ps = o->GetComponent<ParticleSystem>()) ps->Play();
     };
-    shell(56, speed * 0.82f, speed, life * 0.8f, life, reach * 0.16f, colour, endColour, reach * 0.9f);
-    shell(10, 0, speed * 0.2f, 0.2f, 0.35f, reach * 0.34f, {1, 1, 1, 1}, colour, 0);
+    shell(72, speed * 0.85f, speed, life * 0.8f, life, reach * 0.3f, colour, endColour, reach * 0.9f);
+    shell(36, speed * 0.35f, speed * 0.55f, life * 0.6f, life * 0.85f, reach * 0.22f, {1, 1, 0.9f, 1}, colour, reach * 0.6f);
+    shell(8, 0, speed * 0.15f, 0.25f, 0.4f, reach * 0.6f, {1, 1, 1, 1}, colour, 0);
 }
 
 Routine GameScene::celebrate() {
@@ -212,14 +213,14 @@ Routine GameScene::celebrate() {
     if (reducedMotion) {
         // Nothing moves: one soft glow over the middle of the board for a moment, then the dialog.
         const Vec2 mid{(area.minX + area.maxX) * 0.5f, (area.minY + area.maxY) * 0.5f};
-        const float side = std::min(area.Width(), area.Height()) * 0.5f;
+        const float side = std::min(area.Width(), area.Height()) * 0.8f;
         nlohmann::ordered_json desc = {
             {"name", "CelebrationStill"},
             {"tag", kCelebrationTag},
             {"position", {mid.x, mid.y, -20}},
             {"components",
              {{"SpriteRenderer",
-               {{"sprite", "Images/UI/spark"}, {"size", {side, side}}, {"colour", {1, 0.9, 0.6, 0.85}}, {"order", 2100}}}}}};
+               {{"sprite", "Images/UI/glow"}, {"size", {side, side}}, {"colour", {1, 1, 1, 0.9}}, {"order", 2100}}}}}};
         engine().InstantiateJson(desc, nullptr, "celebration");
         co_await WaitSeconds{0.6f};
         clearCelebration();
@@ -232,12 +233,12 @@ Routine GameScene::celebrate() {
         Color colour, endColour;
     };
     static const Shell kShells[] = {
-        {0.50f, 0.58f, {1, 0.86f, 0.4f, 1}, {1, 0.45f, 0.2f, 1}},  {0.22f, 0.70f, {1, 0.5f, 0.62f, 1}, {0.7f, 0.2f, 0.5f, 1}},
-        {0.78f, 0.72f, {0.5f, 0.95f, 0.85f, 1}, {0.2f, 0.5f, 0.8f, 1}}, {0.32f, 0.32f, {1, 0.95f, 0.7f, 1}, {1, 0.6f, 0.3f, 1}},
-        {0.70f, 0.36f, {0.8f, 0.6f, 1, 1}, {0.5f, 0.3f, 0.8f, 1}},   {0.12f, 0.42f, {1, 0.7f, 0.35f, 1}, {0.9f, 0.3f, 0.2f, 1}},
-        {0.88f, 0.50f, {1, 0.55f, 0.7f, 1}, {0.8f, 0.3f, 0.4f, 1}},  {0.52f, 0.86f, {0.95f, 1, 0.75f, 1}, {0.4f, 0.8f, 0.5f, 1}},
+        {0.50f, 0.58f, {1, 0.78f, 0.15f, 1}, {0.9f, 0.3f, 0.05f, 1}}, {0.20f, 0.72f, {0.95f, 0.25f, 0.45f, 1}, {0.6f, 0.1f, 0.4f, 1}},
+        {0.80f, 0.74f, {0.1f, 0.75f, 0.68f, 1}, {0.1f, 0.35f, 0.7f, 1}}, {0.30f, 0.30f, {1, 0.55f, 0.1f, 1}, {0.8f, 0.2f, 0.1f, 1}},
+        {0.72f, 0.34f, {0.55f, 0.3f, 0.95f, 1}, {0.35f, 0.15f, 0.6f, 1}}, {0.10f, 0.42f, {0.2f, 0.55f, 1, 1}, {0.1f, 0.25f, 0.6f, 1}},
+        {0.90f, 0.46f, {1, 0.3f, 0.3f, 1}, {0.7f, 0.1f, 0.2f, 1}},       {0.52f, 0.88f, {0.45f, 0.85f, 0.25f, 1}, {0.2f, 0.5f, 0.2f, 1}},
     };
-    const float reach = std::min(area.Width(), area.Height()) * 0.2f;
+    const float reach = std::min(area.Width(), area.Height()) * 0.24f;
     for (const Shell& s : kShells) {
         burst({area.minX + area.Width() * s.fx, area.minY + area.Height() * s.fy}, reach, s.colour, s.endColour);
         co_await WaitSeconds{0.14f};

@@ -74,14 +74,13 @@ void Menu::showFigures(float played, int undos, int hints, const std::string& be
     Dim();
     moveDown = true;
     moveUp = false;  // a show that comes while leaving turns the panel round
-    // A game played with helps says how many; one without keeps the plain two lines.
+    SetText(engine(), "FinishText", "Game Finished\nTime - " + FormatTime(played));
+    SetText(engine(), "BestTimeText", bestLine);
+    // A game played with helps says how many, where a game without them shows its mark.
     std::string helps;
     if (undos > 0) helps = std::to_string(undos) + (undos == 1 ? " undo" : " undos");
     if (hints > 0) helps += (helps.empty() ? "" : ", ") + std::to_string(hints) + (hints == 1 ? " hint" : " hints");
-    std::string finish = "Game Finished\nTime - " + FormatTime(played);
-    if (!helps.empty()) finish += "\n" + helps;
-    SetText(engine(), "FinishText", finish);
-    SetText(engine(), "BestTimeText", bestLine);
+    SetText(engine(), "HelpsText", helps);
 }
 
 void Menu::showExtras(const std::string& placeLine, bool clean) {

@@ -107,7 +107,7 @@ TEST(FinishReport, OnlyAWinWithoutHintsOrUndosGetsTheCleanMark) {
     struct Case {
         const char* name;
         std::function<void(PlayWorld&)> play;
-        const char* helps;  // the finish text's last line
+        const char* helps;  // the line that takes the mark's place
     };
     const Case cases[] = {
         {"clean", [](PlayWorld&) {}, nullptr},
@@ -132,9 +132,7 @@ TEST(FinishReport, OnlyAWinWithoutHintsOrUndosGetsTheCleanMark) {
         GameObject* mark = w->Find("CleanMark");
         ASSERT_NE(mark, nullptr);
         EXPECT_EQ(mark->ActiveSelf(), c.helps == nullptr);
-        std::string finish = "Game Finished\nTime - " + FormatTime(w.GS()->time);
-        if (c.helps) finish += std::string("\n") + c.helps;
-        EXPECT_EQ(TextOf(w, "FinishText"), finish);
+        EXPECT_EQ(TextOf(w, "HelpsText"), c.helps ? c.helps : "");
     }
 }
 

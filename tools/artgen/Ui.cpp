@@ -220,6 +220,13 @@ bool writeUi(const std::string& dirS) {
         c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 6); }, hex(0xFFFFFF), 4);
         save(c, "spark");
     }
+    // The still finish under reduced motion: a soft warm glow, brighter at its heart.
+    {
+        Canvas c(128, 128);
+        c.fill([](float x, float y) { return sd::circle(x, y, 64, 64, 30); }, withAlpha(hex(0xFFE2A0), 0.55f), 60);
+        c.fill([](float x, float y) { return sd::circle(x, y, 64, 64, 10); }, withAlpha(hex(0xFFF6DC), 0.8f), 30);
+        save(c, "glow");
+    }
     save(iconButton(houseGlyph), "btn_main");
     save(iconButton(bulbGlyph), "btn_hint");
     save(iconButton(shuffleGlyph), "btn_shuffle");
