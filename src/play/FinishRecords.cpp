@@ -1,8 +1,10 @@
 #include "play/FinishRecords.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 #include "platform/Engine.h"
 #include "play/PrefKeys.h"
@@ -10,22 +12,42 @@
 
 namespace ts {
 
+namespace {
+// Text and numbers in the "C" way, whatever language the player's system speaks (a decimal
+// comma would split a time in two).
+std::optional<float> readTime(const std::string& token) {
+    std::istringstream in(token);
+    in.imbue(std::locale::classic());
+    float v = 0;
+    in >> v;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+    return v;
+}
+
+std::string writeTime(float t) {
+    // The shortest text that reads back as the same float.
+    std::string text;
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << std::setprecision(digits) << t;
+        text = out.str();
+        if (readTime(text) == t) break;
+    }
+    return text;
+}
+}  // namespace
+
 std::optional<std::vector<float>> ParseLastTimes(const std::string& text) {
     std::vector<float> out;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        if (*p == ' ') {
-            ++p;
-            continue;
-        }
-        float v = 0;
-        auto [next, err] = std::from_chars(p, end, v);
-        if (err != std::errc() || (next < end && *next != ' ')) return std::nullopt;
+    std::istringstream in(text);
+    std::string token;
+    while (std::getline(in, token, ' ')) {
+        if (token.empty()) continue;
+        const std::optional<float> v = readTime(token);
         // A kept time is one a game can take: more than nothing, less than a day.
-        if (!std::isfinite(v) || v <= 0 || v > kMaxSavedGameTime) return std::nullopt;
-        out.push_back(v);
-        p = next;
+        if (!v || !std::isfinite(*v) || *v <= 0 || *v > kMaxSavedGameTime) return std::nullopt;
+        out.push_back(*v);
     }
     return out;
 }
@@ -33,11 +55,8 @@ std::optional<std::vector<float>> ParseLastTimes(const std::string& text) {
 std::string LastTimesText(const std::vector<float>& times) {
     std::string out;
     for (float t : times) {
-        char buf[32];
-        auto [end, err] = std::to_chars(buf, buf + sizeof buf, t);  // shortest text that reads back the same
-        if (err != std::errc()) continue;
         if (!out.empty()) out += ' ';
-        out.append(buf, end);
+        out += writeTime(t);
     }
     return out;
 }
