@@ -227,7 +227,7 @@ Routine GameScene::celebrate() {
         showFinish();
         co_return;
     }
-    // Shells burst all over the cleared board, one after another, in the game's warm colours.
+    // Shells burst all over the cleared board, one after another, in colours that show on every theme.
     struct Shell {
         float fx, fy;  // share of the play area
         Color colour, endColour;
