@@ -222,9 +222,9 @@ bool writeUi(const std::string& dirS) {
     }
     // The still finish under reduced motion: a soft warm glow, brighter at its heart.
     {
-        Canvas c(128, 128);
-        c.fill([](float x, float y) { return sd::circle(x, y, 64, 64, 30); }, withAlpha(hex(0xFFE2A0), 0.55f), 60);
-        c.fill([](float x, float y) { return sd::circle(x, y, 64, 64, 10); }, withAlpha(hex(0xFFF6DC), 0.8f), 30);
+        Canvas c(64, 64);
+        c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 15); }, withAlpha(hex(0xFFE2A0), 0.55f), 30);
+        c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 5); }, withAlpha(hex(0xFFF6DC), 0.8f), 15);
         save(c, "glow");
     }
     save(iconButton(houseGlyph), "btn_main");
