@@ -6,17 +6,17 @@
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "play/FinishRecords.h"
 
 namespace ts {
 
 class FinishDialog {
 public:
-    // Dims the board, slides in and shows the time and best time stored for `FormName`;
-    // `newBestTime`: this game has just set the record.
-    virtual void ShowFinish(const std::string& FormName, bool newBestTime) = 0;
-    // The same for a board that keeps no record (the layout editor's test play): the time and the
-    // undos of this game, and no best time.
-    virtual void ShowFinishUnrecorded(float time, int undos) = 0;
+    // Dims the board, slides in and tells the game of `report`: its time, the best time (a new
+    // one with the best it beat), its place among the last times, and a mark for a game won
+    // without hints or undos. A report that is not `recorded` (the layout editor's test play)
+    // says that no record is kept instead.
+    virtual void ShowFinishReport(const FinishReport& report) = 0;
 
     // The first component of `o` that is a finish dialog, or nullptr; valid while `o` lives.
     [[nodiscard]] static FinishDialog* Of(const GameObject& o) {

@@ -30,6 +30,10 @@ namespace ts {
 
 using namespace gamescene;
 
+namespace {
+constexpr const char* kCelebrationTag = "Celebration";
+}  // namespace
+
 void GameScene::Fields(FieldVisitor& v) {
     v.Field("Form", Form);
     v.Field("width", width);
@@ -54,6 +58,8 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("rememberSettings", rememberSettings);
     v.Field("zoomStep", zoomStep);
     v.Field("celebration", celebration);
+    v.Field("reducedMotion", reducedMotion);
+    v.Field("hints", hints);
     v.Field("fillView", fillView);
 }
 
@@ -101,6 +107,8 @@ void GameScene::Update() {
     }
     wasHidden = in.hidden;
     showCounters();
+    // A tap during the celebration ends it: the player wants the dialog now.
+    if (finished && in.pointerDown && inputTo() != InputTo::Panel) skipCelebration();
     if (finished) return;
 
     if (!panel) {
@@ -152,62 +160,104 @@ void GameScene::onCheckFinish() {
         if (Bone* b = BoneOf(t); b && b->active) return;
 
     finished = true;
-    const std::string name = FormName();
-    Preferences& prefs = engine().GetPreferences();
-    bool recordFell = false;
     // A test play of the editor's design is no game of the player's: it leaves no record.
-    if (!ActiveTestPlay(engine())) {
-        prefs.SetFloat(prefkeys::kTimePrefix + name, time);
-        prefs.SetInt(prefkeys::kUndosPrefix + name, undos);
-        const float record = prefs.GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
-        recordFell = record > 0.f && record > time;
-        if (record == 0.f || record > time) {
-            best = time;  // beside the timer too
-            prefs.SetFloat(prefkeys::kBestTimePrefix + name, time);
-            prefs.SetInt(prefkeys::kBestUndosPrefix + name, undos);  // how the record was made
-        }
+    if (ActiveTestPlay(engine())) {
+        report = FinishReport{.time = time, .undos = undos, .hints = hints, .recorded = false};
+    } else {
+        report = RecordFinish(engine(), FormName(), time, undos, hints);
+        if (report.best == time) best = time;  // beside the timer too
     }
     if (!gameKey.empty() && !keepLeftAlone) RemoveSavedGame(engine(), gameKey);
     showNoMoves(false);
     SetPaused(false);
     if (GameObject* c = engine().Find("Cursor")) c->SetActive(false);
 
-    if (celebration) StartRoutine(celebrate(recordFell));
-    else showFinish(recordFell);
+    if (celebration) celebrationRoutine = StartRoutine(celebrate());
+    else showFinish();
 }
 
-void GameScene::showFinish(bool recordFell) {
+void GameScene::showFinish() {
     if (GameObject* menu = engine().Find("Menu"))
-        if (FinishDialog* dialog = FinishDialog::Of(*menu)) {
-            if (ActiveTestPlay(engine())) dialog->ShowFinishUnrecorded(time, undos);
-            else dialog->ShowFinish(FormName(), recordFell);
-        }
+        if (FinishDialog* dialog = FinishDialog::Of(*menu)) dialog->ShowFinishReport(report);
 }
 
-Routine GameScene::celebrate(bool recordFell) {
-    // Sparks rise from a few points over the board, one after the other, then the dialog comes.
-    const Rect board = BoardBounds();
-    constexpr int kBursts = 5;
-    for (int k = 0; k < kBursts; ++k) {
-        const float fx = 0.15f + 0.7f * static_cast<float>((k * 3) % kBursts) / (kBursts - 1);
-        const float fy = 0.3f + 0.4f * static_cast<float>(k % 2);
+void GameScene::burst(Vec2 at, float reach, const Color& colour, const Color& endColour) {
+    // One shell: a ring of sparks thrown out at nearly one speed (so it reads as a ring), falling
+    // and darkening as it goes, with a short white flash at its heart.
+    const float life = 0.95f;
+    const float speed = reach / life;
+    auto shell = [&](int count, float vMin, float vMax, float lifeMin, float lifeMax, float size, const Color& from,
+                     const Color& to, float fall) {
         nlohmann::ordered_json desc = {
             {"name", "Celebration"},
-            {"position", {board.minX + board.Width() * fx, board.minY + board.Height() * fy, -20}},
+            {"tag", kCelebrationTag},
+            {"position", {at.x, at.y, -20}},
             {"components",
              {{"ParticleSystem",
-               {{"sprite", "Images/UI/spark"}, {"duration", 0.2}, {"burst", 40}, {"rate", 40}, {"speedMin", 1.2},
-                {"speedMax", 3.6}, {"lifetimeMin", 0.5}, {"lifetimeMax", 1.1}, {"startSize", 0.36}, {"endSize", 0.05},
-                {"colour", {1, 0.88, 0.45, 1}}, {"colourOverLife", true}, {"endColour", {1, 0.55, 0.3, 1}},
-                {"gravity", 2.2}, {"order", 2100}}},
+               {{"sprite", "Images/UI/spark"}, {"duration", 0.01}, {"burst", count}, {"rate", 0}, {"speedMin", vMin},
+                {"speedMax", vMax}, {"lifetimeMin", lifeMin}, {"lifetimeMax", lifeMax}, {"startSize", size},
+                {"endSize", size * 0.25f}, {"colour", {from.r, from.g, from.b, from.a}}, {"colourOverLife", true},
+                {"endColour", {to.r, to.g, to.b, to.a}}, {"gravity", fall}, {"spin", 180}, {"order", 2100}}},
               {"DestroyParticles", nlohmann::ordered_json::object()}}}};
-        if (GameObject* fx2 = engine().InstantiateJson(desc, nullptr, "celebration"))
-            if (auto* ps = fx2->GetComponent<ParticleSystem>()) ps->Play();
-        if (k == 0) EventManager::Sound("box", 1.2f);
-        co_await WaitSeconds{0.18f};
+        if (GameObject* o = engine().InstantiateJson(desc, nullptr, "celebration"))
+            if (auto* ps = o->GetComponent<ParticleSystem>()) ps->Play();
+    };
+    shell(72, speed * 0.85f, speed, life * 0.8f, life, reach * 0.3f, colour, endColour, reach * 0.9f);
+    shell(36, speed * 0.35f, speed * 0.55f, life * 0.6f, life * 0.85f, reach * 0.22f, {1, 1, 0.9f, 1}, colour, reach * 0.6f);
+    shell(8, 0, speed * 0.15f, 0.25f, 0.4f, reach * 0.6f, {1, 1, 1, 1}, colour, 0);
+}
+
+Routine GameScene::celebrate() {
+    EventManager::Sound("finish", 1.f);
+    const Rect area = PlayArea();
+    if (reducedMotion) {
+        // Nothing moves: one soft glow over the middle of the board for a moment, then the dialog.
+        const Vec2 mid{(area.minX + area.maxX) * 0.5f, (area.minY + area.maxY) * 0.5f};
+        const float side = std::min(area.Width(), area.Height()) * 0.8f;
+        nlohmann::ordered_json desc = {
+            {"name", "CelebrationStill"},
+            {"tag", kCelebrationTag},
+            {"position", {mid.x, mid.y, -20}},
+            {"components",
+             {{"SpriteRenderer",
+               {{"sprite", "Images/UI/glow"}, {"size", {side, side}}, {"colour", {1, 1, 1, 0.9}}, {"order", 2100}}}}}};
+        engine().InstantiateJson(desc, nullptr, "celebration");
+        co_await WaitSeconds{0.6f};
+        clearCelebration();
+        showFinish();
+        co_return;
     }
-    co_await WaitSeconds{0.6f};
-    showFinish(recordFell);
+    // Shells burst all over the cleared board, one after another, in colours that show on every theme.
+    struct Shell {
+        float fx, fy;  // share of the play area
+        Color colour, endColour;
+    };
+    static const Shell kShells[] = {
+        {0.50f, 0.58f, {1, 0.78f, 0.15f, 1}, {0.9f, 0.3f, 0.05f, 1}}, {0.20f, 0.72f, {0.95f, 0.25f, 0.45f, 1}, {0.6f, 0.1f, 0.4f, 1}},
+        {0.80f, 0.74f, {0.1f, 0.75f, 0.68f, 1}, {0.1f, 0.35f, 0.7f, 1}}, {0.30f, 0.30f, {1, 0.55f, 0.1f, 1}, {0.8f, 0.2f, 0.1f, 1}},
+        {0.72f, 0.34f, {0.55f, 0.3f, 0.95f, 1}, {0.35f, 0.15f, 0.6f, 1}}, {0.10f, 0.42f, {0.2f, 0.55f, 1, 1}, {0.1f, 0.25f, 0.6f, 1}},
+        {0.90f, 0.46f, {1, 0.3f, 0.3f, 1}, {0.7f, 0.1f, 0.2f, 1}},       {0.52f, 0.88f, {0.45f, 0.85f, 0.25f, 1}, {0.2f, 0.5f, 0.2f, 1}},
+    };
+    const float reach = std::min(area.Width(), area.Height()) * 0.24f;
+    for (const Shell& s : kShells) {
+        burst({area.minX + area.Width() * s.fx, area.minY + area.Height() * s.fy}, reach, s.colour, s.endColour);
+        co_await WaitSeconds{0.14f};
+    }
+    // The last sparks fade while the dialog comes in.
+    co_await WaitSeconds{0.75f};
+    showFinish();
+}
+
+void GameScene::skipCelebration() {
+    if (!engine().GetRoutines().IsRunning(celebrationRoutine)) return;  // over: the dialog is on its way
+    engine().GetRoutines().Stop(celebrationRoutine);
+    celebrationRoutine = {};
+    clearCelebration();
+    showFinish();
+}
+
+void GameScene::clearCelebration() {
+    for (GameObject* o : engine().FindAllWithTag(kCelebrationTag)) engine().Destroy(o);
 }
 
 void GameScene::ButtonsCallback(const std::string& name) {

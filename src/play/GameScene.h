@@ -13,6 +13,7 @@
 #include "platform/ObjectRef.h"
 #include "play/BoardModel.h"
 #include "play/EventManager.h"
+#include "play/FinishRecords.h"
 #include "play/SolvableShuffle.h"
 
 namespace ts {
@@ -44,6 +45,7 @@ public:
     bool noMovesBanner = true;    // "No more moves" with a Shuffle button when no free pair is left
     bool undoEnabled = true;      // Undo button and Ctrl+Z
     int undos = 0;                // undo steps taken in this game
+    int hints = 0;                // hints shown in this game (a pair lit up)
     bool paused = false;          // the player's pause: clock stopped, board covered
     bool resumeGames = true;      // an unfinished game is kept on leaving and put back on return
     bool keyboardPlay = true;     // arrows move a cursor over the tiles, Enter/Space take; letter keys
@@ -52,7 +54,8 @@ public:
     bool tapEmptyDeselects = true;  // a tap on the empty table takes the selection back
     bool rememberSettings = true;   // highlight and zoom step come from the preferences and go back
     int zoomStep = 0;             // accepted zoom steps from the form's own scale (+ in, - out)
-    bool celebration = true;      // sparks over the cleared board before the finish dialog
+    bool celebration = true;      // fireworks over the cleared board before the finish dialog
+    bool reducedMotion = false;   // the finish shows a short, still glow instead of the fireworks
     bool fillView = true;         // the first view enlarges a board that would leave its room half empty
 
     void Fields(FieldVisitor& v) override;
@@ -141,8 +144,12 @@ private:
     GameObject* loadForm();
     void onBacklight();
     void onCheckFinish();
-    void showFinish(bool recordFell);
-    Routine celebrate(bool recordFell);
+    void showFinish();
+    Routine celebrate();
+    // Ends the celebration at once (a tap): its effects go and the dialog comes.
+    void skipCelebration();
+    void clearCelebration();
+    void burst(Vec2 at, float reach, const Color& colour, const Color& endColour);
     void handleTap(Vec2 pixel);
     void tapTile(GameObject* tapped);
     // The free tile a tap at `world` is meant for when the tile `under` it (if any) is not free:
@@ -239,6 +246,8 @@ private:
     Vec3 pressCamera{};
     float wheelRest = 0;                 // wheel movement not yet turned into a zoom step
     float best = 0;                      // the form's best time when the game started
+    FinishReport report;                 // what the finish dialog tells, made at the finish
+    RoutineId celebrationRoutine{};      // running while the fireworks hold the dialog back
     int tileSetInUse = 1;
     Rect layoutBounds{};                 // every tile's place, in the form root's own units
     std::vector<float> noMovesPlacedFor;  // what the banner was last placed around (screen, board, plate)

@@ -47,6 +47,7 @@ void GameScene::Hint() {
             if (!TilesMatch(a.bone->type, a.bone->group, b.bone->type, b.bone->group)) continue;
             const Openness ob = snap.Evaluate(b, width);
             if (!ob.Free()) continue;
+            ++hints;
             SetTileColour(a.bone, kHintColour);
             SetTileColour(b.bone, kHintColour);
             startWiggle(*a.bone, oa.left, oa.right);

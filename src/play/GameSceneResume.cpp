@@ -31,6 +31,7 @@ void GameScene::KeepGame() {
     g.tileSet = tileSetInUse;
     g.time = time;
     g.undos = undos;
+    g.hints = hints;
 
     // Of the taken tiles still about (in the tray or on their way to it), only the last pair
     // stays in the tray, as the next landing would leave it.
@@ -188,6 +189,7 @@ bool GameScene::restoreGame() {
     tileSetInUse = g->tileSet;
     time = g->time;
     undos = g->undos;
+    hints = g->hints;
     progress = true;
     movesCheckDue = true;
     e.LogLine("Continuing the unfinished game of " + gameKey + " (" + std::to_string(g->board.size()) + " tiles left, " +

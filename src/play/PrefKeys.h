@@ -17,6 +17,9 @@ inline constexpr const char* kTimePrefix = "time";        // float seconds, + th
 inline constexpr const char* kBestTimePrefix = "bestTime";  // float seconds, 0 = no record, + form name
 inline constexpr const char* kUndosPrefix = "undos";      // integer, undos in the last finished game, + form name
 inline constexpr const char* kBestUndosPrefix = "bestUndos";  // integer, undos in the best-time game, + form name
+inline constexpr const char* kHintsPrefix = "hints";      // integer, hints in the last finished game, + form name
+// text, + form name: the last finishing times (seconds, oldest first, space between), at most ten
+inline constexpr const char* kLastTimesPrefix = "lastTimes";
 inline constexpr const char* kSound = "sound";            // integer, 1 sound on (default), 0 off
 inline constexpr const char* kBacklight = "backlight";    // integer, 1 free-tile highlight on (default), 0 off
 inline constexpr const char* kZoomStep = "zoomStep";      // integer, the game screen's last zoom step (0 = none)

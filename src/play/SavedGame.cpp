@@ -212,6 +212,7 @@ nlohmann::ordered_json SavedGameJson(const SavedGame& g) {
     j["tileSet"] = g.tileSet;
     j["time"] = g.time;
     j["undos"] = g.undos;
+    j["hints"] = g.hints;
     auto tiles = [](const std::vector<SavedGame::Tile>& list, bool board) {
         nlohmann::ordered_json a = nlohmann::ordered_json::array();
         for (const auto& t : list) {
@@ -307,6 +308,7 @@ std::optional<SavedGame> SavedGameFromJson(const json& j, std::string& error) {
     if (!r.Int(j, "tileCount", g.tileCount, 1, kMaxTiles) || !r.Int(j, "tileSet", g.tileSet, 1, 3) ||
         !r.Float(j, "time", g.time, 0, 1e7f) || !r.Int(j, "undos", g.undos, 0, 1 << 30))
         return std::nullopt;
+    if (j.contains("hints") && !r.Int(j, "hints", g.hints, 0, 1 << 30)) return std::nullopt;
 
     std::set<int> seen;  // a tile stands in one place only
     auto tiles = [&](const char* key, bool board, std::vector<SavedGame::Tile>& out) {

@@ -178,7 +178,8 @@ std::vector<FormRename> RenumberUserForms(const std::string& formsFolder, const 
     const std::string size = prefs.GetString(prefkeys::kSize, prefkeys::kSizeDefault);
     const int chosen = prefs.GetInt(prefkeys::kForm, prefkeys::kFormDefault);
     for (const FormRename& r : plan) {
-        for (const char* prefix : {prefkeys::kTimePrefix, prefkeys::kBestTimePrefix, prefkeys::kUndosPrefix, prefkeys::kBestUndosPrefix}) {
+        for (const char* prefix : {prefkeys::kTimePrefix, prefkeys::kBestTimePrefix, prefkeys::kUndosPrefix, prefkeys::kBestUndosPrefix,
+                                   prefkeys::kHintsPrefix, prefkeys::kLastTimesPrefix}) {
             // Under the name the editor gave the form, its file's (a root named otherwise by hand
             // shared its records with that name, and they stay with it).
             const std::string from = prefix + NameOf(r.size, r.from), to = prefix + NameOf(r.size, r.to);

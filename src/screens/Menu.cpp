@@ -6,6 +6,7 @@
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/EventManager.h"
+#include "play/FinishRecords.h"
 #include "play/FormList.h"
 #include "play/PrefKeys.h"
 
@@ -54,24 +55,37 @@ void Menu::ShowFinish(const std::string& FormName) {
     Preferences& prefs = engine().GetPreferences();
     const float played = prefs.GetFloat(prefkeys::kTimePrefix + FormName, 0.f);
     const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + FormName, 0.f);
-    showFigures(played, prefs.GetInt(prefkeys::kUndosPrefix + FormName, 0), "Best Time - " + FormatTime(best));
+    showFigures(played, prefs.GetInt(prefkeys::kUndosPrefix + FormName, 0), 0, "Best Time - " + FormatTime(best));
+    showExtras("", false);
     if (newBestTime) SetText(engine(), "MenuTitle", "New best time!");
 }
 
-void Menu::ShowFinishUnrecorded(float time, int undos) {
-    newBestTime = false;
-    showFigures(time, undos, "Test play: no record kept");
+void Menu::ShowFinishReport(const FinishReport& r) {
+    newBestTime = r.recorded && r.newBest;
+    std::string bestLine = "Test play: no record kept";
+    if (r.recorded) bestLine = newBestTime ? "Earlier best - " + FormatTime(r.earlierBest) : "Best Time - " + FormatTime(r.best);
+    showFigures(r.time, r.undos, r.hints, bestLine);
+    const bool ranked = r.recorded && r.place > 0;
+    showExtras(ranked ? Ordinal(r.place) + " of your last " + std::to_string(r.of) : "", r.Clean());
+    if (newBestTime) SetText(engine(), "MenuTitle", "New best time!");
 }
 
-void Menu::showFigures(float played, int undos, const std::string& bestLine) {
+void Menu::showFigures(float played, int undos, int hints, const std::string& bestLine) {
     Dim();
     moveDown = true;
     moveUp = false;  // a show that comes while leaving turns the panel round
-    // A game played with undos says how many; one without keeps the plain two lines.
-    std::string finish = "Game Finished\nTime - " + FormatTime(played);
-    if (undos > 0) finish += "\n" + std::to_string(undos) + (undos == 1 ? " undo" : " undos");
-    SetText(engine(), "FinishText", finish);
+    SetText(engine(), "FinishText", "Game Finished\nTime - " + FormatTime(played));
     SetText(engine(), "BestTimeText", bestLine);
+    // A game played with helps says how many, where a game without them shows its mark.
+    std::string helps;
+    if (undos > 0) helps = std::to_string(undos) + (undos == 1 ? " undo" : " undos");
+    if (hints > 0) helps += (helps.empty() ? "" : ", ") + std::to_string(hints) + (hints == 1 ? " hint" : " hints");
+    SetText(engine(), "HelpsText", helps);
+}
+
+void Menu::showExtras(const std::string& placeLine, bool clean) {
+    SetText(engine(), "PlaceText", placeLine);
+    if (GameObject* mark = engine().Find("CleanMark")) mark->SetActive(clean);
 }
 
 void Menu::ShowRate() {

@@ -34,12 +34,8 @@ public:
 
     // Dims the board, slides in and shows the time and best time stored for `FormName`.
     void ShowFinish(const std::string& FormName);
-    // The game screen's call: the same, saying first whether this game set the record.
-    void ShowFinish(const std::string& FormName, bool newBest) override {
-        newBestTime = newBest;
-        ShowFinish(FormName);
-    }
-    void ShowFinishUnrecorded(float time, int undos) override;
+    // The game screen's call: the figures of the game just won, beyond the stored two.
+    void ShowFinishReport(const FinishReport& report) override;
     // Dims the board and slides in.
     void ShowRate();
     void Next() { Leave("next"); }
@@ -50,7 +46,9 @@ public:
 private:
     void Leave(const char* command);
     void Dim();
-    void showFigures(float played, int undos, const std::string& bestLine);
+    void showFigures(float played, int undos, int hints, const std::string& bestLine);
+    // The place line and the clean-win mark; both hidden for a plain show.
+    void showExtras(const std::string& placeLine, bool clean);
     void RunCommand();
     // Puts the panel's centre at `fraction` of the screen height. The panel owns its height on the
     // screen: a layout pass or a resized window cannot move it elsewhere. A sliding panel is put

@@ -36,6 +36,7 @@ void SoundManager::Awake() {
     shuhSound = Load("Sounds/shuh1");
     moveSound = Load("Sounds/move");
     boxSound = Load("Sounds/action1");
+    finishSound = Load("Sounds/finish");
     // The switch as the player left it.
     if (engine().GetPreferences().GetInt(prefkeys::kSound, 1) == 0)
         for (AudioSource* s : {audio, audioMusic})
@@ -72,6 +73,14 @@ void SoundManager::OnSound(std::string name, float pinch) {
     }
     if (name == "touch") PlayOnce(touchSound);
     if (name == "box") PlayOnce(boxSound);
+    if (name == "finish" && audio) {
+        // A tune played at the last flight's pitch would be out of tune: it plays at its own, and
+        // the pitch that "move" left stays for the sounds after it.
+        const float kept = audio->Pitch();
+        audio->SetPitch(1.f);
+        PlayOnce(finishSound);
+        audio->SetPitch(kept);
+    }
 }
 
 void SoundManager::Enable() {

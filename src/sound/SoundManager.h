@@ -35,7 +35,8 @@ public:
     void OnDestroy() override;
 
     // Handler of the bus's sound event: "enable", "shuh", "move" (sets the effects pitch to
-    // `pinch` first; the pitch stays for later sounds), "touch", "box". Other names do nothing.
+    // `pinch` first; the pitch stays for later sounds), "touch", "box", "finish" (the won
+    // board's fanfare, always at its own pitch). Other names do nothing.
     void OnSound(std::string name, float pinch);
     // The sound switch: both sources take the opposite of the effects source's mute state.
     void Enable();
@@ -54,6 +55,7 @@ private:
     ClipId shuhSound{};
     ClipId moveSound{};
     ClipId boxSound{};
+    ClipId finishSound{};
     Subscription soundSubscription;  // held while enabled
 };
 

@@ -262,8 +262,8 @@ TEST(Undo, TheFinishDialogSaysHowManyAndTheCountIsStoredBesideTheRecord) {
     w.TapTile(1);
     ASSERT_TRUE(w.StepUntil([&] { return w.GS()->finished; }, 300));
     ASSERT_TRUE(w.StepUntil([&] { return w->Find("Menu")->GetComponent<Menu>()->moveDown; }, 200));
-    EXPECT_EQ(w->Find("FinishText")->GetComponent<Text>()->text,
-              "Game Finished\nTime - " + FormatTime(w.GS()->time) + "\n2 undos");
+    EXPECT_EQ(w->Find("FinishText")->GetComponent<Text>()->text, "Game Finished\nTime - " + FormatTime(w.GS()->time));
+    EXPECT_EQ(w->Find("HelpsText")->GetComponent<Text>()->text, "2 undos");
     EXPECT_EQ(w.prefs.GetInt("undosTest1", -1), 2);
     EXPECT_EQ(w.prefs.GetInt("bestUndosTest1", -1), 2);
     EXPECT_FLOAT_EQ(w.prefs.GetFloat("bestTimeTest1"), w.GS()->time) << "a best time is still recorded";

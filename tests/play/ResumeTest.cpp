@@ -110,6 +110,7 @@ TEST(Resume, HalfASmallBoardLeftWithEscapeIsContinuedAfterARestartAndFinished) {
         const size_t all = a.Tiles().size();
         PlayPairs(a, static_cast<int>(all / 4));
         ASSERT_TRUE(a.StepUntil([&] { return Still(a); }, 600));
+        a.PressNow("Hint");
         a.PressNow("Shuffle");  // tiles on other tiles' places
         ASSERT_TRUE(a.StepUntil([&] { return Still(a); }, 600));
         EXPECT_EQ(OffLayer(a), 0) << "a tile takes the layer of its new place";
@@ -136,6 +137,7 @@ TEST(Resume, HalfASmallBoardLeftWithEscapeIsContinuedAfterARestartAndFinished) {
     b.Step();
     EXPECT_NEAR(b.GS()->time, played, 0.05f) << "the clock goes on from where it stood";
     EXPECT_EQ(b.GS()->UndoSteps(), steps) << "and so does the undo history";
+    EXPECT_EQ(b.GS()->hints, 1) << "a hint of the first run still costs the clean win";
     ASSERT_TRUE(b.StepUntil([&] { return Still(b); }, 600));
     const std::vector<Pose> now = InPlay(b);
     ASSERT_EQ(now.size(), left.size());
@@ -161,6 +163,7 @@ TEST(Resume, HalfASmallBoardLeftWithEscapeIsContinuedAfterARestartAndFinished) {
     EXPECT_FALSE(fs::exists(data.Game("Small1"))) << "a finished game leaves no file";
     ASSERT_TRUE(b.StepUntil([&] { return b->Find("Menu")->GetComponent<Menu>()->moveDown; }, 300));
     EXPECT_GT(b.GS()->time, played);
+    EXPECT_FALSE(b->Find("CleanMark")->ActiveSelf());
 }
 
 TEST(Resume, NewGameDropsTheKeptGameAndAnUntouchedBoardIsNotKept) {

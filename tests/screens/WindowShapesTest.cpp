@@ -324,7 +324,9 @@ TEST(WindowShapes, TheLargestBoardsFitAtTheFirstZoomStepAndTheDialogFits) {
             ASSERT_GT(s.w->FindAllWithTag("Bone").size(), 100u) << where;
             CheckScreen(s.w->DumpState(), where);
             if (form == 1) {
-                s.w->Find("Menu")->GetComponent<Menu>()->ShowFinish("Large1");
+                // Every line the dialog can show: a new best beside the old, the place, the mark.
+                s.w->Find("Menu")->GetComponent<Menu>()->ShowFinishReport(
+                    {.time = 75.4f, .best = 75.4f, .earlierBest = 90, .newBest = true, .place = 1, .of = 10});
                 s.w.Step(120);
                 const json state = s.w->DumpState();
                 CheckScreen(state, where + ", finish dialog");

@@ -16,7 +16,7 @@ using json = nlohmann::ordered_json;
 struct SoundWorld {
     TestWorld w;
     explicit SoundWorld(float effectsPitch = 1.f) {
-        for (const char* s : {"touch", "shuh1", "move", "action1", "music"})
+        for (const char* s : {"touch", "shuh1", "move", "action1", "finish", "music"})
             w.WriteText(std::string("Sounds/") + s + ".wav", "RIFF");
         w.WriteAsset("scenes/Sound", SoundScene(effectsPitch));
         EXPECT_TRUE(w->LoadSceneNow("Sound"));
@@ -48,7 +48,7 @@ TEST(SoundManager, PlaysEachNameOnTheEffectsSourceAndIgnoresOthers) {
         const char* name;
         std::vector<std::string> plays;
     };
-    std::vector<Case> cases = {{"shuh", {"shuh1"}}, {"move", {"move"}},  {"touch", {"touch"}}, {"box", {"action1"}},
+    std::vector<Case> cases = {{"shuh", {"shuh1"}}, {"move", {"move"}},  {"touch", {"touch"}}, {"box", {"action1"}}, {"finish", {"finish"}},
                                {"Touch", {}},       {"BOX", {}},         {"shuh1", {}},        {"", {}},
                                {"enable ", {}},     {"unknown", {}}};
     for (auto& c : cases) {
@@ -75,6 +75,11 @@ TEST(SoundManager, MovePitchStaysOnTheSourceForLaterSounds) {
     }
     EventManager::Sound("move", 1.05f);
     EventManager::Sound("box", 1.f);
+    EXPECT_FLOAT_EQ(s.w.audio.plays.back().pitch, 1.05f);
+    // The won board's tune keeps its own pitch and leaves the move's for the sounds after it.
+    EventManager::Sound("finish", 1.f);
+    EXPECT_FLOAT_EQ(s.w.audio.plays.back().pitch, 1.f);
+    EventManager::Sound("touch", 1.f);
     EXPECT_FLOAT_EQ(s.w.audio.plays.back().pitch, 1.05f);
 }
 

@@ -154,6 +154,43 @@ Buf action() {
 
 float midiHz(int m) { return 440.0f * std::pow(2.0f, (m - 69) / 12.0f); }
 
+Buf finish() {
+    // The board is won: a bright rising arpeggio of bell tones that rings on as a chord, under the
+    // soft crackle of the fireworks over the board.
+    const float len = 1.8f;
+    Buf b(size_t(len * kRate), 0.0f);
+    auto bell = [&](float at, int note, float gain) {
+        const float f = midiHz(note);
+        for (size_t i = size_t(at * kRate); i < b.size(); i++) {
+            float t = float(i) / kRate - at;
+            float env = (1 - std::exp(-t / 0.004f)) * std::exp(-t / 0.7f);
+            // a bell's partials: the fundamental, an octave and a slightly sharp twelfth that dies fast
+            b[i] += gain * env * (std::sin(2 * kPi * f * t) + 0.35f * std::sin(4 * kPi * f * t + 0.5f) +
+                                  0.2f * std::exp(-t / 0.15f) * std::sin(2 * kPi * f * 3.01f * t));
+        }
+    };
+    const int notes[] = {72, 76, 79, 84, 88};  // C E G C E, rising
+    for (int k = 0; k < 5; k++) bell(0.09f * float(k), notes[k], k == 4 ? 0.6f : 0.45f);
+    bell(0.45f, 79, 0.25f);  // the chord under the top note
+    bell(0.45f, 72, 0.22f);
+    Rng r{5};
+    for (int k = 0; k < 26; k++) {
+        // crackles: tiny noise bursts, thicker towards the middle of the sound
+        float at = 0.35f + 1.1f * (r.next() + 1) * 0.5f;
+        float gain = 0.12f + 0.08f * r.next();
+        float hp = 0, prev = 0;
+        for (size_t i = size_t(at * kRate); i < b.size() && i < size_t((at + 0.03f) * kRate); i++) {
+            float t = float(i) / kRate - at;
+            float n = r.next();
+            hp = 0.7f * (hp + n - prev);  // high-passed: a spark, not a thud
+            prev = n;
+            b[i] += gain * std::exp(-t / 0.006f) * hp;
+        }
+    }
+    fades(b, 0.002f, 0.25f);
+    return b;
+}
+
 Buf music() {
     // 8 bars of 3 s (80 bpm), chords Cmaj9 Am7 Fmaj7 G6 twice, a soft pluck melody on
     // the pentatonic scale and a sine bass. Every note is added with its index wrapped.
@@ -232,6 +269,7 @@ bool writeSounds(const std::string& dirS) {
     save(shuh(), "shuh1.wav", target);
     save(move(), "move.wav", target);
     save(action(), "action1.wav", target);
+    save(finish(), "finish.wav", target);
     ok &= writeWav((dir / "music.wav").string(), music());
     return ok;
 }

@@ -220,6 +220,13 @@ bool writeUi(const std::string& dirS) {
         c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 6); }, hex(0xFFFFFF), 4);
         save(c, "spark");
     }
+    // The still finish under reduced motion: a soft warm glow, brighter at its heart.
+    {
+        Canvas c(64, 64);
+        c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 15); }, withAlpha(hex(0xFFE2A0), 0.55f), 30);
+        c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 5); }, withAlpha(hex(0xFFF6DC), 0.8f), 15);
+        save(c, "glow");
+    }
     save(iconButton(houseGlyph), "btn_main");
     save(iconButton(bulbGlyph), "btn_hint");
     save(iconButton(shuffleGlyph), "btn_shuffle");
@@ -245,6 +252,20 @@ bool writeUi(const std::string& dirS) {
         c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 26); }, linear(hex(0xE8A85A), kRim, 0, 8, 0, 56));
         c.fill([](float x, float y) { return poly(x, y, {{24, 18}, {46, 32}, {24, 46}}); }, kCream);
         save(c, "form_waiting");
+    }
+    // The finish dialog's mark for a board won without hints or undos: a gold star on a teal seal.
+    {
+        Canvas c(64, 64);
+        std::vector<std::pair<float, float>> star;
+        for (int k = 0; k < 10; k++) {
+            const float a = -kPi / 2 + kPi * float(k) / 5, r = k % 2 ? 8.5f : 19.0f;
+            star.push_back({32 + r * std::cos(a), 33 + r * std::sin(a)});
+        }
+        c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 29); }, kTealDark);
+        c.fill([](float x, float y) { return sd::circle(x, y, 32, 32, 26); }, linear(kTealLight, kTeal, 0, 8, 0, 56));
+        c.stroke([](float x, float y) { return sd::circle(x, y, 32, 32, 22); }, withAlpha(kCream, 0.6f), 1.5f);
+        c.fill([&](float x, float y) { return poly(x, y, star); }, linear(hex(0xFFE58A), hex(0xE8A030), 0, 14, 0, 52));
+        save(c, "clean_mark");
     }
     // The keyboard cursor: a warm glowing frame drawn over a tile (tile-sized, 0.84 x 1.02 units).
     {
