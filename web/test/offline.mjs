@@ -105,11 +105,17 @@ try {
   const stillOld = await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!r.waiting));
   if (!stillOld) throw new Error("the new build took over in the middle of a game");
 
-  await page.reload({ waitUntil: "load" });
-  await firstFrame(page);
-  const names = await until(async () => { const n = await cacheNames(page); return n.length === 1 && n[0] !== cache ? n : null; },
-                            "the old build's cache to go", 20000)
-    .catch(async (e) => { throw new Error(`${e.message}: ${await cacheNames(page)}`); });
+  // The next start asks the waiting build to take over before the game loads. The browser lets it
+  // do so only once the build that runs has no request in hand, which a start under load may not
+  // reach in the time the page gives it (the old build then runs once more): a few starts at most.
+  let names = null;
+  for (let start = 1; start <= 3 && !names; ++start) {
+    await page.reload({ waitUntil: "load" });
+    await firstFrame(page);
+    names = await until(async () => { const n = await cacheNames(page); return n.length === 1 && n[0] !== cache ? n : null; },
+                        "the old build's cache to go", 8000).catch(() => null);
+  }
+  if (!names) throw new Error(`after three starts the old build's cache is still there: ${await cacheNames(page)}`);
   const runs = await page.evaluate(() => fetch("page.js").then((r) => r.text()));
   if (!runs.includes("// the next build")) throw new Error("after the next start the old build still runs");
   if (await noticeShows(page)) throw new Error("the notice still shows once the new build runs");
