@@ -96,6 +96,7 @@ web:
 	$(CXX) -std=c++20 -O1 -Isrc web/icons/WriteIcons.cpp src/platform/sdl/Icon.cpp \
 		$$(pkg-config --cflags --libs sdl2 SDL2_image) -o $(WEB_BUILD)/write-icons
 	$(WEB_BUILD)/write-icons $(WEB_OUT)
+	node web/tools/write-service-worker.mjs $(WEB_OUT)
 
 web/test/node_modules: web/test/package.json web/test/package-lock.json
 	cd web/test && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts
@@ -106,6 +107,7 @@ web-test: web web/test/node_modules
 	node web/test/feed.mjs $(WEB_OUT)
 	node web/test/page.mjs $(WEB_OUT)
 	node web/test/keep.mjs $(WEB_OUT)
+	node web/test/offline.mjs $(WEB_OUT)
 
 web-bench: web web/test/node_modules
 	node web/test/figures.mjs $(WEB_OUT)

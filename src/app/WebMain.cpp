@@ -18,6 +18,9 @@
 #include "platform/web/BrowserPreferences.h"
 #include "platform/web/BrowserUrlOpener.h"
 #include "platform/web/FetchHttp.h"
+#include "platform/web/GlPainter.h"
+#include "platform/web/LateSounds.h"
+#include "play/PrefKeys.h"
 #include "promo/PromoFeed.h"
 #include "platform/web/WebBackend.h"
 #include "play/SavedGame.h"
@@ -32,6 +35,7 @@ struct WebGame {
     std::unique_ptr<ts::web::BrowserPreferences> prefs;
     std::unique_ptr<ts::web::WebBackend> backend;
     std::unique_ptr<ts::Audio> audio;
+    ts::web::LateSounds* late = nullptr;  // the audio above, which takes sounds that come later
     std::unique_ptr<ts::UrlOpener> opener;
     std::unique_ptr<ts::AdsNetwork> ads;
     ts::web::FetchHttp http;
@@ -50,6 +54,9 @@ struct WebGame {
 };
 
 WebGame* game = nullptr;
+
+// Where the page writes the music loop it makes.
+const char* const kMusicFile = "/generated/Sounds/music.wav";
 
 // Tells the page which screen shows.
 EM_JS(void, ts_page_scene, (const char* name), {
@@ -80,7 +87,17 @@ void WriteBackData() {
 
 void Frame() {
     if (!game->backend->Visible()) return;
+    // Under the loading screen the menu waits for its pictures without drawing: a frame drawn
+    // without them is not seen, and on a slow phone it would hold up the first one that is.
+    if (!game->menuShown) {
+        if (game->backend->Presented() == 0 && ts::web::GlPainter::PageDecoding() > 0) return;
+        if (game->backend->Presented() > 0 && game->backend->Decoding() > 0) {
+            if (!ts::web::WebBackend::PicturesArrived()) return;
+            game->engine->Repaint();
+        }
+    }
     const double t0 = emscripten_get_now();
+    if (ts::web::WebBackend::PicturesArrived()) game->engine->Repaint();
     game->engine->Step();
     game->stepMs[game->steps++ % game->stepMs.size()] = emscripten_get_now() - t0;
     if (game->engine->SceneName() != game->scene) {
@@ -94,10 +111,14 @@ void Frame() {
         EM_ASM({ if (Module.onQuit) Module.onQuit(); });
     }
     WriteBackData();
-    if (!game->menuShown && game->backend->Presented() > 0 && game->engine->SceneName() == ts::FirstScene()) {
+    // The menu counts as shown once a frame of it was drawn whole, its pictures decoded.
+    if (!game->menuShown && game->backend->CompletePresented() > 0 && game->engine->SceneName() == ts::FirstScene()) {
         game->menuShown = true;
         // The page takes its loading bar away and notes when the menu was first on screen.
         EM_ASM({ if (Module.onFirstMenuFrame) Module.onFirstMenuFrame(); });
+        // The board's tiles, ready before a game is chosen.
+        ts::web::GlPainter::Prefetch(game->engine->GetAssets().Roots(),
+                                     "Images/Atlas/tiles" + std::to_string(game->prefs->GetInt(ts::prefkeys::kTiles, ts::prefkeys::kTilesDefault)));
     }
 }
 
@@ -108,6 +129,12 @@ extern "C" {
 // The browser's back gesture or button (the page turns it into this call).
 EMSCRIPTEN_KEEPALIVE void twinstack_back() {
     if (game) game->backend->QueueBack();
+}
+
+// The page has written the music loop (see kMusicFile), which the game started without.
+EMSCRIPTEN_KEEPALIVE void twinstack_music_arrived() {
+    if (game && game->late && !game->late->Arrived(kMusicFile))
+        game->log.Write("Sound: the music loop the page made cannot be read; the game plays without music");
 }
 
 // Writes the preferences now (the page is being left or reloaded).
@@ -228,8 +255,18 @@ int main() {
         game->prefs->Save();
         WriteBackData();
     });
-    game->audio = ts::sdl::OpenAlAudio::Create(log);
-    if (!game->audio) game->audio = std::make_unique<ts::NullAudio>();
+    std::unique_ptr<ts::Audio> audio = ts::sdl::OpenAlAudio::Create(log);
+    if (!audio) audio = std::make_unique<ts::NullAudio>();
+    auto late = std::make_unique<ts::web::LateSounds>(std::move(audio));
+    game->late = late.get();
+    // The page makes the music loop while the game starts; it may not be there yet.
+    if (EM_ASM_INT({
+            if (!Module.twinstackMusicComing) return 0;
+            Module.twinstackMusicComing = "expected";
+            return 1;
+        }))
+        late->Expect(kMusicFile);
+    game->audio = std::move(late);
     game->opener = std::make_unique<ts::web::BrowserUrlOpener>(log);
 
     game->ads = ts::CreateAdsNetwork();

@@ -9,6 +9,16 @@
 
 namespace ts {
 
+bool AtlasIndex::ProvidedBefore(const std::string& picture, const std::filesystem::path& indexRoot) const {
+    std::error_code ec;
+    for (const std::string& root : assets.Roots()) {
+        const std::filesystem::path r = (std::filesystem::path(root) / "x").parent_path().lexically_normal();
+        if (r == indexRoot) return false;
+        if (std::filesystem::is_regular_file(r / (picture + ".png"), ec)) return true;
+    }
+    return false;
+}
+
 void AtlasIndex::Load() const {
     if (loaded) return;
     loaded = true;
@@ -22,15 +32,15 @@ void AtlasIndex::Load() const {
         log.Write("Atlas index " + indexFile + ": no \"regions\" object; pictures are drawn from their own files");
         return;
     }
-    // The root folder the index lives in: a packed picture is used only when that root is also
-    // the first to provide the picture's own file.
+    // The root folder the index lives in: its pages are used only from that root.
     const std::filesystem::path indexRoot =
         std::filesystem::path(indexFile).parent_path().parent_path().parent_path().lexically_normal();
     std::unordered_map<std::string, bool> pages;  // page path -> its file is in the index's root
     auto pageThere = [&](const std::string& page) {
         auto [p, fresh] = pages.try_emplace(page, false);
         if (fresh) {
-            const std::string file = assets.Resolve(page, ".png");
+            std::string file = assets.Resolve(page, ".png");
+            if (file.empty()) file = assets.Resolve(page, ".webp");  // the browser build's compact pages
             p->second = !file.empty() && std::filesystem::path(file).parent_path().parent_path().parent_path().lexically_normal() ==
                                              indexRoot;
         }
@@ -58,9 +68,9 @@ void AtlasIndex::Load() const {
             continue;
         }
         if (!pageThere(atlas->get<std::string>())) continue;
-        const std::string own = assets.Resolve(r.key(), ".png");
-        if (own.empty() || std::filesystem::path(own).lexically_normal() != (indexRoot / (r.key() + ".png")).lexically_normal())
-            continue;
+        // The packed copy stands in for the picture's own file, which a build may leave out
+        // (the browser's); only a file of its own in a root searched first wins over it.
+        if (ProvidedBefore(r.key(), indexRoot)) continue;
         regions[r.key()] = {atlas->get<std::string>(), area};
     }
     if (broken > 0)

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures packed into atlas pages at build time (Images/Atlas/index.json): the draw list names
 // the page and the region as its source rectangle, so a board of many faces is one texture.
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 
@@ -20,8 +21,9 @@ struct AtlasRegion {
 class AtlasIndex {
 public:
     // The index is read from the asset roots when it is first asked. A picture that a root
-    // searched earlier provides itself is left out (it is drawn from its own file); no index
-    // means nothing is packed; a broken one is logged and ignored.
+    // searched earlier provides itself is left out (it is drawn from its own file); the index's
+    // root need not hold the packed pictures' own files. No index means nothing is packed; a
+    // broken one is logged and ignored.
     AtlasIndex(Assets& assets, Log& log) : assets(assets), log(log) {}
     // The region of a picture (asset path), or nullptr when it is not packed.
     [[nodiscard]] const AtlasRegion* Find(const std::string& picture) const;
@@ -34,6 +36,8 @@ public:
 
 private:
     void Load() const;
+    // Whether a root searched before `indexRoot` has the picture's own file.
+    [[nodiscard]] bool ProvidedBefore(const std::string& picture, const std::filesystem::path& indexRoot) const;
     Assets& assets;
     Log& log;
     mutable bool loaded = false;

@@ -214,6 +214,9 @@ public:
     [[nodiscard]] double IdleFor() const;
     // How many frames were presented (a frame that would show what is already shown is not).
     [[nodiscard]] uint64_t PresentedFrames() const { return presentedFrames; }
+    // The next frame is handed to the backend even when it draws the same list (a picture the
+    // backend was still waiting for has arrived).
+    void Repaint() { hasPresented = false; }
     // Presses the UI button named `name` now, as a tap on it would.
     bool PressButton(const std::string& name);
     // Lays out every canvas again (the screen size changed).

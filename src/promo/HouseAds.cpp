@@ -31,6 +31,15 @@ RectTransform* AddRect(GameObject* o, Vec2 amin, Vec2 amax, Vec2 omin, Vec2 omax
 }
 }  // namespace
 
+std::vector<std::string> HouseAds::Cards(const Assets& assets) {
+    auto cards = assets.List(kCardFolder, ".png");
+    // The browser build ships its pictures as WebP.
+    for (auto& c : assets.List(kCardFolder, ".webp"))
+        if (std::find(cards.begin(), cards.end(), c) == cards.end()) cards.push_back(c);
+    std::sort(cards.begin(), cards.end());
+    return cards;
+}
+
 bool HouseAds::IsUnitId(const std::string& id) {
     const size_t p = std::char_traits<char>::length(kPrefix);
     return id.size() == p + 16 + 1 + 10 && id.compare(0, p, kPrefix) == 0 && Digits(id, p, 16) && id[p + 16] == '/' &&
@@ -129,7 +138,7 @@ void HouseAds::Update(Engine& engine) {
         if (ad.state != State::Loading) continue;
         ad.wait -= dt;
         if (ad.wait > 0) continue;
-        auto cards = engine.GetAssets().List(kCardFolder, ".png");
+        auto cards = Cards(engine.GetAssets());
         if (cards.empty()) {
             ad.state = State::Failed;
             if (auto f = ad.events.failedToLoad) f("no house ad cards in this build's assets");

@@ -12,6 +12,8 @@
 
 namespace ts {
 
+class Assets;
+
 class HouseAds : public AdsNetwork {
 public:
     static constexpr const char* kCardFolder = "Images/HouseAds";
@@ -20,6 +22,8 @@ public:
 
     // Whether `unitId` has the network's form: "house-pub-", 16 digits, "/", 10 digits.
     [[nodiscard]] static bool IsUnitId(const std::string& unitId);
+    // The cards' asset paths, sorted: PNG or WebP pictures in kCardFolder of any root.
+    [[nodiscard]] static std::vector<std::string> Cards(const Assets& assets);
 
     void Initialize(std::function<void()> onComplete) override;
     AdHandle CreateInterstitial(const std::string& unitId, AdEvents events) override;

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/Assets.h"
+#include "platform/Log.h"
 #include "platform/Ui.h"
 #include "promo/ADSManager.h"
 #include "promo/CrossPromo.h"
@@ -10,6 +12,7 @@
 #include "promo/Settings.h"
 #include "PromoWorld.h"
 #include "ScriptedAds.h"
+#include "support/Files.h"
 
 namespace ts {
 namespace {
@@ -195,6 +198,20 @@ TEST(GameStart, TheGameScreenHandsEveryStartToTheKeptScheduler) {
 }
 
 // ---------------------------------------------------------------- the networks of the build
+
+TEST(HouseAds, TheCardsArePngOrWebpPicturesOfEveryRoot) {
+    // The browser build ships its cards as WebP only; a card in both forms counts once.
+    test::ScratchDir a("cards-a"), b("cards-b");
+    a.Write("Images/HouseAds/card2.webp", "x");
+    a.Write("Images/HouseAds/card1.png", "x");
+    b.Write("Images/HouseAds/card1.webp", "x");
+    b.Write("Images/HouseAds/card3.webp", "x");
+    b.Write("Images/HouseAds/notes.txt", "x");
+    Log log;
+    Assets assets({a.Path().string(), b.Path().string()}, log);
+    EXPECT_EQ(HouseAds::Cards(assets),
+              (std::vector<std::string>{"Images/HouseAds/card1", "Images/HouseAds/card2", "Images/HouseAds/card3"}));
+}
 
 TEST(HouseAds, UnitIdForm) {
     EXPECT_TRUE(HouseAds::IsUnitId("house-pub-0123456789012345/0123456789"));

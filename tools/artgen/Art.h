@@ -3,6 +3,7 @@
 
 #include "Canvas.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ bool writePromoUi(const std::string& dir);
 bool writePromoFeedPictures(const std::string& dir);
 // Writes the sound effects and the music loop into dir (Sounds).
 bool writeSounds(const std::string& dir);
+// The music loop as the bytes of its WAV file (the browser build makes it in the page).
+std::vector<uint8_t> musicWav();
 
 // The application icon, size x size pixels (16 to 512).
 Canvas makeIcon(int size);

@@ -44,15 +44,16 @@ void fades(Buf& b, float inS, float outS) {
     for (int i = 0; i < no && i < int(b.size()); i++) b[b.size() - 1 - i] *= 0.5f - 0.5f * std::cos(kPi * i / no);
 }
 
-bool writeWav(const std::string& path, const Buf& b) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
-    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+std::vector<uint8_t> wavBytes(const Buf& b) {
+    std::vector<uint8_t> out;
+    out.reserve(44 + b.size() * 2);
+    auto put = [&](const char* s, size_t n) { out.insert(out.end(), s, s + n); };
+    auto u32 = [&](uint32_t v) { for (int k = 0; k < 4; k++) out.push_back(uint8_t(v >> (8 * k))); };
+    auto u16 = [&](uint16_t v) { for (int k = 0; k < 2; k++) out.push_back(uint8_t(v >> (8 * k))); };
     uint32_t data = uint32_t(b.size() * 2);
-    std::fwrite("RIFF", 1, 4, f);
+    put("RIFF", 4);
     u32(36 + data);
-    std::fwrite("WAVEfmt ", 1, 8, f);
+    put("WAVEfmt ", 8);
     u32(16);
     u16(1);
     u16(1);
@@ -60,7 +61,7 @@ bool writeWav(const std::string& path, const Buf& b) {
     u32(kRate * 2);
     u16(2);
     u16(16);
-    std::fwrite("data", 1, 4, f);
+    put("data", 4);
     u32(data);
     Rng r{77};
     for (float v : b) {
@@ -68,7 +69,15 @@ bool writeWav(const std::string& path, const Buf& b) {
         int s = int(std::lround(std::clamp(v + d, -1.0f, 1.0f) * 32767));
         u16(uint16_t(int16_t(s)));
     }
-    bool ok = std::fclose(f) == 0;
+    return out;
+}
+
+bool writeWav(const std::string& path, const Buf& b) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::vector<uint8_t> bytes = wavBytes(b);
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok &= std::fclose(f) == 0;
     return ok;
 }
 
@@ -223,9 +232,10 @@ bool writeSounds(const std::string& dirS) {
     save(shuh(), "shuh1.wav", target);
     save(move(), "move.wav", target);
     save(action(), "action1.wav", target);
-    Buf m = music();
-    ok &= writeWav((dir / "music.wav").string(), m);
+    ok &= writeWav((dir / "music.wav").string(), music());
     return ok;
 }
+
+std::vector<uint8_t> musicWav() { return wavBytes(music()); }
 
 } // namespace art

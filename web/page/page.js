@@ -1,5 +1,6 @@
 // The page around the game: the loading bar, the fullscreen button, the browser's back gesture,
-// and saving the preferences when the page is left. The game itself is twinstack.js/.wasm.
+// saving the preferences when the page is left, the music loop, and offline play with the notice
+// of a new version. The game itself is twinstack.js/.wasm.
 "use strict";
 (function () {
   const loading = document.getElementById("loading");
@@ -7,7 +8,41 @@
   const label = document.getElementById("loading-text");
   const fullscreen = document.getElementById("fullscreen");
   const testing = new URLSearchParams(location.search).has("test");
+  const update = document.getElementById("update");
   let onMenu = true;
+  let updateWaiting = false;
+
+  // The music loop is made by the generator's own code in a worker while the game loads (the
+  // build ships no recording of it).
+  let music = null, musicReady = null;
+  const musicMade = new Promise((resolve) => { musicReady = resolve; });
+  try {
+    const worker = new Worker("twinstack-music.js");
+    worker.onmessage = (e) => { music = e.data; musicReady(); worker.terminate(); };
+    worker.onerror = (e) => { console.log("Twinstack: the music could not be made (" + (e.message || "worker error") + "); the game plays without it"); musicReady(); };
+  } catch (e) {
+    console.log("Twinstack: the music could not be made (" + e + "); the game plays without it");
+    musicReady();
+  }
+
+  // The main menu's pictures come beside the game's package (early-art.json lists them): they are
+  // fetched at once, and the screen art and the chosen theme's background are decoded while the
+  // game still loads, so the menu's first frame finds them ready. Their files join the game's
+  // before it starts.
+  const pictures = {};  // the game's file path -> {state: 1 decoding, 2 ready, 3 failed, bitmap}
+  const earlyFiles = {};
+  let theme = 1;
+  try { theme = JSON.parse(localStorage.getItem("twinstack.preferences") || "{}").theme || 1; } catch (e) { /* the game sets it aside */ }
+  const decodeNow = new Set(["Images/Atlas/ui.webp", "Images/Themes/background" + theme + ".webp"]);
+  const earlyArt = fetch("early-art.json").then((r) => r.json()).then((list) => Promise.all(list.files.map((f) =>
+    fetch("art/" + f).then((r) => { if (!r.ok) throw new Error(f + ": " + r.status); return r.arrayBuffer(); }).then((buffer) => {
+      earlyFiles[f] = new Uint8Array(buffer);
+      if (!decodeNow.has(f)) return;
+      const entry = pictures["/generated/" + f] = { state: 1 };
+      createImageBitmap(new Blob([buffer], { type: "image/webp" }), { premultiplyAlpha: "none", colorSpaceConversion: "none" }).then(
+        (bitmap) => { entry.bitmap = bitmap; entry.state = 2; Module.twinstackPicturesArrived = true; },
+        (e) => { entry.error = String(e); entry.state = 3; Module.twinstackPicturesArrived = true; });
+    })))).catch((e) => console.log("Twinstack: the main menu's pictures could not be fetched (" + e + "); they are not drawn"));
 
   function progress(fraction, text) {
     const pct = Math.round(Math.max(0, Math.min(1, fraction)) * 100);
@@ -30,6 +65,35 @@
 
   window.Module = {
     canvas: document.getElementById("canvas"),
+    twinstackPictures: pictures,
+    preRun: [() => {
+      Module.addRunDependency("early-art");
+      earlyArt.then(() => {
+        for (const [f, bytes] of Object.entries(earlyFiles)) {
+          Module.FS.createPath("/", ("generated/" + f).replace(/\/[^/]*$/, ""), true, true);
+          Module.FS.writeFile("/generated/" + f, bytes);
+        }
+        Module.removeRunDependency("early-art");
+      });
+    }, () => {
+      // The game starts without waiting for the music: until it is made, a file stands in for
+      // it, and the game is told when it is there.
+      const file = "/generated/Sounds/music.wav";
+      Module.FS.createPath("/", "generated/Sounds", true, true);
+      if (music) {
+        Module.FS.writeFile(file, music);
+        music = null;
+        return;
+      }
+      Module.FS.writeFile(file, new Uint8Array(0));
+      Module.twinstackMusicComing = true;
+      musicMade.then(() => {
+        if (music) Module.FS.writeFile(file, music);
+        music = null;
+        if (Module.twinstackMusicComing === "expected") Module._twinstack_music_arrived();
+        Module.twinstackMusicComing = false;
+      });
+    }],
     print: (text) => console.log(text),
     // The game's diagnostic log is not an error stream: real failures come through onAbort.
     printErr: (text) => console.log(text),
@@ -43,10 +107,11 @@
       window.twinstackFirstMenuFrame = performance.now();
       progress(1, "");
       loading.classList.add("done");
+      keepOffline();
     },
-    // The fullscreen button sits in a corner the game's own screens use, so it shows on the main
-    // menu only.
-    onScene: (name) => { onMenu = name === "MainScene"; updateFullscreen(); },
+    // The fullscreen button and the notice of a new version sit in corners the game's own
+    // screens use, so they show on the main menu only (never during a game).
+    onScene: (name) => { onMenu = name === "MainScene"; updateFullscreen(); showUpdate(); },
     onFatal: (message) => fail(message),
     onAbort: (what) => fail("The game stopped: " + what),
     onQuit: () => history.back(),
@@ -87,6 +152,29 @@
     trapBack();
   });
 
+  // Offline: a service worker keeps this build's files (registered once the menu shows, so that
+  // its downloads do not compete with the game's). A newer build found later waits, is offered on
+  // the main menu, and takes over when the page is next started (a reload or a new visit).
+  function showUpdate() { update.hidden = !(updateWaiting && onMenu); }
+  function keepOffline() {
+    if (!("serviceWorker" in navigator)) return;
+    navigator.serviceWorker.register("service-worker.js").then((reg) => {
+      const watch = (worker) => {
+        if (!worker) return;
+        const check = () => {
+          // A first install is not news: only a build replacing one that runs is offered.
+          if (worker.state === "installed" && navigator.serviceWorker.controller) { updateWaiting = true; showUpdate(); }
+        };
+        worker.addEventListener("statechange", check);
+        check();
+      };
+      watch(reg.waiting);
+      reg.addEventListener("updatefound", () => watch(reg.installing));
+      window.twinstackServiceWorker = reg;
+    }).catch((e) => console.log("Twinstack: the game cannot be kept for offline play (" + e + ")"));
+  }
+  update.addEventListener("click", () => location.reload());
+
   const save = () => { if (Module._twinstack_save) Module._twinstack_save(); };
   window.addEventListener("pagehide", save);
   window.addEventListener("beforeunload", save);
@@ -100,4 +188,25 @@
   });
   document.addEventListener("fullscreenchange", updateFullscreen);
   updateFullscreen();
+
+  // The game's script is loaded only once it is known which build runs: a newer build that
+  // waits takes over now, before anything of the game is loaded, and the page starts again in
+  // it, whole.
+  let started = false;
+  function startGame() {
+    if (started) return;
+    started = true;
+    const script = document.createElement("script");
+    script.src = "twinstack.js";
+    script.async = true;
+    document.body.appendChild(script);
+  }
+  const sw = navigator.serviceWorker;
+  if (!sw) startGame();
+  else sw.getRegistration().then((reg) => {
+    if (!reg || !reg.waiting || !sw.controller) return startGame();
+    sw.addEventListener("controllerchange", () => location.reload());
+    reg.waiting.postMessage("take-over");
+    setTimeout(startGame, 3000);  // a build that does not take over leaves the one that runs
+  }, startGame);
 })();

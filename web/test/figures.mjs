@@ -1,6 +1,9 @@
-// The figures of the web build, measured on this machine in headless Chromium:
-//   - bytes to download (wasm, js, data, and the page), gzip-compressed as a server would send them;
-//   - time from navigation to the first drawn frame of the main menu (median of five loads);
+// The figures of the web build, measured on this machine in headless Chromium, each printed beside
+// its goal; the run fails when one is over it:
+//   - bytes to download (every file of the folder), gzip-compressed as a server would send them;
+//   - time from navigation to the first whole frame of the main menu on a first visit (a fresh
+//     browser profile, nothing cached), with the processor slowed four times as a phone's is
+//     (median of five loads);
 //   - the game screen's frame time (engine step and draw submission, in the page) on the largest
 //     form just after a shuffle, when every tile is awake and in flight, at 390x844 and pixel ratio 3.
 //   node web/test/figures.mjs build/web
@@ -13,14 +16,26 @@ const root = resolve(process.argv[2] || "build/web");
 const assets = resolve(root, "..", "..", "assets");
 const MiB = 1024 * 1024;
 
-let total = 0;
-for (const f of readdirSync(root)) {
+const GOALS = { downloadMiB: 4, firstFrameMs: 1500, frameMs: 4 };
+const over = [];
+function figure(text, value, goal, unit, atMost = false) {
+  const ok = atMost ? value <= goal : value < goal;
+  console.log(`${text}: ${value.toFixed(unit === "MiB" ? 2 : unit === "ms" && goal < 100 ? 2 : 0)} ${unit} ` +
+              `(goal: ${atMost ? "at most" : "under"} ${goal} ${unit})${ok ? "" : "  OVER THE GOAL"}`);
+  if (!ok) over.push(text);
+}
+
+const files = (dir) => readdirSync(dir, { withFileTypes: true })
+  .flatMap((e) => (e.isDirectory() ? files(join(dir, e.name)).map((f) => join(e.name, f)) : [e.name]));
+let total = 0, plain = 0;
+for (const f of files(root)) {
   const bytes = readFileSync(join(root, f));
   const z = gzipSync(bytes).length;
   total += z;
+  plain += bytes.length;
   if (/\.(wasm|js|data)$/.test(f)) console.log(`download ${f}: ${(bytes.length / MiB).toFixed(2)} MiB, gzip ${(z / MiB).toFixed(2)} MiB`);
 }
-console.log(`download total (gzip, every file of the page): ${(total / MiB).toFixed(2)} MiB (goal: at most 8 MiB)`);
+figure(`download total (gzip, every file of the page; ${(plain / MiB).toFixed(2)} MiB plain)`, total / MiB, GOALS.downloadMiB, "MiB", true);
 
 // The Large form with the most tiles.
 const formDir = join(assets, "Prefabs/Forms/Large");
@@ -31,15 +46,24 @@ const largest = readdirSync(formDir).map((f) => ({
 const server = await serve(root);
 const chromium = await launch();
 try {
-  const page = await chromium.browser.newPage();
   const firsts = [];
   for (let i = 0; i < 5; ++i) {
-    await page.setViewport(PHONE);
-    await page.goto(server.url + "index.html?test", { waitUntil: "load" });
-    firsts.push(await page.waitForFunction(() => window.twinstackFirstMenuFrame, { timeout: 30000 }).then((h) => h.jsonValue()));
+    const context = await chromium.browser.createBrowserContext();  // a first visit each time
+    const fresh = await context.newPage();
+    await fresh.emulateCPUThrottling(4);
+    await fresh.setViewport(PHONE);
+    await fresh.goto(server.url + "index.html?test", { waitUntil: "load" });
+    firsts.push(await fresh.waitForFunction(() => window.twinstackFirstMenuFrame, { timeout: 60000 }).then((h) => h.jsonValue()));
+    await context.close();
   }
   firsts.sort((a, b) => a - b);
-  console.log(`first menu frame after navigation: median ${firsts[2].toFixed(0)} ms (of ${firsts.map((t) => t.toFixed(0)).join(", ")}; goal: under 2000 ms)`);
+  figure(`first menu frame after navigation, first visit, processor slowed 4x: median of ${firsts.map((t) => t.toFixed(0)).join(", ")}`,
+         firsts[2], GOALS.firstFrameMs, "ms");
+
+  const page = await chromium.browser.newPage();
+  await page.setViewport(PHONE);
+  await page.goto(server.url + "index.html?test", { waitUntil: "load" });
+  await page.waitForFunction(() => window.twinstackFirstMenuFrame, { timeout: 30000 });
 
   // To the largest form through the menus (on the side, where the menus fit), then upright.
   // (Turned only once the menu's entry wave is over: a turn during the wave leaves the
@@ -64,9 +88,13 @@ try {
   await sleep(1500);
   const s = await page.evaluate(() => window.twinstackFrameStats());
   const tiles = (await state(page)).objects.filter((o) => o.tag === "Bone").length;
-  console.log(`game screen frame, Large${largest.n} (${tiles} tiles) during a shuffle at 390x844x3: mean ${s.meanMs.toFixed(2)} ms, ` +
-              `worst ${s.maxMs.toFixed(2)} ms over ${s.frames} frames (goal: under 4 ms)`);
+  figure(`game screen frame, Large${largest.n} (${tiles} tiles) during a shuffle at 390x844x3: worst ${s.maxMs.toFixed(2)} ms over ${s.frames} frames, mean`,
+         s.meanMs, GOALS.frameMs, "ms");
 } finally {
   await chromium.close();
   await server.close();
+}
+if (over.length) {
+  console.error(`web-bench: over the goal: ${over.join("; ")}`);
+  process.exit(1);
 }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
+#include <utility>
+
+#include <emscripten/emscripten.h>
 
 #include "platform/Log.h"
 #include "platform/web/StbLibraries.h"
@@ -16,8 +19,15 @@ namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read: a font is a megabyte, and a slow phone notices a byte-wise copy of it.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::vector<uint8_t> out(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(out.data()), size)) return {};
+    return out;
 }
 
 // Decodes one UTF-8 code point at `i`, moving `i` past it; U+FFFD for a broken sequence.
@@ -86,7 +96,61 @@ GLuint MakeTexture(int w, int h, const void* rgba) {
     return id;
 }
 
+// Width and height from a lossless WebP's header (RIFF, "VP8L", then 14 bits each, less one), so
+// that a picture's size is known while the browser still decodes it.
+std::optional<std::pair<int, int>> WebpSize(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    uint8_t h[25] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
+    if (std::string(reinterpret_cast<char*>(h), 4) != "RIFF" || std::string(reinterpret_cast<char*>(h + 8), 4) != "WEBP" ||
+        std::string(reinterpret_cast<char*>(h + 12), 4) != "VP8L" || h[20] != 0x2f)
+        return std::nullopt;
+    const uint32_t bits = h[21] | (h[22] << 8) | (h[23] << 16) | (static_cast<uint32_t>(h[24]) << 24);
+    return std::pair<int, int>{static_cast<int>(bits & 0x3fff) + 1, static_cast<int>((bits >> 14) & 0x3fff) + 1};
+}
+
 }  // namespace
+
+// The browser decodes the compact pictures itself, off the main thread; the straight (not
+// premultiplied) pixels go from its bitmap into the bound texture as stb_image's would.
+// 1 decoding, 2 ready, 3 failed; the first call starts the decoding.
+EM_JS(int, ts_picture_state, (const char* file), {
+    const path = UTF8ToString(file);
+    const all = Module.twinstackPictures || (Module.twinstackPictures = {});
+    const p = all[path];
+    if (p) return p.state;
+    const entry = all[path] = { state: 1 };
+    try {
+        const blob = new Blob([FS.readFile(path)], { type: "image/webp" });
+        createImageBitmap(blob, { premultiplyAlpha: "none", colorSpaceConversion: "none" }).then(
+            (bitmap) => { entry.bitmap = bitmap; entry.state = 2; Module.twinstackPicturesArrived = true; },
+            (e) => { entry.error = String(e); entry.state = 3; Module.twinstackPicturesArrived = true; });
+    } catch (e) {
+        entry.error = String(e);
+        entry.state = 3;
+    }
+    return entry.state;
+});
+
+// Uploads a ready picture into the bound texture and lets the bitmap go.
+EM_JS(void, ts_picture_upload, (const char* file), {
+    const entry = Module.twinstackPictures[UTF8ToString(file)];
+    GLctx.pixelStorei(GLctx.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    GLctx.pixelStorei(GLctx.UNPACK_COLORSPACE_CONVERSION_WEBGL, GLctx.NONE);
+    GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, entry.bitmap);
+    entry.bitmap.close();
+    entry.bitmap = null;
+});
+
+EM_JS(int, ts_pictures_decoding, (), {
+    return Object.values(Module.twinstackPictures || {}).filter((p) => p.state === 1).length;
+});
+
+EM_JS(int, ts_pictures_arrived, (), {
+    const a = !!Module.twinstackPicturesArrived;
+    Module.twinstackPicturesArrived = false;
+    return a;
+});
 
 // ---------------------------------------------------------------- the glyph atlas
 
@@ -109,8 +173,7 @@ public:
     };
 
     GlyphAtlas(Assets& a, Log& l) : assets(a), log(l) {
-        std::vector<uint8_t> clear(static_cast<size_t>(kSize) * kSize * 4, 0);
-        texture = MakeTexture(kSize, kSize, clear.data());
+        texture = MakeTexture(kSize, kSize, nullptr);  // WebGL clears a texture made without pixels
     }
     ~GlyphAtlas() {
         if (texture) glDeleteTextures(1, &texture);
@@ -287,10 +350,31 @@ GlPainter::Stats GlPainter::GetStats() const {
 // ---------------------------------------------------------------- images
 
 const GlPainter::Texture* GlPainter::GetTexture(const std::string& path) {
-    if (auto it = textures.find(path); it != textures.end()) return it->second.id ? &it->second : nullptr;
+    if (auto it = textures.find(path); it != textures.end()) {
+        if (it->second.decoding) FinishDecoding(path, it->second);
+        return it->second.id ? &it->second : nullptr;
+    }
     Texture& t = textures[path];  // a failed load is remembered, so it is logged once
     if (!program) return nullptr;
     std::string file = IsSafeAssetPath(path) ? assets.Resolve(path, ".png") : std::string();
+    if (file.empty() && IsSafeAssetPath(path)) {
+        // The compact form the browser decodes: not drawn until it is ready, a frame or two later.
+        file = assets.Resolve(path, ".webp");
+        if (!file.empty()) {
+            const auto size = WebpSize(file);
+            if (!size) {
+                log.Write("Image \"" + path + "\": " + file + " is not a lossless WebP picture; it is not drawn");
+                return nullptr;
+            }
+            t.w = size->first;
+            t.h = size->second;
+            t.file = file;
+            t.decoding = true;
+            ++decoding;
+            FinishDecoding(path, t);
+            return t.id ? &t : nullptr;
+        }
+    }
     if (file.empty()) {
         log.Write("Image \"" + path + "\": no such PNG in the asset folders; it is not drawn");
         return nullptr;
@@ -308,9 +392,44 @@ const GlPainter::Texture* GlPainter::GetTexture(const std::string& path) {
     return &t;
 }
 
+void GlPainter::FinishDecoding(const std::string& path, Texture& t) {
+    const int state = ts_picture_state(t.file.c_str());
+    if (state == 1) return;
+    t.decoding = false;
+    --decoding;
+    if (state == 3) {
+        log.Write("Image \"" + path + "\": the browser cannot decode " + t.file + "; it is not drawn");
+        t.w = t.h = 0;
+        return;
+    }
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    ts_picture_upload(t.file.c_str());
+}
+
+bool GlPainter::PicturesArrived() { return ts_pictures_arrived() != 0; }
+
+int GlPainter::PageDecoding() { return ts_pictures_decoding(); }
+
+void GlPainter::Prefetch(const std::vector<std::string>& roots, const std::string& path) {
+    Log quiet;
+    quiet.SetEcho(false);
+    const std::string file = Assets(roots, quiet).Resolve(path, ".webp");
+    if (!file.empty()) ts_picture_state(file.c_str());
+}
+
 std::optional<Vec2> GlPainter::TextureSize(const std::string& path) {
     const Texture* t = GetTexture(path);
-    if (!t) return std::nullopt;
+    if (!t) {
+        // A picture still being decoded already has its size.
+        auto it = textures.find(path);
+        if (it == textures.end() || !it->second.decoding) return std::nullopt;
+        t = &it->second;
+    }
     return Vec2{static_cast<float>(t->w), static_cast<float>(t->h)};
 }
 

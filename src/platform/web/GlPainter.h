@@ -1,6 +1,7 @@
 #pragma once
 // Draws the engine's draw list with WebGL 2 (emscripten's GLES 3): textured quads with their tint,
-// batched by texture, one vertex upload a frame. Images are decoded with stb_image, text is laid
+// batched by texture, one vertex upload a frame. Images are decoded with stb_image (PNG) or by the
+// browser (lossless WebP, the browser build's compact pictures), text is laid
 // out with stb_truetype from the shipped fonts into one glyph atlas.
 #include <GLES3/gl3.h>
 
@@ -44,11 +45,22 @@ public:
         size_t glyphs = 0;      // glyphs in the atlas
     };
     [[nodiscard]] Stats GetStats() const;
+    // Pictures the browser is still decoding (they are not drawn yet).
+    [[nodiscard]] int Decoding() const { return decoding; }
+    // Whether a picture finished decoding since the last call: the frame should be drawn again.
+    [[nodiscard]] static bool PicturesArrived();
+    // Pictures the browser is decoding, also those the page itself asked for before the game ran.
+    [[nodiscard]] static int PageDecoding();
+    // Starts the browser decoding a compact picture (asset path) that will soon be drawn, so that
+    // it is ready when it is first asked for; needs no drawing context.
+    static void Prefetch(const std::vector<std::string>& roots, const std::string& path);
 
 private:
     struct Texture {
-        GLuint id = 0;  // 0: the image could not be loaded (logged once)
+        GLuint id = 0;  // 0: the image could not be loaded (logged once), or is still decoding
         int w = 0, h = 0;
+        bool decoding = false;  // the browser decodes `file` (a compact picture)
+        std::string file;
     };
     struct Vertex {
         float x, y, u, v;
@@ -60,6 +72,8 @@ private:
     };
 
     const Texture* GetTexture(const std::string& path);
+    // Takes a decoded picture into its texture once the browser has it.
+    void FinishDecoding(const std::string& path, Texture& t);
     void AddQuad(GLuint texture, const Vec2 q[4], Color tint, float u0, float u1, float vTop, float vBottom);
     void DrawTextItem(const DrawText& t);
 
@@ -75,6 +89,7 @@ private:
     std::vector<Vertex> vertices;
     std::vector<Batch> batches;
     uint64_t lastBatches = 0;
+    int decoding = 0;
 };
 
 }  // namespace ts::web

@@ -161,8 +161,13 @@ void WebBackend::PollEvents(std::vector<InputEvent>& out) {
 void WebBackend::Present(const DrawList& list) {
     painter->Paint(list, screen.width, screen.height);
     ++presented;
+    if (painter->Decoding() == 0) ++completePresented;
 }
 
 std::optional<Vec2> WebBackend::TextureSize(const std::string& path) { return painter->TextureSize(path); }
+
+bool WebBackend::PicturesArrived() { return GlPainter::PicturesArrived(); }
+
+int WebBackend::Decoding() const { return painter->Decoding(); }
 
 }  // namespace ts::web

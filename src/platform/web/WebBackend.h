@@ -41,6 +41,12 @@ public:
     // Called each time the visibility changes (e.g. to save the preferences when hidden).
     void OnVisibility(std::function<void(bool visible)> f) { visibilityChanged = std::move(f); }
     [[nodiscard]] uint64_t Presented() const { return presented; }
+    // Frames drawn with every picture they name (none was still being decoded by the browser).
+    [[nodiscard]] uint64_t CompletePresented() const { return completePresented; }
+    // Whether a picture the browser decoded arrived since the last call (the frame is drawn again).
+    [[nodiscard]] static bool PicturesArrived();
+    // Pictures the browser is still decoding for the frames drawn so far.
+    [[nodiscard]] int Decoding() const;
 
     // The longest frame time handed to the engine: coming back from a hidden page or a stall
     // must not make every animation jump (the game clock does not run while hidden).
@@ -66,6 +72,7 @@ private:
     double frameTime = 1.0 / 60;
     bool visible = true;
     uint64_t presented = 0;
+    uint64_t completePresented = 0;
     std::function<void(bool)> visibilityChanged;
 };
 

@@ -1,0 +1,48 @@
+// Which pictures the atlas index hands to its pages: the browser build ships the pages without the
+// pictures' own files, and a picture that a root searched first provides itself keeps its file.
+#include <gtest/gtest.h>
+
+#include "platform/Assets.h"
+#include "platform/Atlas.h"
+#include "platform/Log.h"
+#include "support/Files.h"
+
+namespace ts {
+namespace {
+
+TEST(AtlasIndex, PacksPicturesWhoseOwnFilesAreLeftOutAndYieldsToAnEarlierRoot) {
+    test::ScratchDir first("atlas-first"), packed("atlas-packed");
+    const char* index = R"({"regions": {"Images/UI/back": {"atlas": "Images/Atlas/ui", "rect": [0, 0, 10, 10]},
+                                         "Images/UI/tray": {"atlas": "Images/Atlas/ui", "rect": [10, 0, 20, 10]},
+                                         "Images/Bones/1/dot_1": {"atlas": "Images/Atlas/tiles1", "rect": [0, 0, 8, 8]}}})";
+    packed.Write("Images/Atlas/index.json", index);
+    packed.Write("Images/Atlas/ui.png", "page");
+    packed.Write("Images/Atlas/tiles1.webp", "page");  // a page in the browser's compact form
+    packed.Write("Images/UI/back.png", "own file beside the page");
+    first.Write("Images/UI/tray.png", "a root searched first has its own");
+    Log log;
+    Assets assets({first.Path().string(), packed.Path().string()}, log);
+    AtlasIndex atlas(assets, log);
+
+    const AtlasRegion* back = atlas.Find("Images/UI/back");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->atlas, "Images/Atlas/ui");
+    const AtlasRegion* dot = atlas.Find("Images/Bones/1/dot_1");  // no file of its own anywhere
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->atlas, "Images/Atlas/tiles1");
+    EXPECT_EQ(atlas.Find("Images/UI/tray"), nullptr);
+    EXPECT_EQ(atlas.Size(), 2u);
+}
+
+TEST(AtlasIndex, APageMissingFromTheIndexRootPacksNothingOnIt) {
+    test::ScratchDir packed("atlas-nopage");
+    packed.Write("Images/Atlas/index.json", R"({"regions": {"Images/UI/back": {"atlas": "Images/Atlas/ui", "rect": [0, 0, 10, 10]}}})");
+    packed.Write("Images/UI/back.png", "own file");
+    Log log;
+    Assets assets({packed.Path().string()}, log);
+    AtlasIndex atlas(assets, log);
+    EXPECT_EQ(atlas.Find("Images/UI/back"), nullptr);
+}
+
+}  // namespace
+}  // namespace ts
