@@ -46,8 +46,8 @@ void GameScene::Hint() {
             if (!TilesMatch(a.bone->type, a.bone->group, b.bone->type, b.bone->group)) continue;
             const Openness ob = snap.Evaluate(b, width);
             if (!ob.Free()) continue;
-            SetTileColour(a.bone, kHintColour);
-            SetTileColour(b.bone, kHintColour);
+            a.bone->ShowHint();
+            b.bone->ShowHint();
             startWiggle(*a.bone, oa.left, oa.right);
             startWiggle(*b.bone, ob.left, ob.right);
             return;

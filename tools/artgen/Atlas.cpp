@@ -146,7 +146,7 @@ bool writeAtlases(const std::string& rootDir) {
     const fs::path root = rootDir;
     nlohmann::ordered_json regions = nlohmann::ordered_json::object();
     bool ok = true;
-    for (int set = 1; set <= 3; ++set) {
+    for (int set = 1; set <= kTileSets; ++set) {
         auto files = pngsIn(root, "Images/Bones/" + std::to_string(set));
         if (set == 1) files.push_back("Images/Bones/bone_clean");
         ok &= packGroup(root, "tiles" + std::to_string(set), files, regions);

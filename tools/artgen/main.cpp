@@ -26,7 +26,7 @@ namespace {
 
 bool writeTiles(const fs::path& root) {
     bool ok = true;
-    for (int set = 1; set <= 3; set++) {
+    for (int set = 1; set <= kTileSets; set++) {
         fs::path dir = root / "Images/Bones" / std::to_string(set);
         fs::create_directories(dir);
         for (const auto& name : faceNames()) ok &= makeTile(set, name).savePng((dir / (name + ".png")).string());
@@ -47,7 +47,7 @@ bool writeBackgrounds(const fs::path& root) {
 bool contactSheets(const fs::path& out) {
     fs::create_directories(out);
     bool ok = true;
-    for (int set = 1; set <= 3; set++) {
+    for (int set = 1; set <= kTileSets; set++) {
         // 42 faces in 7 rows of 9 (one family per row), at full size, over a theme.
         const int cols = 9, rowsN = 7, pad = 10;
         int W = cols * (kTileW + pad) + pad, H = rowsN * (kTileH + pad) + pad + 560;
@@ -201,7 +201,10 @@ int main(int argc, char** argv) {
             };
             if (wants("tiles")) ok &= writeTiles(root);
             if (wants("backgrounds")) ok &= writeBackgrounds(root);
-            if (wants("ui")) ok &= writeUi((root / "Images/UI").string());
+            if (wants("ui")) {
+                ok &= writeUi((root / "Images/UI").string());
+                ok &= makeHintGlow().savePng((root / "Images/UI/hint_glow.png").string());
+            }
             if (wants("promo")) {
                 ok &= writeHouseAds((root / "Images/HouseAds").string());
                 ok &= writePromoUi((root / "Images/Promo").string());
