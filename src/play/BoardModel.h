@@ -41,7 +41,7 @@ inline constexpr Color kDimmedColour{0.75f, 0.75f, 0.75f, 1};
 // are drawn on pale blue), so a hinted tile keeps its own colours and wears a glowing outline,
 // which no face has, pulsing between these strengths.
 inline constexpr const char* kHintGlowSprite = "Images/UI/hint_glow";
-inline constexpr float kHintGlowLow = 0.6f, kHintGlowHigh = 1.0f;
+inline constexpr float kHintGlowLow = 0.72f, kHintGlowHigh = 1.0f;
 inline constexpr float kHintGlowPeriod = 1.1f;  // seconds per pulse
 
 // Face id ("1".."42", decimal text) -> image name ("bamboo_1" ... "wind_4").

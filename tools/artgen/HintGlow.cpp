@@ -18,13 +18,13 @@ Canvas makeHintGlow() {
         }
         return d;
     };
-    const Col gold = hex(0xFFD21F), light = hex(0xFFF6B0), dark = hex(0x2A1600);
-    // The halo outside, fading over the pad.
-    c.fill([&](float x, float y) { return std::abs(outline(x, y) - 6) - 7; },
-           [&](float x, float y) { return withAlpha(gold, 0.9f * (1 - clamp01((outline(x, y) - 1) / 12))); }, 2.0f);
-    c.fill([&](float x, float y) { return std::abs(outline(x, y) - 4.5f) - 1.5f; }, withAlpha(dark, 0.85f));
-    c.fill([&](float x, float y) { return std::abs(outline(x, y) + 2) - 3; }, light);
-    c.fill([&](float x, float y) { return std::abs(outline(x, y) + 6.5f) - 1.5f; }, withAlpha(dark, 0.8f));
+    const Col gold = hex(0xFFB000), light = hex(0xFFC21A), dark = hex(0x2A1600);
+    // The halo outside, fading over the pad; on the rim a wide bright band between dark lines.
+    c.fill([&](float x, float y) { return std::abs(outline(x, y) - 9) - 5; },
+           [&](float x, float y) { return withAlpha(gold, 0.95f * (1 - clamp01((outline(x, y) - 6) / 8))); }, 2.0f);
+    c.fill([&](float x, float y) { return std::abs(outline(x, y) - 3) - 3; }, withAlpha(dark, 0.92f));
+    c.fill([&](float x, float y) { return std::abs(outline(x, y) + 3.75f) - 3.75f; }, light);
+    c.fill([&](float x, float y) { return std::abs(outline(x, y) + 10) - 2.5f; }, withAlpha(dark, 0.9f));
     return c;
 }
 

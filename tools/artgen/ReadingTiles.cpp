@@ -75,10 +75,12 @@ void bamboo(Canvas& c, int n) {
         return;
     }
     static const std::vector<std::vector<int>> layouts = {
-        {}, {1}, {2}, {1, 2}, {2, 2}, {2, 1, 2}, {3, 3}, {1, 3, 3}, {4, 4}, {3, 3, 3}};
+        // Two stand one above the other and seven in rows of 2, 3, 2, so that neither shares
+        // most of its sticks' places with four or nine.
+        {}, {1}, {1, 1}, {1, 2}, {2, 2}, {2, 1, 2}, {3, 3}, {2, 3, 2}, {4, 4}, {3, 3, 3}};
     float px, py;
     auto pts = rowsIn(layouts[static_cast<size_t>(n)], kMotif, px, py);
-    const float w = std::min(28.0f, px * 0.58f);
+    const float w = std::min(n == 2 ? 34.0f : 28.0f, px * 0.58f);
     for (auto [x, y] : pts) stick(c, x, y, py * 0.86f, w);
 }
 
@@ -97,7 +99,7 @@ void dot(Canvas& c, int n) {
         return;
     }
     static const std::vector<std::vector<int>> layouts = {
-        {}, {1}, {1, 1}, {1, 1, 1}, {2, 2}, {2, 1, 2}, {2, 2, 2}, {3, 1, 3}, {3, 2, 3}, {3, 3, 3}};
+        {}, {1}, {1, 1}, {1, 1, 1}, {2, 2}, {2, 1, 2}, {2, 2, 2}, {2, 3, 2}, {3, 2, 3}, {3, 3, 3}};
     float px, py;
     auto pts = rowsIn(layouts[static_cast<size_t>(n)], kMotif, px, py);
     const float r = std::min({px * 0.44f, py * 0.44f, 34.0f});
@@ -112,24 +114,25 @@ void dot(Canvas& c, int n) {
 void simbol(Canvas& c, int n) {
     index(c, std::to_string(n), kSimbol);
     const float cx = (kMotif.x0 + kMotif.x1) * 0.5f, cy = (kMotif.y0 + kMotif.y1) * 0.5f;
-    // A thick diamond ring around a large numeral: the suit's own outline.
-    Pts dia = {{cx, cy - 76}, {cx + 70, cy}, {cx, cy + 76}, {cx - 70, cy}};
-    flat(c, [&](float x, float y) { return std::abs(sd::polygon(x, y, dia) + 4) - 4; }, kSimbol);
-    c.text(std::to_string(n), cx, cy, 104, kSimbol, true);
+    // The numeral itself, as large as the face allows: numerals share much of their shape, and
+    // only size gives the strokes where they differ room to show.
+    c.text(std::to_string(n), cx, cy + 2, 178, kSimbol, true);
 }
 
 void wind(Canvas& c, int n) {
     static const char* letters[] = {"N", "E", "S", "W"};
     index(c, letters[n - 1], kInk);
     const float cx = (kMotif.x0 + kMotif.x1) * 0.5f, cy = (kMotif.y0 + kMotif.y1) * 0.5f;
-    c.text(letters[n - 1], cx, cy, 96, kInk, true);
-    // One bold arrow towards the wind's own side.
+    c.text(letters[n - 1], cx, cy, 100, kInk, true);
+    // A bold bar on the wind's own side of the face, with a point towards the edge.
     const float a = -kPi / 2 + static_cast<float>(n - 1) * kPi / 2;
     const float ux = std::cos(a), uy = std::sin(a), vx = -uy, vy = ux;
-    const float r0 = n % 2 ? 60.0f : 54.0f;
-    const float bx = cx + ux * r0, by = cy + uy * r0;
-    Pts tri = {{bx + ux * 24, by + uy * 24}, {bx + vx * 20, by + vy * 20}, {bx - vx * 20, by - vy * 20}};
-    flat(c, [&](float x, float y) { return sd::polygon(x, y, tri); }, kSimbol);
+    const float reach = n % 2 ? 54.0f : 62.0f, half = n % 2 ? 50.0f : 56.0f;
+    const float bx = cx + ux * reach, by = cy + uy * reach;
+    Pts bar = {{bx + vx * half, by + vy * half}, {bx + ux * 14 + vx * 10, by + uy * 14 + vy * 10}, {bx + ux * 22, by + uy * 22},
+               {bx + ux * 14 - vx * 10, by + uy * 14 - vy * 10}, {bx - vx * half, by - vy * half},
+               {bx - ux * 9 - vx * half, by - uy * 9 - vy * half}, {bx - ux * 9 + vx * half, by - uy * 9 + vy * half}};
+    flat(c, [&](float x, float y) { return sd::polygon(x, y, bar); }, kSimbol);
 }
 
 Pts star(float cx, float cy, float r0, float r1, int points) {
