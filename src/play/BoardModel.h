@@ -40,7 +40,7 @@ inline constexpr Color kDimmedColour{0.75f, 0.75f, 0.75f, 1};
 // The hint's look. A tint would turn a face towards another face's colours (the ivory seasons
 // are drawn on pale blue), so a hinted tile keeps its own colours and wears a glowing outline,
 // which no face has, pulsing between these strengths.
-inline constexpr const char* kHintGlowSprite = "Images/UI/hint_glow";
+inline constexpr const char* kHintGlowSprite = "Images/Bones/hint_glow";
 inline constexpr float kHintGlowLow = 0.72f, kHintGlowHigh = 1.0f;
 inline constexpr float kHintGlowPeriod = 1.1f;  // seconds per pulse
 

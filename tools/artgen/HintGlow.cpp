@@ -18,8 +18,9 @@ Canvas makeHintGlow() {
         }
         return d;
     };
-    const Col gold = hex(0xFFB000), light = hex(0xFFC21A), dark = hex(0x2A1600);
-    // The halo outside, fading over the pad; on the rim a wide bright band between dark lines.
+    const Col gold = hex(0x2FD8F0), light = hex(0x9CF4FF), dark = hex(0x06243A);
+    // The halo outside, fading over the pad; on the rim a wide bright band between dark lines. Cyan,
+    // not the gold of the keyboard cursor and the chosen cards.
     c.fill([&](float x, float y) { return std::abs(outline(x, y) - 9) - 5; },
            [&](float x, float y) { return withAlpha(gold, 0.95f * (1 - clamp01((outline(x, y) - 6) / 8))); }, 2.0f);
     c.fill([&](float x, float y) { return std::abs(outline(x, y) - 3) - 3; }, withAlpha(dark, 0.92f));

@@ -32,6 +32,8 @@ bool writeTiles(const fs::path& root) {
         for (const auto& name : faceNames()) ok &= makeTile(set, name).savePng((dir / (name + ".png")).string());
     }
     ok &= makeTile(1, "").savePng((root / "Images/Bones/bone_clean.png").string());
+    // Left off the atlas pages: it shows only on a hinted pair, and the board's page stays one.
+    ok &= makeHintGlow().savePng((root / "Images/Bones/hint_glow.png").string());
     return ok;
 }
 
@@ -201,10 +203,7 @@ int main(int argc, char** argv) {
             };
             if (wants("tiles")) ok &= writeTiles(root);
             if (wants("backgrounds")) ok &= writeBackgrounds(root);
-            if (wants("ui")) {
-                ok &= writeUi((root / "Images/UI").string());
-                ok &= makeHintGlow().savePng((root / "Images/UI/hint_glow.png").string());
-            }
+            if (wants("ui")) ok &= writeUi((root / "Images/UI").string());
             if (wants("promo")) {
                 ok &= writeHouseAds((root / "Images/HouseAds").string());
                 ok &= writePromoUi((root / "Images/Promo").string());
