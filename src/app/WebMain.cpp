@@ -118,7 +118,7 @@ void Frame() {
         EM_ASM({ if (Module.onFirstMenuFrame) Module.onFirstMenuFrame(); });
         // The board's tiles, ready before a game is chosen.
         ts::web::GlPainter::Prefetch(game->engine->GetAssets().Roots(),
-                                     "Images/Atlas/tiles" + std::to_string(game->prefs->GetInt(ts::prefkeys::kTiles, ts::prefkeys::kTilesDefault)));
+                                     "Images/Atlas/tiles" + std::to_string(ts::ShownTileSet(game->prefs->GetInt(ts::prefkeys::kTiles, ts::prefkeys::kTilesDefault))));
     }
 }
 

@@ -27,13 +27,24 @@ inline constexpr std::array<BoardSize, 3> kBoardSizes{{{"Small", 72}, {"Medium",
 
 inline constexpr int kFaceCount = 42;
 
+// The tile sets, 1 to kTileSets (the last one is made for reading). A stored number outside them
+// shows set 1.
+inline constexpr int kTileSets = 4;
+[[nodiscard]] constexpr int ShownTileSet(int stored) { return stored >= 1 && stored <= kTileSets ? stored : 1; }
+
 // Tile colours.
 inline constexpr Color kNormalColour{1, 1, 1, 1};
 inline constexpr Color kSelectedColour{0.67f, 0.94f, 0.49f, 1};
-inline constexpr Color kHintColour{0.6f, 0.77f, 0.92f, 1};
 // Dark enough that a blocked tile reads as such beside a free one on every set, light enough
 // that its face still shows (a tile-art test holds every set to a contrast between the two).
 inline constexpr Color kDimmedColour{0.62f, 0.62f, 0.62f, 1};
+
+// The hint's look. A tint would turn a face towards another face's colours (the ivory seasons
+// are drawn on pale blue), so a hinted tile keeps its own colours and wears a glowing outline,
+// which no face has, pulsing between these strengths.
+inline constexpr const char* kHintGlowSprite = "Images/Bones/hint_glow";
+inline constexpr float kHintGlowLow = 0.72f, kHintGlowHigh = 1.0f;
+inline constexpr float kHintGlowPeriod = 1.1f;  // seconds per pulse
 
 // Face id ("1".."42", decimal text) -> image name ("bamboo_1" ... "wind_4").
 using FaceTable = std::unordered_map<std::string, std::string>;

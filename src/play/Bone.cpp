@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Engine.h"
 #include "platform/ParticleSystem.h"
 #include "platform/SpriteRenderer.h"
@@ -135,6 +137,16 @@ void Bone::Update() {
         if (Vec3::Same(o.Position(), m.toPosition)) m.moveToPosition = false;
     }
 
+    if (m.hinted) {
+        sleepTimer = 0;
+        m.hintClock += dt;
+        if (GameObject* g = HintGlow())
+            if (auto* sr = g->GetComponent<SpriteRenderer>()) {
+                const float wave = 0.5f + 0.5f * std::cos(m.hintClock * 2 * 3.14159265f / kHintGlowPeriod);
+                sr->colour.a = kHintGlowLow + (kHintGlowHigh - kHintGlowLow) * wave;
+            }
+    }
+
     if (m.selection) {
         sleepTimer = 0;  // a selected tile never sleeps
         const float step = dt * kWiggleSpeed;
@@ -206,6 +218,7 @@ Routine Bone::Scale() {
 
 void Bone::Move(Vec3 c) {
     sleepTimer = 0;
+    endHint();
     active = false;
     m.move = true;
     m.moveToPosition = false;  // matched while still flying in: the deal's move must not pull it back
@@ -241,18 +254,55 @@ void Bone::Shuffle(Vec3 firstPosition, Vec3 secondPosition) {
 
 void Bone::FadeIn() {
     sleepTimer = 0;
+    endHint();
     m.fade = true;
 }
 
 void Bone::FadeOut() {
     sleepTimer = 0;
+    endHint();
     m.fadeout = true;
 }
 
 void Bone::Mark(Color c) {
+    endHint();
     m.fade = false;
     m.fadeout = false;
     SetColour(c);
+}
+
+GameObject* Bone::HintGlow() const {
+    for (GameObject* c : gameObject().Children())
+        if (c->name == "HintGlow") return c;
+    return nullptr;
+}
+
+void Bone::ShowHint() {
+    Mark(kNormalColour);
+    sleepTimer = 0;
+    GameObject* glow = HintGlow();
+    if (!glow) {
+        // Drawn over the board's tiles (their orders stay below 1000), under a flying pair and
+        // the keyboard cursor. Its picture is the tile's outline grown by 14 pixels a side.
+        const nlohmann::ordered_json desc = {
+            {"name", "HintGlow"},
+            {"components",
+             {{"SpriteRenderer",
+               {{"sprite", kHintGlowSprite}, {"order", 990}, {"size", {0.859375, 1.046875}}, {"pivot", {0.52955, 0.52612}}}}}}};
+        glow = engine().InstantiateJson(desc, &gameObject(), "Bone");
+        if (!glow) return;
+    }
+    glow->SetActive(true);
+    glow->SetLocalPosition({0, 0, 0});
+    m.hinted = true;
+    m.hintClock = 0;
+    if (auto* sr = glow->GetComponent<SpriteRenderer>()) sr->colour = {1, 1, 1, kHintGlowHigh};
+}
+
+void Bone::endHint() {
+    if (!m.hinted) return;
+    m.hinted = false;
+    if (GameObject* g = HintGlow()) g->SetActive(false);
 }
 
 void Bone::MoveToPosition(Vec3 pos) {
@@ -293,6 +343,7 @@ Vec3 Bone::RestingPosition() const {
 
 void Bone::RestInTray(float side) {
     sleepTimer = 0;
+    endHint();
     active = false;
     inBox = true;
     m = BoneMotion{};
@@ -317,6 +368,7 @@ void Bone::Selection(bool enabled, int direction) {
         return;
     }
     if (m.selection) gameObject().SetPosition(m.startSelectionPosition);
+    endHint();
     SetColour(kNormalColour);
     m.selection = false;
 }

@@ -37,6 +37,8 @@ struct BoneMotion {
     bool moveToBox = false;
     Vec3 toPosition{};                     // target of the fly-in
     bool moveToPosition = false;
+    bool hinted = false;                   // shows the hint's glow
+    float hintClock = 0;                   // seconds since the hint showed, for its pulse
     bool selection = false;                // wiggle running
     int selectionDirection = 0;            // -1 left, +1 right
     float selectionDst = 0;                // distance covered in this wiggle leg
@@ -62,7 +64,7 @@ public:
     // Every frame while a motion runs; a tile at rest waits for an operation.
     [[nodiscard]] double NextUpdate() const override {
         const bool moving = m.move || m.wrongRotation || m.shuffleForward || m.shuffleBack || m.fade || m.fadeout ||
-                            m.moveToBox || m.moveToPosition || m.selection;
+                            m.moveToBox || m.moveToPosition || m.selection || m.hinted;
         return moving ? 0 : kOnInput;
     }
 
@@ -78,6 +80,12 @@ public:
     // Shows a colour of the game's own (selected, hinted, normal) and ends a fade in progress, which
     // would otherwise brighten or dim the mark away within a few frames.
     void Mark(Color c);
+    // Shows the hint on the tile: its own colours and a pulsing glow around it, until its colour
+    // is changed (Mark, a fade of the highlight), its selection is taken back or it leaves play.
+    void ShowHint();
+    [[nodiscard]] bool Hinted() const { return m.hinted; }
+    // The glow's object (a child of the tile, made by the first hint), or none.
+    [[nodiscard]] GameObject* HintGlow() const;
     // Straight move to `pos` at 9 units/s (the deal's fly-in).
     void MoveToPosition(Vec3 pos);
     // enabled: starts the wiggle towards `direction` (-1 or +1) about the tile's resting place. Disabled: back to the
@@ -116,6 +124,7 @@ private:
     Routine Scale();
     void Land();
     void SetColour(Color c);
+    void endHint();
     [[nodiscard]] Color GetColour() const;
 
     BoneMotion m;

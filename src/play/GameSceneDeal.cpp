@@ -183,7 +183,7 @@ void GameScene::setupBones() {
     const float bottom = view.minY - kLaunchMargin;
 
     int tileSet = engine().GetPreferences().GetInt(prefkeys::kTiles, prefkeys::kTilesDefault);
-    if (tileSet < 1 || tileSet > 3) {
+    if (ShownTileSet(tileSet) != tileSet) {
         engine().LogLine("Stored tile set " + std::to_string(tileSet) + " does not exist; showing tile set 1");
         tileSet = 1;
     }

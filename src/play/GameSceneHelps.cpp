@@ -48,8 +48,8 @@ void GameScene::Hint() {
             const Openness ob = snap.Evaluate(b, width);
             if (!ob.Free()) continue;
             ++hints;
-            SetTileColour(a.bone, kHintColour);
-            SetTileColour(b.bone, kHintColour);
+            a.bone->ShowHint();
+            b.bone->ShowHint();
             startWiggle(*a.bone, oa.left, oa.right);
             startWiggle(*b.bone, ob.left, ob.right);
             return;

@@ -305,7 +305,7 @@ std::optional<SavedGame> SavedGameFromJson(const json& j, std::string& error) {
         return std::nullopt;
     }
     g.form = form->get<std::string>();
-    if (!r.Int(j, "tileCount", g.tileCount, 1, kMaxTiles) || !r.Int(j, "tileSet", g.tileSet, 1, 3) ||
+    if (!r.Int(j, "tileCount", g.tileCount, 1, kMaxTiles) || !r.Int(j, "tileSet", g.tileSet, 1, kTileSets) ||
         !r.Float(j, "time", g.time, 0, 1e7f) || !r.Int(j, "undos", g.undos, 0, 1 << 30))
         return std::nullopt;
     if (j.contains("hints") && !r.Int(j, "hints", g.hints, 0, 1 << 30)) return std::nullopt;

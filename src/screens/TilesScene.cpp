@@ -16,7 +16,12 @@ constexpr float kMove = 0.35f;
 
 void TilesScene::Start() {
     elements = screens::EnterThumbnailScreen(*this, "TilesScene");
-    tint(engine().GetPreferences().GetInt(prefkeys::kTiles, prefkeys::kTilesDefault));
+    // The fourth card waits and drops in with the third.
+    thumb4 = screens::Element(engine(), "TilesScene", "Thumb4");
+    screens::PlaceFromHome(thumb4, 1.2f * screens::Height(engine()));
+    MoveFromHome(*this, thumb4, 0, kMove, 0.5f);
+    // A stored set the game does not have shows set 1, and so is marked.
+    tint(ShownTileSet(engine().GetPreferences().GetInt(prefkeys::kTiles, prefkeys::kTilesDefault)));
 }
 
 void TilesScene::Update() {
@@ -24,8 +29,8 @@ void TilesScene::Update() {
 }
 
 void TilesScene::tint(int chosen) {
-    const ObjectRef* thumbs[] = {&elements.thumb1, &elements.thumb2, &elements.thumb3};
-    for (int i = 0; i < 3; ++i)
+    const ObjectRef* thumbs[kTileSets] = {&elements.thumb1, &elements.thumb2, &elements.thumb3, &thumb4};
+    for (int i = 0; i < kTileSets; ++i)
         if (GameObject* o = thumbs[i]->Get()) {
             const bool on = i + 1 == chosen;
             if (auto* img = o->GetComponent<Image>()) img->colour = on ? kChosen : kNotChosen;
@@ -38,7 +43,9 @@ void TilesScene::ButtonsCallback(const std::string& name) {
     if (leaving && name == "Back") return;  // already on the way out
     EventManager::Sound("touch", 1);
     command = name;
-    int set = name == "Thumb1" ? 1 : name == "Thumb2" ? 2 : name == "Thumb3" ? 3 : 0;
+    int set = 0;
+    for (int i = 1; i <= kTileSets; ++i)
+        if (name == "Thumb" + std::to_string(i)) set = i;
     if (set) {
         e.GetPreferences().SetInt(prefkeys::kTiles, set);
         e.GetPreferences().Save();
@@ -51,6 +58,7 @@ void TilesScene::ButtonsCallback(const std::string& name) {
     const float h = screens::Height(e);
     MoveFromHome(*this, elements.thumb1, 1.5f * h, kMove, 0);
     MoveFromHome(*this, elements.thumb2, 1.5f * h, kMove, 0.15f);
+    MoveFromHome(*this, thumb4, 1.5f * h, kMove, 0.3f);
     MoveFromHome(*this, elements.thumb3, 1.5f * h, kMove, 0.3f, [this] {
         engine().LogLine(command);
         engine().LoadScene("MainScene");

@@ -1,5 +1,5 @@
 #pragma once
-// The tile-set selection: a press on one of the three thumbnails stores the set at once and
+// The tile-set selection: a press on one of the four thumbnails stores the set at once and
 // marks it as the chosen one; "Back" (or Escape) flies everything out and returns to the main menu.
 #include <string>
 
@@ -26,15 +26,16 @@ public:
     void Start() override;
     void Update() override;
     [[nodiscard]] double NextUpdate() const override { return kOnInput; }  // only the back key
-    // "Thumb1" to "Thumb3", "Back".
+    // "Thumb1" to "Thumb4", "Back".
     void ButtonsCallback(const std::string& name) override;
 
 private:
     bool leaving = false;  // "Back" has sent everything out: a second one changes nothing
-    // Marks thumbnail `chosen` (1 to 3) and dims the others; other values mark none.
+    // Marks thumbnail `chosen` (1 to kTileSets) and dims the others; other values mark none.
     void tint(int chosen);
 
     screens::ThumbnailElements elements;
+    ObjectRef thumb4;  // the reading set's card, beyond the three the thumbnail screens share
 };
 
 }  // namespace ts

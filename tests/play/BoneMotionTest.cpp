@@ -213,10 +213,13 @@ TEST(BoneSelection, DisabledOnlyResetsTheColourAndEnabledIgnoresInactiveTiles) {
     w.Settle();
     Bone* b = w.B(0);
     SpriteRenderer* sr = w.Tile(0)->GetComponent<SpriteRenderer>();
-    sr->colour = kHintColour;
+    sr->colour = kSelectedColour;
+    b->ShowHint();
     const Vec3 p = w.Tile(0)->Position();
     b->Selection(false, 0);
     EXPECT_EQ(sr->colour, kNormalColour);
+    EXPECT_FALSE(b->Hinted());
+    EXPECT_FALSE(b->HintGlow()->ActiveSelf());
     EXPECT_EQ(w.Tile(0)->Position(), p);
     b->active = false;
     b->sleepTimer = 3;

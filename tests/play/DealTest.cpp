@@ -129,6 +129,21 @@ TEST(Deal, ADamagedStoreFallsBackToTheFirstSmallForm) {
     }
 }
 
+TEST(Deal, TheReadingSetIsShownAndASetPastItFallsBackToTheFirst) {
+    struct Case {
+        int stored;
+        const char* folder;
+    };
+    for (const Case& c : {Case{4, "Images/Bones/4/"}, Case{5, "Images/Bones/1/"}}) {
+        PlayWorld w;
+        w.prefs.SetInt("tiles", c.stored);
+        w.Open();
+        for (GameObject* t : w.Tiles())
+            EXPECT_EQ(t->GetComponent<SpriteRenderer>()->sprite.rfind(c.folder, 0), 0u) << c.stored;
+        EXPECT_EQ(w.log.Contains("Stored tile set 5 does not exist"), c.stored == 5);
+    }
+}
+
 TEST(Deal, TheTimerShowsThePlayTime) {
     PlayWorld w({{0, 0, 0, 1}, {1, 0, 0, 1}});
     w.Step(60 * 75);

@@ -30,12 +30,16 @@ TEST_F(Helps, HintShowsTheFirstFreeTileWithAFreePartnerAndKeepsShowingIt) {
         w.PressNow("Hint");
         EXPECT_EQ(w.GS()->firstBone.Get(), nullptr);
         // Tile 0 is covered; tile 1 is the first free one, and tile 5 its free partner.
-        EXPECT_EQ(w.ColourOf(1), kHintColour) << press;
-        EXPECT_EQ(w.ColourOf(5), kHintColour) << press;
+        for (int t : {1, 5}) {
+            EXPECT_TRUE(w.B(t)->Hinted()) << press;
+            EXPECT_EQ(w.ColourOf(t), kNormalColour) << "a hinted tile keeps its own colours";
+            ASSERT_NE(w.B(t)->HintGlow(), nullptr);
+            EXPECT_TRUE(w.B(t)->HintGlow()->ActiveSelf());
+        }
         EXPECT_TRUE(w.B(1)->Motion().selection);
         EXPECT_EQ(w.B(1)->Motion().selectionDirection, -1) << "open on both sides";
         EXPECT_TRUE(w.B(5)->Motion().selection);
-        EXPECT_NE(w.ColourOf(3), kHintColour);
+        EXPECT_FALSE(w.B(3)->Hinted());
         EXPECT_NE(w.ColourOf(3), kSelectedColour);
         EXPECT_FALSE(w.B(3)->Motion().selection);
     }

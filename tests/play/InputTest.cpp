@@ -67,7 +67,7 @@ TEST(Keyboard, EachLetterKeyDoesWhatItsButtonDoes) {
     w.Settle();
     BusRecorder bus;
     Key(w, "h");
-    EXPECT_EQ(w.ColourOf(0), kHintColour) << "H: hint";
+    EXPECT_TRUE(w.B(0)->Hinted()) << "H: hint";
     Key(w, "plus");
     EXPECT_EQ(w.GS()->zoomStep, 1) << "+: zoom in";
     Key(w, "minus");

@@ -208,7 +208,8 @@ TEST_F(Selection, ATileTakenWhileItBrightensKeepsTheSelectedOrHintColour) {
         if (hint) w.PressNow("Hint");
         else w.TapTile(5);
         w.Step(20);
-        EXPECT_EQ(w.ColourOf(5), hint ? kHintColour : kSelectedColour);
+        EXPECT_EQ(w.ColourOf(5), hint ? kNormalColour : kSelectedColour);
+        EXPECT_EQ(w.B(5)->Hinted(), hint);
         if (!hint) w.TapTile(5);
     }
 }

@@ -15,7 +15,7 @@ using test::ScreenWorld;
 
 std::vector<Color> Tints(ScreenWorld& s) {
     std::vector<Color> out;
-    for (const char* t : {"Thumb1", "Thumb2", "Thumb3"}) out.push_back(s.w->Find(t)->GetComponent<Image>()->colour);
+    for (const char* t : {"Thumb1", "Thumb2", "Thumb3", "Thumb4"}) out.push_back(s.w->Find(t)->GetComponent<Image>()->colour);
     return out;
 }
 
@@ -23,7 +23,7 @@ constexpr Color kOn = TilesScene::kChosen, kOff = TilesScene::kNotChosen;
 
 // The chosen card, and only it, shows its frame and tick.
 void ExpectMarks(ScreenWorld& s, const std::vector<Color>& tints) {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         GameObject* thumb = s.w->Find("Thumb" + std::to_string(i + 1));
         EXPECT_EQ(thumb->FindChild("Chosen")->ActiveSelf(), tints[static_cast<size_t>(i)] == kOn) << thumb->name;
     }
@@ -34,8 +34,9 @@ TEST(TilesScene, MarksTheStoredSet) {
         int stored;  // 0: absent
         std::vector<Color> tints;
     };
-    for (Case c : {Case{0, {kOn, kOff, kOff}}, Case{2, {kOff, kOn, kOff}}, Case{3, {kOff, kOff, kOn}},
-                   Case{7, {kOff, kOff, kOff}}}) {
+    // A number past the sets (or below them) is shown as set 1 in the game, so set 1 is marked.
+    for (Case c : {Case{0, {kOn, kOff, kOff, kOff}}, Case{2, {kOff, kOn, kOff, kOff}}, Case{4, {kOff, kOff, kOff, kOn}},
+                   Case{5, {kOn, kOff, kOff, kOff}}, Case{-1, {kOn, kOff, kOff, kOff}}}) {
         ScreenWorld s;
         if (c.stored) s.w.prefs.SetInt("tiles", c.stored);
         s.Open("TilesScene");
@@ -44,6 +45,7 @@ TEST(TilesScene, MarksTheStoredSet) {
         EXPECT_EQ(s.Y("Thumb1"), 1.7f * s.H());
         s.w.Step(70);
         EXPECT_EQ(s.Y("Thumb3"), 0.5f * s.H());
+        EXPECT_EQ(s.Y("Thumb4"), 0.5f * s.H());
         EXPECT_EQ(s.Y("Title"), 0.92f * s.H());
         EXPECT_EQ(s.Y("ButtonBack"), 0.08f * s.H());
     }
@@ -59,9 +61,12 @@ TEST(TilesScene, APressStoresFlushesAndRetints) {
         EXPECT_EQ(s.sounds.Take(), std::vector<std::string>{"touch"});
         EXPECT_EQ(s.w->GetPreferences().GetInt("tiles"), 3);
         EXPECT_FALSE(s.w->GetPreferences().Dirty()) << "flushed at once";
-        EXPECT_EQ(Tints(s), (std::vector<Color>{kOff, kOff, kOn}));
-        ExpectMarks(s, {kOff, kOff, kOn});
+        EXPECT_EQ(Tints(s), (std::vector<Color>{kOff, kOff, kOn, kOff}));
+        ExpectMarks(s, {kOff, kOff, kOn, kOff});
     }
+    s.PressNow("Thumb4");
+    EXPECT_EQ(s.w->GetPreferences().GetInt("tiles"), 4);
+    EXPECT_EQ(Tints(s), (std::vector<Color>{kOff, kOff, kOff, kOn}));
     s.w.Step(30);
     EXPECT_EQ(s.Y("Thumb3"), 0.5f * s.H()) << "nothing moves";
     EXPECT_EQ(s.w->SceneName(), "TilesScene");

@@ -207,7 +207,7 @@ void CheckCardLabels(const json& state, const std::string& where, const std::vec
 const std::map<std::string, std::vector<std::string>> kCardNames = {
     {"MainScene", {"Play", "Themes", "Tiles"}},
     {"ModeScene", {"Small", "Medium", "Large"}},
-    {"TilesScene", {"Ivory", "Jade", "Contrast"}},
+    {"TilesScene", {"Ivory", "Jade", "Contrast", "Clear"}},
     {"ThemesScene", {"Sand", "Lagoon", "Slate", "Dusk", "Sage"}},
 };
 
@@ -377,7 +377,7 @@ TEST(WindowShapes, AnEnlargedBoardsPairRestsInTheTrayAtTheTraysOwnSize) {
     s.PressNow("Hint");
     std::vector<GameObject*> pair;
     for (GameObject* t : s.w->FindAllWithTag("Bone"))
-        if (t->GetComponent<SpriteRenderer>()->colour == kHintColour) pair.push_back(t);
+        if (t->GetComponent<Bone>()->Hinted()) pair.push_back(t);
     ASSERT_EQ(pair.size(), 2u);
     for (GameObject* t : pair) {
         s.w.TapWorld({t->Position().x, t->Position().y});

@@ -11,7 +11,7 @@
 namespace {
 
 TEST(CardArt, TheNameBandOfEveryMenuCardIsEmpty) {
-    for (const char* card : {"play", "themes", "tiles", "small", "medium", "large", "set1", "set2", "set3", "theme1",
+    for (const char* card : {"play", "themes", "tiles", "small", "medium", "large", "set1", "set2", "set3", "set4", "theme1",
                              "theme2", "theme3", "theme4", "theme5"}) {
         const std::string file = std::string(TWINSTACK_GENERATED_DIR) + "/Images/UI/thumb_" + card + ".png";
         SDL_Surface* loaded = IMG_Load(file.c_str());

@@ -19,12 +19,26 @@ constexpr float kFaceX = kBandX, kFaceY = 0, kFaceW = kTileW - kBandX, kFaceH = 
 // The 42 image names of the face table, in face-id order.
 const std::vector<std::string>& faceNames();
 
-// A whole tile of a set (1..3); an empty name gives the tile with no face.
+// The tile sets: 1 ivory, 2 jade, 3 high contrast, 4 the reading set (ReadingTiles.cpp).
+constexpr int kTileSets = 4, kReadingSet = 4;
+
+// A whole tile of a set (1..kTileSets); an empty name gives the tile with no face.
 Canvas makeTile(int set, const std::string& name);
 // The soft shadow a tile casts on what lies below it: the face's outline, blurred, in black
 // (kShadowMargin pixels of blur around the face on every side).
 constexpr int kShadowMargin = 16;
 Canvas makeTileShadow();
+
+// The hint's glow around a tile, kHintPad pixels wider than the tile on each side.
+constexpr int kHintPad = 14;
+Canvas makeHintGlow();
+
+// The reading set's body colours and faces.
+struct BodyColours {
+    Col faceTop, faceBottom, edge, bandNear, bandFar;
+};
+BodyColours readingBody();
+void drawReadingFace(Canvas& c, const std::string& family, int n);
 
 constexpr int kBackgroundW = 1280, kBackgroundH = 800;
 Canvas makeBackground(int theme, int w = kBackgroundW, int h = kBackgroundH);

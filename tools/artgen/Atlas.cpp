@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -146,12 +147,21 @@ bool writeAtlases(const std::string& rootDir) {
     const fs::path root = rootDir;
     nlohmann::ordered_json regions = nlohmann::ordered_json::object();
     bool ok = true;
-    for (int set = 1; set <= 3; ++set) {
+    for (int set = 1; set <= kTileSets; ++set) {
         auto files = pngsIn(root, "Images/Bones/" + std::to_string(set));
         if (set == 1) files.push_back("Images/Bones/bone_clean");
         ok &= packGroup(root, "tiles" + std::to_string(set), files, regions);
     }
-    ok &= packGroup(root, "ui", pngsIn(root, "Images/UI"), regions);
+    // The cards of the tile-set and theme screens have a page of their own, so that the screen
+    // art of the menus and the game keeps to one page (the browser fetches it first).
+    std::vector<std::string> ui, cards;
+    for (const std::string& f : pngsIn(root, "Images/UI")) {
+        const bool card = f.size() > 20 && (f.rfind("Images/UI/thumb_set", 0) == 0 || f.rfind("Images/UI/thumb_theme", 0) == 0) &&
+                          std::isdigit(static_cast<unsigned char>(f.back()));
+        (card ? cards : ui).push_back(f);
+    }
+    ok &= packGroup(root, "ui", ui, regions);
+    ok &= packGroup(root, "cards", cards, regions);
     std::ofstream out(root / "Images/Atlas/index.json");
     out << nlohmann::ordered_json{{"regions", regions}}.dump(1) << "\n";
     return ok && static_cast<bool>(out);

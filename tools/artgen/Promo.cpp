@@ -54,17 +54,17 @@ Canvas tileSetCard() {
     Canvas c = makeBackground(3, 1280, 800);
     const std::vector<std::string> faces = {"dot_5", "bamboo_3", "simbol_7", "dragon_1", "flower_2"};
     const auto& names = faceNames();
-    for (int set = 1; set <= 3; set++) {
-        float y = 70 + (set - 1) * 150.0f;
+    for (int set = 1; set <= kTileSets; set++) {
+        float y = 40 + (set - 1) * 128.0f;
         for (size_t i = 0; i < faces.size(); i++) {
             std::string face = faces[i];
             if (std::find(names.begin(), names.end(), face) == names.end()) face = names[(i * 7 + 3) % names.size()];
             Canvas t = makeTile(set, face);
-            float s = 0.56f;
-            c.draw(t, 640 - 2.5f * 120 + i * 120.0f + (set - 2) * 30, y, s);
+            float s = 0.5f;
+            c.draw(t, 640 - 2.5f * 110 + i * 110.0f + (set - 2.5f) * 30, y, s);
         }
     }
-    headline(c, "Three tile sets", "Pick the faces you like best, from the main menu", 590);
+    headline(c, "Four tile sets", "Pick the faces you like best, from the main menu", 590);
     pill(c, 640, 735, 170, 34, "Choose a set", 30);
     return c;
 }

@@ -27,6 +27,11 @@ struct Style {
 
 Style styleFor(int set) {
     Style s{};
+    if (set == kReadingSet) {
+        const BodyColours b = readingBody();
+        s.faceTop = b.faceTop, s.faceBottom = b.faceBottom, s.edge = b.edge, s.bandNear = b.bandNear, s.bandFar = b.bandFar;
+        return s;
+    }
     if (set == 1) { // classic ivory with a caramel back
         s.faceTop = hex(0xFFFBF0);
         s.faceBottom = hex(0xEFE3C6);
@@ -475,6 +480,10 @@ Canvas makeTile(int set, const std::string& name) {
     auto us = name.find('_');
     std::string fam = name.substr(0, us);
     int n = std::stoi(name.substr(us + 1));
+    if (set == kReadingSet) {
+        drawReadingFace(c, fam, n);
+        return c;
+    }
     Ctx k{c, s};
     if (fam == "bamboo") drawBamboo(k, n);
     else if (fam == "dot") drawDot(k, n);

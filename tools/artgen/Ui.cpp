@@ -373,9 +373,9 @@ bool writeUi(const std::string& dirS) {
             save(c, "thumb_" + n);
         }
     }
-    // Tile-set previews (the scenes name them Ivory, Jade and Contrast).
+    // Tile-set previews (the scenes name them Ivory, Jade, Contrast and Clear).
     {
-        for (int set = 1; set <= 3; set++) {
+        for (int set = 1; set <= kTileSets; set++) {
             Canvas c = thumbCard();
             drawTileAt(c, set, "dragon_1", 250, 150, 0.68f);
             drawTileAt(c, set, "dot_5", 180, 140, 0.68f);

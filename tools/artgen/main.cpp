@@ -26,7 +26,7 @@ namespace {
 
 bool writeTiles(const fs::path& root) {
     bool ok = true;
-    for (int set = 1; set <= 3; set++) {
+    for (int set = 1; set <= kTileSets; set++) {
         fs::path dir = root / "Images/Bones" / std::to_string(set);
         fs::create_directories(dir);
         for (const auto& name : faceNames()) ok &= makeTile(set, name).savePng((dir / (name + ".png")).string());
@@ -34,6 +34,8 @@ bool writeTiles(const fs::path& root) {
         ok &= makeTileShadow().savePng((dir / "shadow.png").string());
     }
     ok &= makeTile(1, "").savePng((root / "Images/Bones/bone_clean.png").string());
+    // Left off the atlas pages: it shows only on a hinted pair, and the board's page stays one.
+    ok &= makeHintGlow().savePng((root / "Images/Bones/hint_glow.png").string());
     return ok;
 }
 
@@ -49,7 +51,7 @@ bool writeBackgrounds(const fs::path& root) {
 bool contactSheets(const fs::path& out) {
     fs::create_directories(out);
     bool ok = true;
-    for (int set = 1; set <= 3; set++) {
+    for (int set = 1; set <= kTileSets; set++) {
         // 42 faces in 7 rows of 9 (one family per row), at full size, over a theme.
         const int cols = 9, rowsN = 7, pad = 10;
         int W = cols * (kTileW + pad) + pad, H = rowsN * (kTileH + pad) + pad + 560;

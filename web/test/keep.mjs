@@ -13,7 +13,11 @@ mkdirSync(shots, { recursive: true });
 const dpr = PHONE.deviceScaleFactor;
 const bones = (d) => d.objects.filter((o) => o.tag === "Bone" && o.components.Bone);
 const inPlay = (d) => bones(d).filter((o) => o.components.Bone.active).length;
-const hinted = (o) => Math.abs(o.colour[0] - 0.6) < 0.02 && Math.abs(o.colour[1] - 0.77) < 0.02 && Math.abs(o.colour[2] - 0.92) < 0.02;
+// A hinted tile wears the hint's glow, a child object that stands where the tile stands.
+const hintedIn = (d) => {
+  const glows = d.objects.filter((o) => o.name === "HintGlow" && o.active);
+  return bones(d).filter((b) => glows.some((g) => Math.abs(g.position[0] - b.position[0]) < 1e-4 && Math.abs(g.position[1] - b.position[1]) < 1e-4));
+};
 
 // The screens' entry motions start after a pause (the title comes in last): a screen is taken as
 // ready once its title is in view and nothing has moved for a while.
@@ -41,8 +45,8 @@ try {
 
   // The hint shows a free pair; the player takes it.
   await tapObject(page, "Hint", dpr);
-  d = await until(async () => { const x = await state(page); return bones(x).filter(hinted).length === 2 ? x : null; }, "the hinted pair");
-  for (const t of bones(d).filter(hinted)) {
+  d = await until(async () => { const x = await state(page); return hintedIn(x).length === 2 ? x : null; }, "the hinted pair");
+  for (const t of hintedIn(d)) {
     const p = centre(d, t.screenRect, dpr);
     await page.touchscreen.tap(p.x, p.y);
   }
