@@ -290,9 +290,11 @@ bool FilePreferences::save(bool last) {
         return false;
     };
 
-    // Once the lock has been found held, a save in play does not wait for it again (a stopped run
-    // may hold it for hours); the last save waits as the first did.
-    StoreLock lock(path, lockBusy && !last ? 0.0 : lockWait);
+    // Once the lock has been found held, a save in play waits for it only a moment (a stopped run
+    // may hold it for hours), long enough for the waits this run gave up on, each of which takes
+    // the lock and lets it go at once when the other run lets go; the last save waits as the first.
+    constexpr double kRecheckWait = 0.05;
+    StoreLock lock(path, lockBusy && !last ? kRecheckWait : lockWait);
     lockBusy = lock.Busy();
     if (lockBusy) return fail("another copy of the game holds " + path + ".lock");
     // What other runs saved since we last looked, with our own writes laid over it.
