@@ -312,14 +312,19 @@ TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
     }
 }
 
+// Opens the game screen on a form of `size` and runs until the deal has flown in.
+void DealtBoard(ScreenWorld& s, const std::string& size, int form) {
+    s.w.prefs.SetString("size", size);
+    s.w.prefs.SetInt("form", form);
+    s.Open("GameScene");
+    s.w.Step(120);
+}
+
 TEST(WindowShapes, TheLargestBoardsFitAtTheFirstZoomStepAndTheDialogFits) {
     for (ScreenSize size : kShapes) {
         for (int form = 1; form <= ShippedForms("Large"); ++form) {
             ScreenWorld s(size);
-            s.w.prefs.SetString("size", "Large");
-            s.w.prefs.SetInt("form", form);
-            s.Open("GameScene");
-            s.w.Step(120);  // the deal has flown in
+            DealtBoard(s, "Large", form);
             const std::string where = Where("Large" + std::to_string(form), size);
             ASSERT_GT(s.w->FindAllWithTag("Bone").size(), 100u) << where;
             CheckScreen(s.w->DumpState(), where);
@@ -345,10 +350,7 @@ TEST(WindowShapes, TheSmallestBoardFillsTheRoomItIsGiven) {
     // a desktop window and a third of a phone on its side.
     for (ScreenSize size : kShapes) {
         ScreenWorld s(size);
-        s.w.prefs.SetString("size", "Small");
-        s.w.prefs.SetInt("form", 1);
-        s.Open("GameScene");
-        s.w.Step(120);  // the deal has flown in
+        DealtBoard(s, "Small", 1);
         const std::string where = Where("Small1", size);
         CheckScreen(s.w->DumpState(), where);
         std::optional<Rect> board;
@@ -369,10 +371,7 @@ TEST(WindowShapes, TheSmallestBoardFillsTheRoomItIsGiven) {
 TEST(WindowShapes, AnEnlargedBoardsPairRestsInTheTrayAtTheTraysOwnSize) {
     // The tray does not grow with the board's fit: a pair in it keeps the tray's proportions.
     ScreenWorld s({844, 390});
-    s.w.prefs.SetString("size", "Small");
-    s.w.prefs.SetInt("form", 1);
-    s.Open("GameScene");
-    s.w.Step(120);
+    DealtBoard(s, "Small", 1);
     ASSERT_GT(s.w->FindComponent<GameScene>()->zoomBase, 1.2f) << "Small 1 is enlarged on a phone on its side";
     s.PressNow("Hint");
     std::vector<GameObject*> pair;
@@ -470,10 +469,7 @@ TEST(WindowShapes, ThePromotionPanelIsLargeAndReadsOnEveryShape) {
 
 TEST(WindowShapes, AGameFitsItsBoardAgainWhenTheWindowChangesShape) {
     ScreenWorld s({1280, 800});
-    s.w.prefs.SetString("size", "Large");
-    s.w.prefs.SetInt("form", 2);
-    s.Open("GameScene");
-    s.w.Step(120);
+    DealtBoard(s, "Large", 2);
     auto* game = s.w->FindComponent<GameScene>();
     GameObject* form = game->Form.Get();
     ASSERT_NE(form, nullptr);
@@ -492,10 +488,7 @@ TEST(WindowShapes, TheNoMovesBannerLiesWhereNothingElseIsAndReads) {
     // game got: the banner lies on none of what the screen shows beside the board.
     for (ScreenSize size : kShapes) {
         ScreenWorld s(size);
-        s.w.prefs.SetString("size", "Small");
-        s.w.prefs.SetInt("form", 1);
-        s.Open("GameScene");
-        s.w.Step(120);
+        DealtBoard(s, "Small", 1);
         s.w->Find("NoMoves")->SetActive(true);
         s.w.Step();
         const json state = s.w->DumpState();
