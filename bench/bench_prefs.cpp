@@ -3,8 +3,16 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -46,6 +54,34 @@ void BM_SaveStore(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SaveStore)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The reference for a save: what the plainest careful program does with the same file (read it,
+// parse it, set one key, write it whole to a temporary, fsync, rename), with no lock and no merge.
+// The store's save should stay within 1.5 times this.
+void BM_PlainJsonSave(benchmark::State& state) {
+    Store s;
+    {
+        FilePreferences p(s.File(), s.log);
+        Fill(p, state.range(0));
+        p.Save();
+    }
+    const std::string tmp = s.File() + ".tmp";
+    for (auto _ : state) {
+        std::ifstream in(s.File(), std::ios::binary);
+        std::stringstream buf;
+        buf << in.rdbuf();
+        nlohmann::json j = nlohmann::json::parse(buf.str());
+        j["count1"] = static_cast<int32_t>(state.iterations());
+        const std::string text = j.dump(2);
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || ::fsync(fd) != 0)
+            state.SkipWithError("write failed");
+        if (fd >= 0) ::close(fd);
+        std::rename(tmp.c_str(), s.File().c_str());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PlainJsonSave)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_LoadStore(benchmark::State& state) {
     Store s;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cmath>
@@ -58,7 +59,16 @@ void Preferences::SetFloat(const std::string& key, float v) {
 namespace {
 
 void AppendQuoted(std::string& out, const std::string& s) {
-    // The library's escaping, with bytes that are not UTF-8 replaced instead of thrown on.
+    // Keys and values are nearly always plain printable ASCII, which needs no escaping; anything
+    // else takes the library's escaping, with bytes that are not UTF-8 replaced instead of thrown on.
+    bool plain = true;
+    for (unsigned char c : s) plain &= c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    if (plain) {
+        out += '"';
+        out += s;
+        out += '"';
+        return;
+    }
     out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -68,11 +78,16 @@ void AppendFloat(std::string& out, float f) {
     // (The fewest significant digits that read back as the same float, written with printf because
     // not every standard library the game is built with has the floating-point to_chars.)
     char buf[48];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;  // shortest that reads back
+    std::string_view s(buf, static_cast<size_t>(end - buf));
+#else
     for (int digits = 1; digits <= 9; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
         if (std::strtof(buf, nullptr) == f) break;
     }
     std::string_view s(buf);
+#endif
     out += s;
     if (s.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
@@ -300,13 +315,16 @@ bool FilePreferences::save(bool last) {
     // What other runs saved since we last looked, with our own writes laid over it.
     ReadResult disk = ReadStore(path, kMaxFileBytes);
     if (disk.found == Found::Unreadable) return fail("the file on disk cannot be read: " + disk.why);
+    // Both maps are sorted by key, so one walk through both lays ours over the disk's: a store of
+    // 100,000 keys merges in linear time, not one tree search per key.
     std::map<std::string, Value> merged = std::move(disk.values);
+    auto d = merged.begin();
     for (const auto& [k, v] : values) {
-        auto it = merged.find(k);
-        if (it == merged.end()) {
-            merged.emplace(k, v);
+        while (d != merged.end() && d->first < k) ++d;
+        if (d == merged.end() || d->first != k) {
+            d = merged.emplace_hint(d, k, v);
         } else if (changed.contains(k)) {
-            if (!keepRule || !keepRule(k, it->second, v)) it->second = v;
+            if (!keepRule || !keepRule(k, d->second, v)) d->second = v;
         }
     }
     for (const std::string& k : removed) merged.erase(k);
@@ -330,33 +348,113 @@ bool FilePreferences::save(bool last) {
     return true;
 }
 
+namespace {
+
+// Reads the store's JSON straight into the map, without a document in between. The file is
+// written with its keys sorted, so each key normally goes in at the end of the map at once. What
+// the store cannot hold (nested objects and arrays, null, true and false, numbers out of range) is
+// refused with a line; when a key comes twice, the last one counts, as in any JSON reader.
+class StoreReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    using Value = Preferences::Value;
+    explicit StoreReader(std::map<std::string, Value>& v) : values(v) {}
+
+    bool null() override { return refuse("null"); }
+    bool boolean(bool) override { return refuse("boolean"); }
+    bool number_integer(number_integer_t i) override {
+        if (nested()) return true;
+        if (i < INT32_MIN || i > INT32_MAX) return refuseLine(std::to_string(i) + " is not a 32-bit integer");
+        return keep(static_cast<int32_t>(i));
+    }
+    bool number_unsigned(number_unsigned_t u) override {
+        if (nested()) return true;
+        if (u > static_cast<uint64_t>(INT32_MAX)) return refuseLine(std::to_string(u) + " is not a 32-bit integer");
+        return keep(static_cast<int32_t>(u));
+    }
+    bool number_float(number_float_t d, const string_t&) override {
+        if (nested()) return true;
+        if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+            return refuseLine(nlohmann::json(d).dump() + " is out of a float's range");
+        return keep(static_cast<float>(d));
+    }
+    bool string(string_t& s) override {
+        if (nested()) return true;
+        return keep(std::move(s));
+    }
+    bool binary(binary_t&) override { return refuse("binary"); }
+    bool start_object(std::size_t) override {
+        if (depth++ == 0) {
+            top = true;
+            return true;
+        }
+        if (depth == 2) refuseLine("a object is not a stored value");
+        return true;
+    }
+    bool end_object() override {
+        --depth;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (depth++ == 0) return true;  // an array at the top: not a store
+        if (depth == 2) refuseLine("a array is not a stored value");
+        return true;
+    }
+    bool end_array() override {
+        --depth;
+        return true;
+    }
+    bool key(string_t& k) override {
+        if (depth == 1) key_ = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override { return false; }
+
+    [[nodiscard]] bool TopIsObject() const { return top; }
+    // The refusals of the keys that kept no value, in key order.
+    std::map<std::string, std::string> refusals;
+
+private:
+    // A value inside a refused object or array, or the top value itself when it is not an object.
+    [[nodiscard]] bool nested() const { return depth != 1; }
+    bool refuse(const char* type) {
+        if (depth == 1) refuseLine(std::string("a ") + type + " is not a stored value");
+        return true;
+    }
+    bool refuseLine(const std::string& why) {
+        values.erase(key_);
+        refusals[key_] = "\"" + key_ + "\": " + why;
+        return true;
+    }
+    bool keep(Value v) {
+        refusals.erase(key_);
+        if (values.empty() || values.rbegin()->first < key_) values.emplace_hint(values.end(), std::move(key_), std::move(v));
+        else values.insert_or_assign(std::move(key_), std::move(v));
+        return true;
+    }
+
+    std::map<std::string, Value>& values;
+    std::string key_;
+    int depth = 0;
+    bool top = false;
+};
+
+}  // namespace
+
 bool Preferences::ParseText(const std::string& text, std::map<std::string, Value>& values,
                             std::vector<std::string>& refused, std::string& why) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        why = j.is_discarded() ? "it is not valid JSON" : "it does not hold a JSON object";
+    std::map<std::string, Value> read;
+    StoreReader reader(read);
+    if (!nlohmann::json::sax_parse(text, &reader)) {
+        why = "it is not valid JSON";
         return false;
     }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const auto& v = it.value();
-        const std::string& key = it.key();
-        if (v.is_number_unsigned() || v.is_number_integer()) {
-            bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
-                                               : (v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
-            if (fits) values[key] = static_cast<int32_t>(v.get<int64_t>());
-            else refused.push_back("\"" + key + "\": " + v.dump() + " is not a 32-bit integer");
-        } else if (v.is_number_float()) {
-            double d = v.get<double>();
-            if (std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max())
-                values[key] = static_cast<float>(d);
-            else
-                refused.push_back("\"" + key + "\": " + v.dump() + " is out of a float's range");
-        } else if (v.is_string()) {
-            values[key] = v.get<std::string>();
-        } else {
-            refused.push_back("\"" + key + "\": a " + std::string(v.type_name()) + " is not a stored value");
-        }
+    if (!reader.TopIsObject()) {
+        why = "it does not hold a JSON object";
+        return false;
     }
+    read.merge(values);  // keys already in `values` and not in the text stay
+    values = std::move(read);
+    for (auto& [k, line] : reader.refusals) refused.push_back(std::move(line));
     return true;
 }
 

@@ -266,6 +266,55 @@ TEST(Preferences, DamagedCopiesSetAsideInOneSecondKeepTheirOwnNames) {
     EXPECT_EQ(kept, (std::set<std::string>{"broken 0", "broken 1", "broken 2"}));
 }
 
+TEST(Preferences, TheReaderTakesKeysInAnyOrderAndTheLastOfADuplicate) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::vector<std::pair<std::string, Preferences::Value>> values;  // all of them, nothing more
+        std::vector<std::string> refused;  // each refusal's key, in key order
+    } cases[] = {
+        {R"({"b": 2, "a": "x", "c": 1.5})", true, {{"a", std::string("x")}, {"b", 2}, {"c", 1.5f}}, {}},
+        {R"({"a": 1, "a": 2})", true, {{"a", 2}}, {}},
+        {R"({"a": null, "a": 3, "b": 4, "b": [1, {"c": 5}]})", true, {{"a", 3}}, {"b"}},
+        {R"({"z": {"deep": {"x": 1}}, "y": 7})", true, {{"y", 7}}, {"z"}},
+        {R"([{"a": 1}])", false, {}, {}},
+        {R"("text")", false, {}, {}},
+        {R"({"a": 1} trailing)", false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, Preferences::Value> values;
+        std::vector<std::string> refused;
+        std::string why;
+        EXPECT_EQ(Preferences::ParseText(c.text, values, refused, why), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_FALSE(why.empty()) << c.text;
+            continue;
+        }
+        EXPECT_EQ(values, (std::map<std::string, Preferences::Value>(c.values.begin(), c.values.end()))) << c.text;
+        ASSERT_EQ(refused.size(), c.refused.size()) << c.text;
+        for (size_t i = 0; i < refused.size(); ++i)
+            EXPECT_TRUE(refused[i].starts_with("\"" + c.refused[i] + "\"")) << c.text << ": " << refused[i];
+    }
+}
+
+TEST(Preferences, ASaveLaysItsKeysBetweenTheOnesOnDisk) {
+    test::ScratchDir d("prefs");
+    Log log;
+    log.SetEcho(false);
+    fs::path file = d.Path() / "preferences.json";
+    FilePreferences a(file.string(), log), b(file.string(), log);
+    for (int i = 0; i < 200; i += 2) a.SetInt("k" + std::to_string(i), i);
+    ASSERT_TRUE(a.Save());
+    for (int i = 1; i < 200; i += 2) b.SetInt("k" + std::to_string(i), i);
+    b.SetInt("k0", -1);  // a key of both: the saving run's value
+    ASSERT_TRUE(b.Save());
+    FilePreferences seen(file.string(), log);
+    ASSERT_EQ(seen.All().size(), 200u);
+    for (int i = 1; i < 200; ++i) EXPECT_EQ(seen.GetInt("k" + std::to_string(i), -99), i) << i;
+    EXPECT_EQ(seen.GetInt("k0"), -1);
+    EXPECT_EQ(b.All(), seen.All()) << "the run sees the store as saved";
+}
+
 TEST(Preferences, ASaveMergesWhatOtherRunsSavedAndKeepsTheBetterRecord) {
     test::ScratchDir d("prefs");
     Log log;
