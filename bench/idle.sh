@@ -60,6 +60,8 @@ measure() {
     shift
     : >"$work/$name.game"
     : >"$work/$name.bare"
+    : >"$work/$name.gmem"
+    : >"$work/$name.bmem"
     r=1
     while [ $r -le "$runs" ]; do
         printf '{"size": "Large", "form": 1}\n' >"$work/prefs.json"
@@ -77,6 +79,9 @@ measure() {
         sleep "$duration"
         g1=$(ticks $g)
         b1=$(ticks $b)
+        # Peak resident memory of each, in MB.
+        gmem=$(awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$g/status")
+        bmem=$(awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$b/status")
         kill $g $b 2>/dev/null || true
         wait $g $b 2>/dev/null || true
         pids=
@@ -91,13 +96,20 @@ measure() {
         bp=$(echo "$b0 $b1 $hz $duration" | awk '{printf "%.2f", ($2 - $1) * 100 / $3 / $4}')
         echo "$gp" >>"$work/$name.game"
         echo "$bp" >>"$work/$name.bare"
-        printf '%-12s run %d: game %6s %%   bare window %6s %%\n' "$name" "$r" "$gp" "$bp"
+        echo "$gmem" >>"$work/$name.gmem"
+        echo "$bmem" >>"$work/$name.bmem"
+        printf '%-12s run %d: game %6s %%   bare window %6s %%   peak memory: game %s MB, bare window %s MB\n' \
+            "$name" "$r" "$gp" "$bp" "$gmem" "$bmem"
         r=$((r + 1))
     done
     gm=$(median <"$work/$name.game")
     bm=$(median <"$work/$name.bare")
     ratio=$(echo "$gm $bm" | awk '{if ($2 > 0) printf "%.2f", $1 / $2; else print "inf"}')
-    printf '%-12s median: game %6s %%   bare window %6s %%   ratio %s\n' "$name" "$gm" "$bm" "$ratio"
+    gmm=$(median <"$work/$name.gmem")
+    bmm=$(median <"$work/$name.bmem")
+    above=$(echo "$gmm $bmm" | awk '{printf "%.1f", $1 - $2}')
+    printf '%-12s median: game %6s %%   bare window %6s %%   ratio %s   peak memory %s MB, bare %s MB, %s MB above\n' \
+        "$name" "$gm" "$bm" "$ratio" "$gmm" "$bmm" "$above"
 }
 
 echo "CPU in % of one core over ${duration} s, after ${settle} s to settle; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"

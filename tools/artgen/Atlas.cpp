@@ -86,10 +86,37 @@ std::vector<int> pack(std::vector<Picture>& pics) {
     return heights;
 }
 
+// The page at half its size, each pixel the mean of four with their colours weighted by alpha, so
+// that edges against transparency keep their colour. A window that draws the page's pictures at
+// half their size or less reads this one (the same regions, the same texture coordinates): a
+// quarter of the memory, and less shimmer than the full page sampled down.
+SDL_Surface* halve(SDL_Surface* full) {
+    const int w = (full->w + 1) / 2, h = (full->h + 1) / 2;
+    SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!half) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* d = reinterpret_cast<uint8_t*>(row(half, y));
+        for (int x = 0; x < w; ++x) {
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const auto* s = reinterpret_cast<const uint8_t*>(row(full, std::min(2 * y + dy, full->h - 1))) +
+                                    4 * std::min(2 * x + dx, full->w - 1);
+                    for (int c = 0; c < 3; ++c) sum[c] += uint32_t(s[c]) * s[3];
+                    sum[3] += s[3];
+                }
+            for (int c = 0; c < 3; ++c) d[4 * x + c] = sum[3] ? static_cast<uint8_t>((sum[c] + sum[3] / 2) / sum[3]) : 0;
+            d[4 * x + 3] = static_cast<uint8_t>((sum[3] + 2) / 4);
+        }
+    }
+    return half;
+}
+
 // Packs the PNG files `files` (asset paths under `root`) into the atlas `name` (one page, or
-// name1, name2, ... when they need more) and adds their regions to `index`.
+// name1, name2, ... when they need more) and adds their regions to `index`. With `withHalf`, each
+// page also gets a copy at half its size beside it ("<page>.half.png").
 bool packGroup(const fs::path& root, const std::string& name, const std::vector<std::string>& files,
-               nlohmann::ordered_json& index) {
+               nlohmann::ordered_json& index, bool withHalf = false) {
     std::vector<Picture> pics;
     bool ok = true;
     for (const auto& f : files) {
@@ -126,6 +153,15 @@ bool packGroup(const fs::path& root, const std::string& name, const std::vector<
             std::fprintf(stderr, "artgen: cannot write %s: %s\n", out.string().c_str(), IMG_GetError());
             ok = false;
         }
+        if (withHalf) {
+            SDL_Surface* half = halve(img);
+            const fs::path halfOut = root / (atlas + ".half.png");
+            if (!half || IMG_SavePNG(half, halfOut.string().c_str()) != 0) {
+                std::fprintf(stderr, "artgen: cannot write %s\n", halfOut.string().c_str());
+                ok = false;
+            }
+            if (half) SDL_FreeSurface(half);
+        }
         SDL_FreeSurface(img);
     }
     for (auto& p : pics) SDL_FreeSurface(p.pixels);
@@ -150,17 +186,22 @@ bool writeAtlases(const std::string& rootDir) {
     for (int set = 1; set <= kTileSets; ++set) {
         auto files = pngsIn(root, "Images/Bones/" + std::to_string(set));
         if (set == 1) files.push_back("Images/Bones/bone_clean");
-        ok &= packGroup(root, "tiles" + std::to_string(set), files, regions);
+        ok &= packGroup(root, "tiles" + std::to_string(set), files, regions, true);
     }
-    // The cards of the tile-set and theme screens have a page of their own, so that the screen
-    // art of the menus and the game keeps to one page (the browser fetches it first).
-    std::vector<std::string> ui, cards;
+    // Three pages of screen art, so that a screen loads only what it shows: "ui" holds what the
+    // game screen draws (its bar, the tray, the dialogs, the glows), "menus" the menus' own art
+    // (the menu cards, the title, the form-list buttons), and "cards" the cards of the tile-set and
+    // theme screens. The browser fetches the first two before the main menu.
+    std::vector<std::string> ui, menus, cards;
     for (const std::string& f : pngsIn(root, "Images/UI")) {
-        const bool card = f.size() > 20 && (f.rfind("Images/UI/thumb_set", 0) == 0 || f.rfind("Images/UI/thumb_theme", 0) == 0) &&
-                          std::isdigit(static_cast<unsigned char>(f.back()));
-        (card ? cards : ui).push_back(f);
+        const std::string name = f.substr(std::string("Images/UI/").size());
+        const bool card = (name.rfind("thumb_set", 0) == 0 || name.rfind("thumb_theme", 0) == 0) &&
+                          std::isdigit(static_cast<unsigned char>(name.back()));
+        const bool menu = name.rfind("thumb_", 0) == 0 || name == "title" || name.rfind("form_", 0) == 0;
+        (card ? cards : menu ? menus : ui).push_back(f);
     }
     ok &= packGroup(root, "ui", ui, regions);
+    ok &= packGroup(root, "menus", menus, regions);
     ok &= packGroup(root, "cards", cards, regions);
     std::ofstream out(root / "Images/Atlas/index.json");
     out << nlohmann::ordered_json{{"regions", regions}}.dump(1) << "\n";

@@ -33,7 +33,7 @@
   const earlyFiles = {};
   let theme = 1;
   try { theme = JSON.parse(localStorage.getItem("twinstack.preferences") || "{}").theme || 1; } catch (e) { /* the game sets it aside */ }
-  const decodeNow = new Set(["Images/Atlas/ui.webp", "Images/Themes/background" + theme + ".webp"]);
+  const decodeNow = new Set(["Images/Atlas/ui.webp", "Images/Atlas/menus.webp", "Images/Themes/background" + theme + ".webp"]);
   const earlyArt = fetch("early-art.json").then((r) => r.json()).then((list) => Promise.all(list.files.map((f) =>
     fetch("art/" + f).then((r) => { if (!r.ok) throw new Error(f + ": " + r.status); return r.arrayBuffer(); }).then((buffer) => {
       earlyFiles[f] = new Uint8Array(buffer);

@@ -5,8 +5,9 @@
 // - every other picture becomes a lossless WebP (cwebp, pixels kept exactly, also under full
 //   transparency, so that filtering reads what it reads from the PNG), which the browser decodes
 //   itself; a third of the PNG's size;
-// - the music loop is left out: the page makes it with the generator's own code;
-// - the main menu's pictures (the screen art's page and the theme backgrounds) go beside the page
+// - the music loop is left out: the page makes it with the generator's own code; so are the
+//   half-size copies of the atlas pages, which only the desktop's painter reads;
+// - the main menu's pictures (the screen art's two pages and the theme backgrounds) go beside the page
 //   (PAGE_DIR/art/, listed in PAGE_DIR/early-art.json) instead, so that the page fetches and
 //   decodes them while the game itself still loads.
 // A WebP newer than its PNG is kept from the last run.
@@ -17,7 +18,7 @@ import { dirname, join, relative } from "node:path";
 import { cpus } from "node:os";
 
 const [from, to, pageDir] = process.argv.slice(2);
-const EARLY = /^Images\/(Atlas\/ui|Themes\/[^/]+)\.png$/;
+const EARLY = /^Images\/(Atlas\/(ui|menus)|Themes\/[^/]+)\.png$/;
 if (!from || !to) {
   console.error("usage: pack-assets.mjs GENERATED_DIR OUT_DIR");
   process.exit(2);
@@ -47,6 +48,8 @@ for (const file of walk(from)) {
   if (LEFT_OUT.has(rel)) { ++left; continue; }
   if (rel.endsWith(".png")) {
     if (Object.hasOwn(regions, rel.slice(0, -4))) { ++left; continue; }
+    // The desktop's half-size copies of the atlas pages: the browser's painter keeps one size.
+    if (rel.endsWith(".half.png")) { ++left; continue; }
     const beside = pageDir && EARLY.test(rel);
     const out = join(beside ? join(pageDir, "art") : to, rel.slice(0, -4) + ".webp");
     if (beside) early.push(rel.slice(0, -4) + ".webp");

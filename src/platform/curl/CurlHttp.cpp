@@ -40,10 +40,9 @@ bool IsWebAddress(const std::string& url) {
 
 }  // namespace
 
-CurlHttp::CurlHttp() {
-    GlobalInit();
-    multi = curl_multi_init();
-}
+// The library and its TLS stack start with the first request, not with the game: most runs never
+// fetch anything (no promotion server is set), and starting them costs a few megabytes.
+CurlHttp::CurlHttp() = default;
 
 CurlHttp::~CurlHttp() {
     for (auto& [id, t] : transfers) {
@@ -63,6 +62,10 @@ HttpRequestId CurlHttp::Get(const HttpRequest& r) {
         t->answer.error = "only http and https addresses are fetched";
         transfers[id] = std::move(t);
         return id;
+    }
+    if (!multi) {
+        GlobalInit();
+        multi = curl_multi_init();
     }
     t->easy = curl_easy_init();
     CURL* e = t->easy;

@@ -1,10 +1,14 @@
 #include "platform/sdl/Painter.h"
 
 #include <SDL_image.h>
+#include <spng.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/Damage.h"
 #include "platform/FontFiles.h"
@@ -15,6 +19,51 @@ namespace ts::sdl {
 namespace {
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 SDL_Color ToColor(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+// Decodes a PNG a band of rows at a time straight into a texture, so that only the texture and
+// one band are ever in memory: a whole decoded atlas page beside its texture was the game's
+// highest point of memory. Null when the file is not a plain (non-interlaced) PNG that libspng
+// reads; the caller then loads it whole.
+SDL_Texture* LoadInBands(SDL_Renderer* renderer, const std::string& file, int& w, int& h) {
+    constexpr int kBandRows = 32;
+    std::unique_ptr<FILE, decltype(&std::fclose)> f(std::fopen(file.c_str(), "rb"), std::fclose);
+    if (!f) return nullptr;
+    std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(0), spng_ctx_free);
+    if (!ctx || spng_set_png_file(ctx.get(), f.get()) != 0) return nullptr;
+    spng_ihdr ihdr{};
+    if (spng_get_ihdr(ctx.get(), &ihdr) != 0 || ihdr.interlace_method != SPNG_INTERLACE_NONE) return nullptr;
+    if (spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0)
+        return nullptr;
+    w = static_cast<int>(ihdr.width);
+    h = static_cast<int>(ihdr.height);
+    const size_t rowBytes = size_t(w) * 4;
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    std::vector<unsigned char> band(rowBytes * kBandRows);
+    int r = 0;
+    for (int y = 0; y < h && r == 0;) {
+        int rows = 0;
+        while (rows < kBandRows && y + rows < h) {
+            r = spng_decode_row(ctx.get(), band.data() + size_t(rows) * rowBytes, rowBytes);
+            if (r != 0 && r != SPNG_EOI) break;
+            ++rows;
+            if (r == SPNG_EOI) break;
+        }
+        if (r != 0 && r != SPNG_EOI) break;
+        SDL_Rect rect{0, y, w, rows};
+        if (SDL_UpdateTexture(t, &rect, band.data(), static_cast<int>(rowBytes)) != 0) r = -1;
+        y += rows;
+        if (r == SPNG_EOI) {
+            r = y == h ? 0 : -1;
+            break;
+        }
+    }
+    if (r != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    return t;
+}
 }  // namespace
 
 Painter::Painter(SDL_Renderer* r, std::vector<std::string> roots, Log& l)
@@ -54,14 +103,41 @@ Painter::Stats Painter::GetStats() const {
 
 // ---------------------------------------------------------------- images
 
-const Painter::Texture* Painter::GetTexture(const std::string& path) {
-    if (auto it = textures.find(path); it != textures.end()) return it->second.texture ? &it->second : nullptr;
+Painter::Texture* Painter::GetTexture(const std::string& path) {
+    if (auto it = textures.find(path); it != textures.end()) {
+        it->second.lastUsed = frame;
+        return it->second.texture ? &it->second : nullptr;
+    }
     Texture& t = textures[path];  // a failed load is remembered, so it is logged once
+    t.lastUsed = frame;
     std::string file = IsSafeAssetPath(path) ? assets.Resolve(path, ".png") : std::string();
     if (file.empty()) {
         log.Write("Image \"" + path + "\": no such PNG in the asset folders; it is not drawn");
         return nullptr;
     }
+    // The software renderer's blitter reads whole pixels of the picture's own size: one size there.
+    std::string half = blitUpright ? std::string() : assets.Resolve(path + ".half", ".png");
+    int w = 0, h = 0;
+    if (!half.empty() && PngSize(file, w, h)) {
+        // Start small; the first frame that needs more loads the full page.
+        int hw = 0, hh = 0;
+        if (SDL_Texture* small = LoadTexture(path, half, hw, hh); small && hw == (w + 1) / 2 && hh == (h + 1) / 2) {
+            t.texture = small;
+            t.w = w;
+            t.h = h;
+            t.fullFile = file;
+            t.halfFile = half;
+            t.half = true;
+            return &t;
+        } else if (small) {
+            SDL_DestroyTexture(small);
+        }
+    }
+    t.texture = LoadTexture(path, file, t.w, t.h);
+    return t.texture ? &t : nullptr;
+}
+
+SDL_Texture* Painter::LoadTexture(const std::string& path, const std::string& file, int& w, int& h) {
     int pw = 0, ph = 0;
     if (!PngSize(file, pw, ph)) {
         log.Write("Image \"" + path + "\": " + file + " is not a PNG file; it is not drawn");
@@ -72,22 +148,69 @@ const Painter::Texture* Painter::GetTexture(const std::string& path) {
                   std::to_string(kMaxImageSide) + " pixels on a side; it is not drawn");
         return nullptr;
     }
-    SDL_Surface* s = IMG_Load(file.c_str());
-    if (!s) {
-        log.Write("Image \"" + path + "\": cannot be read (" + IMG_GetError() + "); it is not drawn");
-        return nullptr;
+    SDL_Texture* texture = LoadInBands(renderer, file, w, h);
+    if (!texture) {
+        SDL_Surface* s = IMG_Load(file.c_str());
+        if (!s) {
+            log.Write("Image \"" + path + "\": cannot be read (" + IMG_GetError() + "); it is not drawn");
+            return nullptr;
+        }
+        texture = SDL_CreateTextureFromSurface(renderer, s);
+        w = s->w;
+        h = s->h;
+        SDL_FreeSurface(s);
     }
-    t.texture = SDL_CreateTextureFromSurface(renderer, s);
-    t.w = s->w;
-    t.h = s->h;
-    SDL_FreeSurface(s);
-    if (!t.texture) {
+    if (!texture) {
         log.Write("Image \"" + path + "\": no texture (" + SDL_GetError() + "); it is not drawn");
         return nullptr;
     }
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-    return &t;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+void Painter::SetLevel(Texture& t, bool half) {
+    if (t.half == half || t.halfFile.empty()) return;
+    int w = 0, h = 0;
+    SDL_Texture* other = LoadTexture(half ? t.halfFile : t.fullFile, half ? t.halfFile : t.fullFile, w, h);
+    if (!other) {
+        t.halfFile.clear();  // keep what is loaded, and stop trying
+        return;
+    }
+    if (batchTexture && batchTexture == t.texture) {
+        Flush();
+        batchTexture = other;
+    }
+    SDL_DestroyTexture(t.texture);
+    t.texture = other;
+    t.half = half;
+    t.smallFrames = 0;
+    hasLast = false;  // parts drawn from the other size must not stay beside the new: all again
+}
+
+void Painter::ChooseLevels(const DrawList& list, int outputHeight) {
+    // Every quad of the frame counts, drawn again or not: the frame shows them all.
+    for (const auto& item : list.items) {
+        const DrawQuad& q = item.quad;
+        if (item.kind != DrawItem::Kind::Quad || q.texture.empty() || !(q.src.Width() > 0 && q.src.Height() > 0) ||
+            Outsized(q.quad, outputHeight))
+            continue;
+        Texture* t = GetTexture(q.texture);
+        if (!t || t->halfFile.empty()) continue;
+        const float across = std::hypot(q.quad[1].x - q.quad[0].x, q.quad[1].y - q.quad[0].y) / q.src.Width();
+        const float down = std::hypot(q.quad[3].x - q.quad[0].x, q.quad[3].y - q.quad[0].y) / q.src.Height();
+        t->largest = std::max({t->largest, across, down});
+    }
+    for (auto& [_, t] : textures) {
+        if (t.halfFile.empty() || !t.texture || t.largest <= 0) continue;
+        if (t.largest > kHalfLimit) {
+            SetLevel(t, false);
+            t.smallFrames = 0;
+        } else if (++t.smallFrames >= kHalfFrames && !t.half) {
+            SetLevel(t, true);
+        }
+        t.largest = 0;
+    }
 }
 
 bool Painter::PngSize(const std::string& file, int& width, int& height) {
@@ -111,6 +234,7 @@ bool Painter::PngSize(const std::string& file, int& width, int& height) {
 void Painter::AddImage(const std::string& path, const DecodedImage& image) {
     RemoveImage(path);
     Texture& t = textures[path];
+    t.runtime = true;
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
         return;
@@ -222,6 +346,12 @@ void Painter::Evict() {
             if (old) TTF_CloseFont(kv.second.font);
             return old;
         });
+        std::erase_if(textures, [&](auto& kv) {
+            const Texture& t = kv.second;
+            bool old = t.texture && !t.runtime && t.lastUsed + kKeepTextureFrames < frame;
+            if (old) SDL_DestroyTexture(t.texture);
+            return old;
+        });
     }
     if (runs.size() > kMaxRuns) {
         // Many distinct runs in a short time: drop the least recently drawn half.
@@ -305,7 +435,7 @@ void Painter::DrawQuadItem(const DrawQuad& q, int outputHeight) {
     SDL_Texture* tex = nullptr;
     float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
     if (!q.texture.empty()) {
-        const Texture* t = GetTexture(q.texture);
+        Texture* t = GetTexture(q.texture);
         if (!t) return;
         tex = t->texture;
         if (q.src.Width() > 0 && q.src.Height() > 0) {
@@ -317,7 +447,11 @@ void Painter::DrawQuadItem(const DrawQuad& q, int outputHeight) {
         }
     }
     if (blitUpright && tex && IsUpright(q.quad)) {
-        const Texture* t = GetTexture(q.texture);
+        Texture* t = GetTexture(q.texture);
+        if (t->half) {
+            SetLevel(*t, false);
+            tex = t->texture;
+        }
         SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(t->w))),
                      static_cast<int>(std::lround(vTop * static_cast<float>(t->h))),
                      static_cast<int>(std::lround((u1 - u0) * static_cast<float>(t->w))),
@@ -391,6 +525,7 @@ void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
 
 void Painter::Paint(const DrawList& list, int outputHeight) {
     ++frame;
+    ChooseLevels(list, outputHeight);
     batches = 0;
     bounds.clear();
     bounds.reserve(list.items.size());

@@ -67,9 +67,15 @@ public:
     // The rectangles (pixels, y up) the last Paint drew again; the whole target when it drew all.
     [[nodiscard]] const std::vector<Rect>& LastDamage() const { return lastDamage; }
 
+    // A quad this much larger than half its picture's size needs the full page.
+    static constexpr float kHalfLimit = 0.52f;
+    static constexpr int kHalfFrames = 30;
     // How long an undrawn text run or font is kept, in painted frames.
     static constexpr uint64_t kKeepFrames = 300;
     static constexpr size_t kMaxRuns = 1024;
+    // An image file's texture no frame has drawn for this many painted frames is let go (the
+    // screen that showed it has gone) and loaded again if a later frame draws it.
+    static constexpr uint64_t kKeepTextureFrames = 120;
     // Images larger than this on a side are not loaded (a small file can claim a huge picture).
     static constexpr int kMaxImageSide = 4096;
     // A text run that would render to more pixels than this is not drawn.
@@ -78,7 +84,15 @@ public:
 private:
     struct Texture {
         SDL_Texture* texture = nullptr;  // null: the image could not be loaded (logged once)
-        int w = 0, h = 0;
+        int w = 0, h = 0;                // the full picture's size (texture coordinates are of it)
+        // A page with a copy at half size beside it ("<page>.half.png") is held at the size its
+        // drawing needs: half while every quad shows it at half size or less, else full.
+        std::string fullFile, halfFile;  // halfFile empty: the picture has one size
+        bool half = false;               // `texture` holds the half-size copy
+        float largest = 0;               // the largest drawn size / picture size in this frame
+        int smallFrames = 0;             // frames in a row that drew it at half size or less
+        uint64_t lastUsed = 0;           // the painted frame that last asked for it
+        bool runtime = false;            // made from pixels at run time (AddImage): never let go
     };
     struct Run {
         SDL_Texture* texture = nullptr;
@@ -91,7 +105,14 @@ private:
         uint64_t lastUsed = 0;
     };
 
-    const Texture* GetTexture(const std::string& path);
+    Texture* GetTexture(const std::string& path);
+    // Loads a PNG file into a texture (w and h its size); null with a log line when it cannot.
+    SDL_Texture* LoadTexture(const std::string& path, const std::string& file, int& w, int& h);
+    void SetLevel(Texture& t, bool half);
+    // Holds each page with a half-size copy at the size the frame `list` needs: the first frame
+    // that shows it larger than half makes it full; kHalfFrames frames in a row at half size or
+    // less, half again.
+    void ChooseLevels(const DrawList& list, int outputHeight);
     TTF_Font* GetFont(const std::string& path, int pixelSize);
     const Run* GetRun(const DrawText& t, int pixelSize, int wrapWidth);
     // Where a text run lands (corners as in DrawQuad); nullptr when it draws nothing.
