@@ -1,14 +1,17 @@
 #!/bin/sh
 # What the game costs at rest: the windowed game on the main menu and on a Large board (timer
 # ticking), each side by side with a bare SDL2 window that presents once a second, under Xvfb
-# (Mesa's software GL). Prints the CPU of each (% of one core, all threads, over DURATION seconds
-# after a settling time) for RUNS runs, their medians and the ratio game / bare window.
+# (Mesa's software GL); and what a shuffle costs (the large-shuffle case below). Prints the CPU of
+# each (% of one core, all threads, over DURATION seconds after a settling time) and its peak
+# memory for RUNS runs, their medians and the ratio game / bare window.
 #
 #   bench/idle.sh [BUILD_DIR]        (default build/release; DURATION=30 RUNS=3 SETTLE=6)
 #
 # CASES chooses what is measured (default "main-menu large-board editor"): main-menu, large-board,
 # editor (the layout editor on its starting layout), promo-panel (the promotion panel risen over a
-# board, still, from a local feed; needs a build made against that feed, see bench/idle-promo.sh).
+# board, still, from a local feed; needs a build made against that feed, see bench/idle-promo.sh),
+# large-shuffle (a Large board shuffled once a second with the S key, beside a bare window that
+# presents at 60 Hz; also prints the game's frame rate; needs xdotool).
 # GAME and BARE name other programs than the build's; LOG_MUST and LOG_MUST_NOT are lines the
 # game's log must hold or must not (each run is refused otherwise); SHOT=PREFIX keeps a picture
 # of the display as each run's measuring starts.
@@ -65,20 +68,29 @@ measure() {
     r=1
     while [ $r -le "$runs" ]; do
         printf '{"size": "Large", "form": 1}\n' >"$work/prefs.json"
-        "$game" --size 1280x800 --prefs "$work/prefs.json" --log "$work/$name.log" "$@" >/dev/null 2>&1 &
+        TWINSTACK_FPS=${fps:-} "$game" --size 1280x800 --prefs "$work/prefs.json" --log "$work/$name.log" "$@" >/dev/null 2>&1 &
         g=$!
-        "$bare" 1280 800 >/dev/null 2>&1 &
+        "$bare" 1280 800 "${bare_rate:-1}" >/dev/null 2>&1 &
         b=$!
         pids="$g $b"
         sleep "$settle"
         kill -0 "$g" 2>/dev/null || { echo "idle.sh: the game stopped; see its log:" >&2; cat "$work/$name.log" >&2; exit 1; }
         # SHOT=PREFIX keeps a picture of the display at the start of each run (PREFIX.NAME.RUN.png).
         [ -n "${SHOT:-}" ] && import -window root "$SHOT.$name.$r.png" 2>/dev/null
+        presser=
+        if [ -n "${press:-}" ]; then
+            win=$(xdotool search --pid "$g" | tail -1)
+            (while :; do xdotool key --window "$win" "$press" 2>/dev/null || true; sleep 1; done) &
+            presser=$!
+            sleep 0.5
+        fi
+        rates_from=$(wc -l <"$work/$name.log")
         g0=$(ticks $g)
         b0=$(ticks $b)
         sleep "$duration"
         g1=$(ticks $g)
         b1=$(ticks $b)
+        [ -n "$presser" ] && kill "$presser" 2>/dev/null || true
         # Peak resident memory of each, in MB.
         gmem=$(awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$g/status")
         bmem=$(awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$b/status")
@@ -100,6 +112,8 @@ measure() {
         echo "$bmem" >>"$work/$name.bmem"
         printf '%-12s run %d: game %6s %%   bare window %6s %%   peak memory: game %s MB, bare window %s MB\n' \
             "$name" "$r" "$gp" "$bp" "$gmem" "$bmem"
+        # With TWINSTACK_FPS the game logs its frame rate every 5 s: the lines of the measured time.
+        [ -n "${fps:-}" ] && tail -n +"$((rates_from + 1))" "$work/$name.log" | grep 'frames a second' | sed 's/^/             /' || true
         r=$((r + 1))
     done
     gm=$(median <"$work/$name.game")
@@ -119,6 +133,11 @@ for c in ${CASES:-main-menu large-board editor}; do
         large-board) measure large-board --scene GameScene ;;
         editor) measure editor --editor ;;
         promo-panel) measure promo-panel --scene GameScene --assets "${PROMO_ASSETS:?set by bench/idle-promo.sh}" ;;
+        large-shuffle)
+            command -v xdotool >/dev/null || { echo "idle.sh: large-shuffle needs xdotool (scripts/install-deps)" >&2; exit 1; }
+            press=s bare_rate=60 fps=1
+            measure large-shuffle --scene GameScene
+            press= bare_rate= fps= ;;
         *) echo "idle.sh: unknown case $c" >&2; exit 1 ;;
     esac
 done

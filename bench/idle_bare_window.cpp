@@ -1,13 +1,17 @@
-// The yardstick of bench/idle.sh: an SDL2 window of the game's size with the same renderer flags
-// that presents a cleared frame once a second and sleeps for input in between. What a window
-// costs that shows a clock and nothing else.
+// The yardstick of bench/idle.sh and bench/shuffle.sh: an SDL2 window of the game's size with the
+// same renderer flags that presents a cleared frame once a second (or RATE times a second) and
+// sleeps for input in between. What a window costs that shows a clock and nothing else, or one
+// that presents every frame of an animation and draws nothing.
+//   idle_bare_window [WIDTH HEIGHT [RATE]]
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
     const int w = argc > 2 ? std::atoi(argv[1]) : 1280, h = argc > 2 ? std::atoi(argv[2]) : 800;
+    const int rate = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "idle_bare_window: %s\n", SDL_GetError());
         return 1;
@@ -18,7 +22,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "idle_bare_window: %s\n", SDL_GetError());
         return 1;
     }
-    Uint32 next = SDL_GetTicks();
+    const Uint32 start = SDL_GetTicks();
+    Uint32 next = start;
+    Uint32 frames = 0;  // presented so far
     for (int frame = 0;; ++frame) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
@@ -27,7 +33,8 @@ int main(int argc, char** argv) {
             SDL_SetRenderDrawColor(r, 20, 26, 31 + (frame & 1), 255);
             SDL_RenderClear(r);
             SDL_RenderPresent(r);
-            next += 1000;
+            ++frames;
+            next = start + frames * 1000 / static_cast<Uint32>(rate);
         }
         const Sint32 wait = static_cast<Sint32>(next - SDL_GetTicks());
         if (wait > 0) SDL_WaitEventTimeout(nullptr, wait);
