@@ -7,6 +7,9 @@
 #   anim     play             the UI routines; the board and the pieces the screens share with it
 #   platform                  the engine and its backends
 #
+# and when a backend (platform/sdl, web, headless, curl) includes another: what they share
+# stands in the platform layer below them.
+#
 # Run as: cmake -DSRC=<the src folder, absolute> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 set(allowed_platform platform)
@@ -33,6 +36,11 @@ foreach(f IN LISTS files)
     string(REGEX MATCH "^[^/]+" to "${included}")
     if(to IN_LIST layers AND NOT to IN_LIST allowed_${from})
       list(APPEND faults "${f} (${from}/) includes ${included} (${to}/)")
+    endif()
+    string(REGEX MATCH "^platform/(sdl|web|headless|curl)/" fromBackend "${f}")
+    string(REGEX MATCH "^platform/(sdl|web|headless|curl)/" toBackend "${included}")
+    if(fromBackend AND toBackend AND NOT fromBackend STREQUAL toBackend)
+      list(APPEND faults "${f} (the ${fromBackend} backend) includes ${included} (another backend)")
     endif()
   endforeach()
 endforeach()

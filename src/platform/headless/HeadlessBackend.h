@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/OffscreenPainter.h"
 
 namespace ts {
 
@@ -16,17 +17,6 @@ class Log;
 // The key names an input script may use after "key" besides escape and back: a-z, 0-9, ctrl+a ..
 // ctrl+z, left, right, up, down, enter, space, plus, minus, home (the names the desktop backend sends).
 [[nodiscard]] bool IsKeyName(const std::string& name);
-
-// Draws draw lists into an offscreen image (the desktop backend provides one).
-class OffscreenPainter {
-public:
-    virtual ~OffscreenPainter() = default;
-    virtual void Paint(const DrawList& list) = 0;
-    [[nodiscard]] virtual std::optional<Vec2> TextureSize(const std::string& path) = 0;
-    virtual void AddImage(const std::string& path, const DecodedImage& image) { (void)path; (void)image; }
-    virtual void RemoveImage(const std::string& path) { (void)path; }
-    virtual bool SavePng(const std::string& file) = 0;
-};
 
 class HeadlessBackend : public Backend {
 public:

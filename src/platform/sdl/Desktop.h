@@ -10,7 +10,7 @@
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/UrlOpener.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/OffscreenPainter.h"
 #include "platform/sdl/WindowPlace.h"
 
 namespace ts {

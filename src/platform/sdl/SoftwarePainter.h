@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/OffscreenPainter.h"
 #include "platform/sdl/Painter.h"
 
 namespace ts::sdl {
