@@ -68,7 +68,9 @@ measure() {
     r=1
     while [ $r -le "$runs" ]; do
         printf '{"size": "Large", "form": 1}\n' >"$work/prefs.json"
-        TWINSTACK_FPS=${fps:-} "$game" --size 1280x800 --prefs "$work/prefs.json" --log "$work/$name.log" "$@" >/dev/null 2>&1 &
+        rm -rf "$work/data"  # each run deals afresh: no game kept by the last one
+        TWINSTACK_FPS=${fps:-} "$game" --size 1280x800 --prefs "$work/prefs.json" --data "$work/data" \
+            --log "$work/$name.log" "$@" >/dev/null 2>&1 &
         g=$!
         "$bare" 1280 800 "${bare_rate:-1}" >/dev/null 2>&1 &
         b=$!
