@@ -161,6 +161,7 @@ private:
     void showTileCount();
     void pollLiveCheck();
     void layoutControls();
+    void layoutControlsOnce();
     void applyView();
     void handleKeys(const struct Input& in);
     [[nodiscard]] int idOf(const GameObject* o) const;

@@ -30,9 +30,21 @@ void Place(GameObject* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin, Vec2 o
     }
 }
 
+// Lays out `o` and everything under it again, parents first.
+void LayoutTree(GameObject* o) {
+    if (!o) return;
+    if (auto* rt = o->GetComponent<RectTransform>()) rt->Layout();
+    for (GameObject* c : o->Children()) LayoutTree(c);
+}
+
 }  // namespace
 
 void Editor::layoutControls() {
+    layoutControlsOnce();
+    LayoutTree(engine().Find("Controls"));
+}
+
+void Editor::layoutControlsOnce() {
     // A wide window has the controls in a column on the right; an upright or small one folds them
     // into a bar along the bottom, so that the grid keeps most of the window.
     Engine& e = engine();
