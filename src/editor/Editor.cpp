@@ -234,8 +234,9 @@ void Editor::show() {
     }
     if (!design.Find(selectedId)) selectedId = 0;
     selectedBone = objectOf(selectedId);
-    // A point shows only where a tile of the current layer could go: not under one of its tiles.
-    const float halfW = width * 0.5f - 1e-3f, halfH = height * 0.5f - 1e-3f;
+    // A point shows only where a tile of the current layer could go: not under one of its tiles
+    // nor where a tile would overlap one.
+    const float halfW = width - 1e-3f, halfH = height - 1e-3f;
     for (const ObjectRef& ref : points)
         if (GameObject* p = ref.Get()) {
             const Vec3 q = p->Position();

@@ -214,20 +214,19 @@ bool Editor::Save() {
         showMessage("Nothing to save: the form has no tiles.", false);
         return false;
     }
-    const bool blanks = std::any_of(tiles.begin(), tiles.end(), [](const DesignTile& t) { return IsBlank(t); });
-    if (blanks && OddFaceIds(tiles).size() <= 1 && fillOffered) {
+    // Blank tiles can be given faces that make the form winnable, as long as there are enough of
+    // them to partner the painted faces used an odd number of times.
+    const auto blank = std::count_if(tiles.begin(), tiles.end(), [](const DesignTile& t) { return IsBlank(t); });
+    size_t paintedOdd = 0;
+    for (int id : OddFaceIds(tiles)) paintedOdd += id >= 1 && id <= kFaceCount;
+    const bool canFill = blank > 0 && static_cast<size_t>(blank) >= paintedOdd && tiles.size() % 2 == 0;
+    if (canFill && fillOffered) {
         // Asked again right after the offer: the blanks get their faces, then the form is saved.
         if (!FillFaces()) return false;
         return Save();
     }
     if (const std::string why = WhyNeverCleared(tiles); !why.empty()) {
-        const auto blank = std::count_if(tiles.begin(), tiles.end(), [](const DesignTile& t) { return IsBlank(t); });
-        // Blank tiles can be given faces that make the form winnable; a face used an odd number
-        // of times among painted tiles alone is the designer's to mend.
-        std::vector<int> paintedOdd;
-        for (int id : OddFaceIds(tiles))
-            if (id >= 1 && id <= kFaceCount) paintedOdd.push_back(id);
-        if (blank > 0 && (paintedOdd.empty() || static_cast<size_t>(blank) >= paintedOdd.size())) {
+        if (canFill) {
             fillOffered = true;
             showMessage("Not saved: " + why + "\nPress Save again to fill the blank tiles with faces that make the form winnable, and save.", false);
         } else {

@@ -55,16 +55,20 @@ void Editor::layoutControlsOnce() {
         if (auto* c = p->GetComponent<Canvas>()) scale = c->ScaleFactor();
     const float W = static_cast<float>(e.Screen().width) / scale, H = static_cast<float>(e.Screen().height) / scale;
     const bool bar = H > W || W < 900;
-    constexpr float kRowHeight = 40, kGap = 6;
+    const float kRowHeight = bar ? 36.f : 40.f, kGap = 6;
     auto label = [&](const char* name) {
         if (GameObject* b = e.Find(name))
             if (GameObject* l = b->FindChild(std::string(name) + "Label"))
                 if (auto* t = l->GetComponent<Text>()) return t;
         return static_cast<Text*>(nullptr);
     };
-    if (Text* t = label("MirrorLeftRight")) t->text = mirror.leftRight ? "Mirror left-right: on" : "Mirror left-right";
-    if (Text* t = label("MirrorTopBottom")) t->text = mirror.topBottom ? "Mirror top-bottom: on" : "Mirror top-bottom";
-    if (Text* t = label("ShowFree")) t->text = showFree ? "Free tiles: shown" : "Show free tiles";
+    if (Text* t = label("MirrorLeftRight")) t->text = mirror.leftRight ? "L-R: on" : "Mirror L-R";
+    if (Text* t = label("MirrorTopBottom")) t->text = mirror.topBottom ? "T-B: on" : "Mirror T-B";
+    if (Text* t = label("ShowFree")) t->text = showFree ? "Free: on" : "Free tiles";
+    Text* layerText = TextOf(e, "Layer");
+    Text* countText = TextOf(e, "TileCount");
+    if (layerText) layerText->fontSize = bar ? 22 : 32;
+    if (countText) countText->fontSize = bar ? 15 : 17;
     if (!bar) {
         constexpr float kWidth = 300;
         Place(panel, {1, 0}, {1, 1}, {-kWidth, 0}, {0, 0});
@@ -91,17 +95,17 @@ void Editor::layoutControlsOnce() {
         y -= 70;
         GameObject* help = e.Find("Help");
         if (help) help->SetActive(roomy);
-        Place(help, {0, 0}, {1, 0}, {16, 8}, {-16, 96});
-        Place(e.Find("Message"), {0, 0}, {1, 1}, {16, roomy ? 100.f : 8.f}, {-16, y});
+        Place(help, {0, 0}, {1, 0}, {16, 8}, {-16, 118});
+        Place(e.Find("Message"), {0, 0}, {1, 1}, {16, roomy ? 122.f : 8.f}, {-16, y});
         return;
     }
     // The bar: as many columns of buttons as the width allows, the texts above them.
     std::vector<const char*> names;
     for (const auto& row : kRows) names.insert(names.end(), row.begin(), row.end());
-    const int columns = std::clamp(static_cast<int>((W - 16) / 150), 3, 6);
+    const int columns = std::clamp(static_cast<int>((W - 16) / 105), 3, 9);
     const int rows = (static_cast<int>(names.size()) + columns - 1) / columns;
     const float w = (W - 16 - kGap * static_cast<float>(columns - 1)) / static_cast<float>(columns);
-    const float textHeight = 150;
+    const float textHeight = 104;
     const float height = 8 + static_cast<float>(rows) * (kRowHeight + kGap) + textHeight;
     Place(panel, {0, 0}, {1, 0}, {0, 0}, {0, height});
     for (size_t k = 0; k < names.size(); ++k) {
@@ -111,9 +115,9 @@ void Editor::layoutControlsOnce() {
     }
     if (GameObject* t = e.Find("Title")) t->SetActive(false);
     if (GameObject* h = e.Find("Help")) h->SetActive(false);
-    Place(e.Find("Layer"), {0, 1}, {0.3f, 1}, {8, -34}, {0, -4});
-    Place(e.Find("TileCount"), {0.3f, 1}, {1, 1}, {8, -62}, {-8, -4});
-    Place(e.Find("Message"), {0, 1}, {1, 1}, {8, -textHeight + 4}, {-8, -64});
+    Place(e.Find("Layer"), {0, 1}, {0.25f, 1}, {8, -30}, {0, -4});
+    Place(e.Find("TileCount"), {0.25f, 1}, {1, 1}, {8, -58}, {-8, -4});
+    Place(e.Find("Message"), {0, 1}, {1, 1}, {8, -textHeight + 4}, {-8, -60});
 }
 
 void Editor::fitView() {

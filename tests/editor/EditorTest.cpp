@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "editor/Editor.h"
+#include "editor/Design.h"
 #include "editor/FormAsset.h"
 #include "formcheck/FormFile.h"
 #include "platform/SpriteRenderer.h"
@@ -437,6 +438,19 @@ TEST_F(EditorTest, SaveRefusesTilesWithoutAFaceEvenInPairs) {
     EXPECT_FALSE(fs::exists(forms));
 }
 
+TEST_F(EditorTest, SavingBlankTilesOffersToFillThemAndSaveAgainDoes) {
+    Editor& ed = Open();
+    PaintWith(5, Tiles()[0]);  // a painted face keeps its place and its face
+    Press("Save");
+    EXPECT_NE(ed.Message().find("Press Save again to fill"), std::string::npos) << ed.Message();
+    EXPECT_FALSE(fs::exists(forms));
+    SaveAndWait();
+    EXPECT_NE(ed.Message().find("Saved as Medium1001"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Solvable."), std::string::npos) << ed.Message();
+    EXPECT_EQ(B(Tiles()[0]).type, 5);
+    for (const DesignTile& t : ed.Design()) EXPECT_FALSE(IsBlank(t));
+}
+
 TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
     Editor& ed = Open();
     KeepFirstRowOnly();
@@ -853,7 +867,13 @@ TEST_F(EditorTest, AtRestTheEditorSleepsUntilInputTheTooltipOrTheChecksVerdict) 
     Editor& ed = Open();
     Tap(Thumb(5)->Position());
     for (GameObject* t : Tiles()) Tap(t->Position());  // 84 tiles of one face: a form Save takes
+    // The verdict beside the grid follows the change a moment later, from a check beside the loop.
     w->Step(60);
+    for (int i = 0; i < 20000 && ed.LiveChecking(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        w->Step();
+    }
+    w->Step();
     EXPECT_TRUE(std::isinf(w->E().IdleFor())) << w->E().IdleFor();
 
     // A pointer that comes to rest over a control: the loop wakes once, when its tooltip is due.
