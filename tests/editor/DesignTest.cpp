@@ -10,6 +10,7 @@
 #include "editor/Design.h"
 #include "editor/Editor.h"
 #include "editor/EditorCheck.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 #include "support/TestWorld.h"
 
@@ -244,6 +245,57 @@ TEST_F(EditorEditing, LowerLayersCanBeEditedAgainAndTheLayerTextSaysWhich) {
     EXPECT_FALSE(IsBlank(ed->Design().front()));
     Key("delete");
     EXPECT_EQ(ed->Design().size(), 83u);
+    // Points show only where a tile of the current layer could go.
+    auto pointShown = [&](Cell c) {
+        return ed->Points()[static_cast<size_t>(c.row * kGridColumns + c.column)].Get()->GetComponent<SpriteRenderer>()->Enabled();
+    };
+    EXPECT_TRUE(pointShown({1, 1}));   // the tile deleted
+    EXPECT_FALSE(pointShown({3, 1}));  // under a tile
+    EXPECT_FALSE(pointShown({2, 1}));  // a tile there would overlap its neighbours
+}
+
+TEST_F(EditorEditing, DraggingMovesATileAndEmptySpaceZoomsAndPans) {
+    const DesignTile first = ed->Design().front();  // at cell (1, 1)
+    const Vec3 free = Grid{}.Point(0, {1, 0});       // half a tile up: a point no tile stands on
+    auto drag = [&](Vec3 from, Vec3 dest) {
+        auto at = [&](InputEvent::Type type, Vec3 p, uint64_t frame) {
+            InputEvent e{type};
+            e.position = w->E().WorldToScreen({p.x, p.y});
+            w->backend.Schedule(w->backend.Frame() + frame, e);
+        };
+        at(InputEvent::Type::PointerDown, from, 1);
+        at(InputEvent::Type::PointerMove, dest, 3);
+        at(InputEvent::Type::PointerUp, dest, 5);
+        w->Step(6);
+    };
+    drag(first.position, free);
+    ASSERT_NE(ed->Current().Find(first.id), nullptr);
+    EXPECT_EQ(ed->Current().Find(first.id)->position, free);
+    drag(free, Grid{}.Point(0, {3, 1}));  // onto the next tile's point: refused
+    EXPECT_EQ(ed->Current().Find(first.id)->position, free);
+    Key("ctrl+z");
+    EXPECT_EQ(ed->Current().Find(first.id)->position, first.position);
+
+    // The wheel over empty space zooms about the pointer; dragging empty space pans.
+    const float before = w->E().GetCamera().orthographicSize;
+    InputEvent hover{InputEvent::Type::PointerMove}, wheel{InputEvent::Type::Wheel};
+    hover.position = wheel.position = {5, 5};
+    wheel.delta = 1;
+    w->backend.Schedule(w->backend.Frame() + 1, hover);
+    w->backend.Schedule(w->backend.Frame() + 1, wheel);
+    w->Step();
+    EXPECT_LT(w->E().GetCamera().orthographicSize, before);
+    const Vec3 camera = w->E().GetCamera().position;
+    InputEvent down{InputEvent::Type::PointerDown}, move{InputEvent::Type::PointerMove}, up{InputEvent::Type::PointerUp};
+    down.position = {5, 5};
+    move.position = up.position = {60, 40};
+    w->backend.Schedule(w->backend.Frame() + 1, down);
+    w->backend.Schedule(w->backend.Frame() + 2, move);
+    w->backend.Schedule(w->backend.Frame() + 3, up);
+    w->Step(4);
+    EXPECT_LT(w->E().GetCamera().position.x, camera.x);  // the view follows the pointer
+    Press("ZoomOut");
+    EXPECT_NEAR(w->E().GetCamera().orthographicSize, before, 1e-4f);
 }
 
 TEST_F(EditorEditing, TheVerdictFollowsEachChange) {
