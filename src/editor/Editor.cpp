@@ -1,190 +1,39 @@
 #include "editor/Editor.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
-#include <sstream>
-#include <thread>
 
+#include "editor/EditorCheck.h"
+#include "editor/EditorParts.h"
 #include "editor/Tile.h"
-#include "formcheck/FormFile.h"
-#include "play/BoardModel.h"
 #include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Tooltips.h"
-#include "platform/Ui.h"
-#include "platform/UserData.h"
-#include "play/Bone.h"
-#include "play/FormNames.h"
+#include "play/BoardModel.h"
 #include "play/TestPlay.h"
-#include "screens/FormScene.h"
 
 namespace ts {
 
+using namespace editor;
+
 namespace {
 
-constexpr const char* kPointTemplate = "Prefabs/Point";
-constexpr const char* kBoneTemplate = "Prefabs/Bone";
-constexpr const char* kThumbTemplate = "Prefabs/TileThumb";
-constexpr const char* kCleanSprite = "Images/Bones/bone_clean";
-constexpr const char* kFaceFolder = "Images/Bones/1/";
-constexpr int kColumns = 24, kRows = 14;
-constexpr int kLastLayer = 4;
-constexpr int kLayerOrderStep = 90;
-constexpr float kLayerShiftX = -0.05f, kLayerShiftY = 0.055f;
-constexpr float kPointZ = -6;
 constexpr Color kGuideColour{0, 1, 0, 1};
 constexpr Vec3 kGuideScale{0.5f, 0.5f, 1};
-constexpr float kSnap = 1e-3f;  // a loaded tile this close to a point stands on it
-constexpr float kTooltipDelay = 0.35f;
-constexpr Color kGoodColour{0.78f, 0.95f, 0.78f, 1}, kBadColour{1, 0.7f, 0.45f, 1};
+constexpr double kLiveDelay = 0.3;  // seconds after the last change before the live check starts
+constexpr size_t kUndoDepth = 500;
+constexpr Color kFreeColour{1, 0.92f, 0.55f, 1};
 
-Bone* BoneOf(GameObject* o) { return o ? o->GetComponent<Bone>() : nullptr; }
-SpriteRenderer* SpriteOf(GameObject* o) { return o ? o->GetComponent<SpriteRenderer>() : nullptr; }
-
-Text* TextOf(Engine& e, const char* name) {
-    GameObject* o = e.Find(name);
-    return o ? o->GetComponent<Text>() : nullptr;
-}
-
-std::string JoinIds(const std::vector<int>& ids) {
-    std::string s;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (i) s += i + 1 == ids.size() ? " and " : ", ";
-        s += std::to_string(ids[i]);
-        if (ids[i] == 0) s += " (unpainted)";
+// A layer other than the current one: the layers below in the grey of their depth, as they have
+// always dimmed; the layers above see-through, so that the current one shows under them.
+Color LayerColour(int layer, int current) {
+    if (layer == current) return {1, 1, 1, 1};
+    if (layer < current) {
+        const float c = static_cast<float>(layer + 1) * 0.1f + 0.4f;
+        return {c, c, c, 1};
     }
-    return s;
-}
-
-// Why a design could never be cleared, or nothing: a face used an odd number of times, or a tile
-// without a face (the template's own id), which the game leaves out of play, so the board would
-// wait for it for ever.
-std::string WhyNeverCleared(const std::vector<DesignTile>& tiles) {
-    if (const std::vector<int> odd = OddFaceIds(tiles); !odd.empty()) {
-        const bool one = odd.size() == 1;
-        return std::string("face id") + (one ? " " : "s ") + JoinIds(odd) + (one ? " is" : " are") +
-               " used an odd number of times, so the form could never be cleared. Every face needs a partner.";
-    }
-    const auto blank = std::count_if(tiles.begin(), tiles.end(),
-                                     [](const DesignTile& t) { return t.type < 1 || t.type > kFaceCount; });
-    if (blank > 0)
-        return std::to_string(blank) + (blank == 1 ? " tile has" : " tiles have") +
-               " no face yet, so the form could never be cleared. Pick a face in the palette and paint every tile.";
-    return {};
-}
-
-// "Small3" -> ("Small", 3); nothing for anything else.
-std::optional<std::pair<std::string, int>> ParseFormName(const std::string& name) {
-    for (const BoardSize& size : kBoardSizes) {
-        const std::string s = size.name;
-        if (name.rfind(s, 0) != 0 || name.size() == s.size()) continue;
-        int n = 0;
-        const char* first = name.data() + s.size();
-        const char* last = name.data() + name.size();
-        auto [end, ec] = std::from_chars(first, last, n);
-        if (ec == std::errc() && end == last && n > 0 && *first != '0') return std::make_pair(s, n);
-    }
-    return std::nullopt;
-}
-
-// The asset root that holds the shipped tile template, for reading a form back outside the scene.
-std::string TemplateRoot(Engine& e) {
-    const std::string file = e.GetAssets().Resolve(kBoneTemplate, ".json");
-    const std::string tail = std::string("/") + kBoneTemplate + ".json";
-    if (file.size() > tail.size() && file.compare(file.size() - tail.size(), tail.size(), tail) == 0)
-        return file.substr(0, file.size() - tail.size());
-    return {};
-}
-
-// A path under the home folder as "~/...".
-std::string ShortPath(const std::string& file) {
-    const char* home = std::getenv("HOME");
-    const std::string h = home ? home : "";
-    if (h.size() > 1 && file.rfind(h + "/", 0) == 0) return "~" + file.substr(h.size());
-    return file;
-}
-
-// The checker's verdict on a saved form, in a few lines for the screen.
-std::string Verdict(const formcheck::Report& r) {
-    std::ostringstream s;
-    s << r.tiles << " tiles on " << r.tilesPerLayer.size() << (r.tilesPerLayer.size() == 1 ? " layer" : " layers");
-    // The checker does not try to clear a form with faults: nothing can be said of it then.
-    if (r.solveSkipped) s << ". Not checked whether it can be cleared: mend the faults first (saved anyway).";
-    else {
-        s << ", " << r.freeAtStart << " free at the start. ";
-        if (r.solution.solvable) s << "Solvable.";
-        else if (r.solution.gaveUp) s << "The checker gave up before finding a way to clear it (saved anyway).";
-        else s << "NOT solvable: no order of moves clears it (saved anyway).";
-    }
-    // The same fault on many tiles ("tile #7: bad face id 0") is said once, with its count.
-    std::vector<std::string> faults, units;
-    std::vector<int> counts;
-    for (const std::string& f : r.faults) {
-        if (f.find("solvable") != std::string::npos || f.find("solver gave up") != std::string::npos) continue;
-        std::string what = f, unit = "tiles";
-        if (f.rfind("tiles #", 0) == 0) {
-            // "tiles #3 and #4 overlap on one layer"
-            if (size_t end = f.find(' ', f.find('#', 7)); end != std::string::npos) what = "two tiles" + f.substr(end);
-            unit = "pairs";
-        } else if (f.rfind("tile #", 0) == 0) {
-            // "tile #7: bad face id 0", "tile #7 on layer 1 does not rest on the layer below"
-            if (size_t colon = f.find(": "); colon != std::string::npos) what = f.substr(colon + 2);
-            else if (size_t end = f.find(' ', 6); end != std::string::npos) what = "a tile" + f.substr(end);
-        }
-        auto it = std::find(faults.begin(), faults.end(), what);
-        if (it == faults.end()) {
-            faults.push_back(what);
-            units.push_back(unit);
-            counts.push_back(1);
-        } else {
-            ++counts[static_cast<size_t>(it - faults.begin())];
-        }
-    }
-    for (size_t i = 0; i < faults.size(); ++i)
-        if (counts[i] > 1) faults[i] += " (" + std::to_string(counts[i]) + " " + units[i] + ")";
-    if (!faults.empty()) {
-        s << "\nFaults: " << faults.front();
-        for (size_t i = 1; i < std::min<size_t>(faults.size(), 3); ++i) s << "; " << faults[i];
-        if (faults.size() > 3) s << "; and " << faults.size() - 3 << " more";
-        s << ".";
-    }
-    return s.str();
+    return {0.75f, 0.75f, 0.75f, 0.35f};
 }
 
 }  // namespace
-
-namespace {
-
-// Rides on the object of a test play whose design has unsaved changes: closing the window during
-// the test play goes back to the editor, with the design, which then asks "Save changes?".
-class UnsavedTestPlay final : public Component {
-    TS_COMPONENT(UnsavedTestPlay)
-public:
-    bool AllowQuit() override {
-        auto* test = gameObject().GetComponent<ts::TestPlay>();
-        if (!test || gameObject().PendingRemoval() || engine().SceneName() == test->returnScene) return true;
-        test->design["askToSave"] = true;
-        engine().LogLine("Editor: the window closes during a test play of unsaved changes; back to the editor first");
-        engine().LoadScene(test->returnScene);
-        return false;
-    }
-};
-
-}  // namespace
-
-// The check of a saved form, on a thread of its own: the solver works on plain records only.
-// The editor polls `done`; an editor that goes away (or saves again) sets `stop` and leaves.
-struct Editor::SaveCheck {
-    std::atomic<bool> stop{false};
-    std::atomic<bool> done{false};
-    formcheck::Report report;
-    std::string saved;  // the message's first part: what was saved where
-};
 
 void RegisterEditorComponents(ComponentRegistry& registry) {
     registry.Register<Editor>();
@@ -202,12 +51,15 @@ void Editor::Fields(FieldVisitor& v) {
     v.Field("height", height);
     v.Field("selectedThumb", selectedThumb);
     v.Field("selectedBone", selectedBone);
-    v.Field("currentTile", currentTile);
+    v.Field("currentTile", design.counter);
     v.Field("currentLayer", currentLayer);
     v.Field("Form", Form);
     v.Field("Layer0", Layer0);
     v.Field("savedAs", savedAs);
     v.Field("formSize", formSize);
+    v.Field("mirrorLeftRight", mirror.leftRight);
+    v.Field("mirrorTopBottom", mirror.topBottom);
+    v.Field("showFree", showFree);
 }
 
 // ---------------------------------------------------------------- start
@@ -247,59 +99,17 @@ void Editor::Start() {
     if (GameObject* t = tooltip.Get()) t->SetActive(false);
     homeCamera = e.GetCamera().position;
     homeSize = e.GetCamera().orthographicSize;
+    liveDue = e.Clock();
+    showTileCount();
     if (askToSaveNow && HasUnsavedChanges()) askToSave();
-}
-
-void Editor::fitView() {
-    // The scene's view suits wide windows; in a narrower one (4:3, a half screen) the palette and
-    // the grid's last columns would fall off the left edge or under the controls, so the view
-    // then widens and centres them in the room left of the controls.
-    Engine& e = engine();
-    fittedWidth = e.Screen().width;
-    fittedHeight = e.Screen().height;
-    fittedLayer = currentLayer;
-    Camera& cam = e.GetCamera();
-    cam.position = homeCamera;
-    cam.orthographicSize = homeSize;
-    std::optional<Rect> box;
-    auto add = [&](GameObject* o) {
-        SpriteRenderer* s = o ? SpriteOf(o) : nullptr;
-        if (!s) return;
-        Vec2 c[4];
-        s->WorldQuad(c);
-        const Rect r = Rect::Around(c);
-        if (!box) box = r;
-        box->minX = std::min(box->minX, r.minX);
-        box->minY = std::min(box->minY, r.minY);
-        box->maxX = std::max(box->maxX, r.maxX);
-        box->maxY = std::max(box->maxY, r.maxY);
-    };
-    for (const ObjectRef& p : points) add(Live(p));
-    for (GameObject* t : e.FindAllWithTag("TileThumb")) add(t);
-    for (GameObject* t : e.FindAllWithTag(kTileTag)) add(t);  // a tile reaches half a tile past its point
-    const float W = static_cast<float>(fittedWidth), H = static_cast<float>(fittedHeight);
-    float right = W;
-    if (GameObject* c = e.Find("Controls"))
-        if (auto* rt = c->GetComponent<RectTransform>(); rt && c->ActiveInHierarchy())
-            right = std::min(right, rt->ScreenRect().minX);
-    if (!box || right <= 0 || H <= 0) return;
-    const Vec2 lo = e.WorldToScreen({box->minX, box->minY}), hi = e.WorldToScreen({box->maxX, box->maxY});
-    if (lo.x >= 0 && hi.x <= right && lo.y >= 0 && hi.y <= H) return;
-    constexpr float kMargin = 0.15f;  // world units around the palette and the grid
-    const float size = std::max({homeSize, (box->Width() + 2 * kMargin) * H / (2 * right),
-                                 (box->Height() + 2 * kMargin) / 2});
-    const float perPixel = 2 * size / H;
-    cam.orthographicSize = size;
-    cam.position.x = box->Center().x - (right / 2 - W / 2) * perPixel;
-    cam.position.y = box->Center().y;
 }
 
 void Editor::makeGrid() {
     Engine& e = engine();
     const float xs = (width * -12) * 0.5f;
     const float ys = (height * 7) * 0.5f;
-    for (int r = 0; r < kRows; ++r)
-        for (int i = 0; i < kColumns; ++i) {
+    for (int r = 0; r < kGridRows; ++r)
+        for (int i = 0; i < kGridColumns; ++i) {
             const Vec3 at{xs + (width * static_cast<float>(i)) * 0.5f, ys - (height * static_cast<float>(r)) * 0.5f,
                           kPointZ};
             GameObject* p = e.Instantiate(kPointTemplate, at);
@@ -311,19 +121,6 @@ void Editor::makeGrid() {
                 p->SetLocalScale(kGuideScale);
             }
             points.emplace_back(p);
-        }
-}
-
-void Editor::makeStartingLayout() {
-    int n = 0;
-    for (int r = 1; r < kRows; r += 2)
-        for (int i = 1; i < kColumns; i += 2) {
-            const size_t index = static_cast<size_t>(r * kColumns + i);
-            GameObject* p = index < points.size() ? points[index].Get() : nullptr;
-            if (!p) continue;
-            const Vec3 at = p->Position();
-            makeTile({at.x, at.y, static_cast<float>(-currentLayer)}, currentLayer * kLayerOrderStep + n, currentLayer);
-            ++n;
         }
 }
 
@@ -340,10 +137,15 @@ void Editor::initBonesImages() {
             const int face = (a - 1) * 14 + j;
             if (SpriteRenderer* s = SpriteOf(t)) {
                 s->order = 1000;
-                s->sprite = kFaceFolder + bonesImages[std::to_string(face)];
+                s->sprite = kFaceSprites + bonesImages[std::to_string(face)];
             }
             if (Bone* b = BoneOf(t)) b->type = face;
         }
+}
+
+void Editor::makeStartingLayout() {
+    design = StartingLayout(grid());
+    setLayer(0);
 }
 
 GameObject* Editor::makeTile(Vec3 at, int order, int layer) {
@@ -351,7 +153,7 @@ GameObject* Editor::makeTile(Vec3 at, int order, int layer) {
     if (!t) return nullptr;
     t->SetRotation(0);
     if (SpriteRenderer* s = SpriteOf(t)) {
-        s->sprite = kCleanSprite;
+        s->sprite = kBlankSprite;
         s->order = order;
     }
     if (Bone* b = BoneOf(t)) b->layer = layer;
@@ -361,250 +163,194 @@ GameObject* Editor::makeTile(Vec3 at, int order, int layer) {
 
 GameObject* Editor::layerObject(int layer) const {
     GameObject* form = Form.Get();
-    return form ? form->FindChild("Layer" + std::to_string(layer)) : nullptr;
+    if (!form) return nullptr;
+    const std::string name = "Layer" + std::to_string(layer);
+    for (GameObject* c : form->Children())
+        if (c->name == name && !c->PendingRemoval()) return c;
+    return nullptr;
 }
 
-int Editor::layerCount() const {
-    GameObject* form = Form.Get();
-    return form ? static_cast<int>(form->Children().size()) : 0;
+int Editor::layerCount() const { return design.layers; }
+
+// ---------------------------------------------------------------- the design on screen
+
+int Editor::idOf(const GameObject* o) const {
+    for (const auto& [id, ref] : shown)
+        if (ref.Get() == o) return id;
+    return 0;
 }
 
-// ---------------------------------------------------------------- designs in and out
-
-std::vector<DesignTile> Editor::Design() const {
-    std::vector<DesignTile> out;
-    GameObject* form = Form.Get();
-    if (!form) return out;
-    for (GameObject* layer : form->Children())
-        for (GameObject* t : layer->Children()) {
-            Bone* b = BoneOf(t);
-            if (!b || t->PendingRemoval() || t->tag != kTileTag) continue;
-            SpriteRenderer* s = SpriteOf(t);
-            out.push_back({b->layer, t->Position(), b->type, s ? s->order : 0, s ? s->sprite : std::string()});
-        }
-    return out;
+GameObject* Editor::objectOf(int id) const {
+    for (const auto& [k, ref] : shown)
+        if (k == id) return Live(ref);
+    return nullptr;
 }
 
-void Editor::buildDesign(const std::vector<DesignTile>& tiles, int layers) {
-    layers = std::clamp(layers, 1, kLastLayer + 1);
-    const FaceTable faces = MakeFaceTable();
-    for (int k = 0; k < layers; ++k) {
-        if (k > 0) CreateLayer();
-        for (const DesignTile& d : tiles) {
-            if (d.layer != k) continue;
-            Vec3 at{d.position.x, d.position.y, static_cast<float>(-k)};
-            for (const ObjectRef& ref : points)
-                if (GameObject* p = ref.Get()) {
-                    const Vec3 q = p->Position();
-                    if (std::abs(q.x - at.x) < kSnap && std::abs(q.y - at.y) < kSnap) {
-                        at.x = q.x;
-                        at.y = q.y;
-                        break;
-                    }
-                }
-            GameObject* t = makeTile(at, d.order, k);
-            if (!t) continue;
-            if (Bone* b = BoneOf(t)) b->type = d.type;
-            const std::string face = FaceImage(faces, d.type);
-            if (SpriteRenderer* s = SpriteOf(t))
-                s->sprite = !d.sprite.empty() ? d.sprite : face.empty() ? kCleanSprite : kFaceFolder + face;
-        }
-    }
-}
-
-bool Editor::openNamedForm(const std::string& name) {
+void Editor::show() {
+    // The scene follows the design: the layer objects, one object per tile (kept across changes,
+    // so that a tile keeps its object while it lives), and how each layer looks.
     Engine& e = engine();
-    const auto parsed = ParseFormName(name);
-    const std::string path = parsed ? FormPath(parsed->first, parsed->second) : std::string();
-    const std::string file = parsed ? e.GetAssets().Resolve(path, ".json") : std::string();
-    if (file.empty()) {
-        e.LogLine("Editor: there is no form named \"" + name + "\"; starting with the starting layout");
-        showMessage("There is no form named \"" + name + "\" (names look like Small3 or Large12).", false);
-        return false;
+    GameObject* form = Form.Get();
+    if (!form) return;
+    for (int k = 0; k < design.layers; ++k)
+        if (!layerObject(k)) e.CreateObject("Layer" + std::to_string(k), form);
+    for (GameObject* c : std::vector<GameObject*>(form->Children()))
+        for (int k = design.layers; k <= kLastLayer; ++k)
+            if (c->name == "Layer" + std::to_string(k) && !c->PendingRemoval()) {
+                c->SetParent(nullptr);
+                e.Destroy(c);
+            }
+    std::vector<std::pair<int, ObjectRef>> next;
+    for (auto& [id, ref] : shown)
+        if (GameObject* o = Live(ref)) {
+            if (design.Find(id)) next.emplace_back(id, ref);
+            else e.Destroy(o);
+        }
+    shown = std::move(next);
+    const std::vector<int> free = showFree ? FreeAtStart(design) : std::vector<int>{};
+    for (const DesignTile& t : design.tiles) {
+        GameObject* o = objectOf(t.id);
+        if (!o) {
+            o = makeTile(t.position, t.order, t.layer);
+            if (!o) continue;
+            shown.emplace_back(t.id, ObjectRef(o));
+        }
+        GameObject* parent = layerObject(t.layer);
+        if (parent && o->Parent() != parent) o->SetParent(parent, true);
+        if (!(o->Position() == t.position)) o->SetPosition(t.position);
+        if (Bone* b = BoneOf(o)) {
+            b->layer = t.layer;
+            b->type = t.type;
+        }
+        if (SpriteRenderer* s = SpriteOf(o)) {
+            s->order = t.order;
+            s->sprite = t.sprite;
+            s->colour = LayerColour(t.layer, currentLayer);
+            if (std::find(free.begin(), free.end(), t.id) != free.end())
+                s->colour = {kFreeColour.r * s->colour.r, kFreeColour.g * s->colour.g, kFreeColour.b * s->colour.b,
+                             s->colour.a};
+        }
     }
-    formcheck::Form loaded;
-    try {
-        loaded = formcheck::LoadForm(file, TemplateRoot(e), e.GetRegistry());
-    } catch (const std::exception& ex) {
-        e.LogLine("Editor: the form " + file + " cannot be read: " + ex.what());
-        showMessage("The form " + name + " cannot be read: " + ex.what(), false);
-        return false;
-    }
-    std::vector<DesignTile> tiles;
-    int layers = 1, counter = 1;
-    for (const formcheck::FormTile& ft : loaded.tiles) {
-        const int k = std::clamp(static_cast<int>(std::lround(-ft.tile.z)), 0, kLastLayer);
-        tiles.push_back({k, {ft.tile.x, ft.tile.y, static_cast<float>(-k)}, ft.tile.type, ft.order, {}});
-        layers = std::max(layers, k + 1);
-        counter = std::max(counter, ft.order - k * kLayerOrderStep);
-    }
-    buildDesign(tiles, layers);
-    currentTile = counter;
-    const bool own = IsInUserDataDir(file);
-    savedAs = own ? path : std::string();
-    formSize = parsed->first;
-    showMessage(own ? "Opened " + name + " from your forms folder; Save updates it."
-                    : "Opened " + name + "; Save keeps it as a new form in your forms folder.",
-                true);
+    if (!design.Find(selectedId)) selectedId = 0;
+    selectedBone = objectOf(selectedId);
+    // A point shows only where a tile of the current layer could go: not under one of its tiles
+    // nor where a tile would overlap one.
+    const float halfW = width - 1e-3f, halfH = height - 1e-3f;
+    for (const ObjectRef& ref : points)
+        if (GameObject* p = ref.Get()) {
+            const Vec3 q = p->Position();
+            bool covered = false;
+            for (const DesignTile& t : design.tiles)
+                if (t.layer == currentLayer && std::abs(t.position.x - q.x) < halfW && std::abs(t.position.y - q.y) < halfH) {
+                    covered = true;
+                    break;
+                }
+            if (SpriteRenderer* s = SpriteOf(p)) s->SetEnabled(!covered);
+        }
+    showTileCount();
+}
+
+void Editor::setLayer(int layer) {
+    currentLayer = std::clamp(layer, 0, kLastLayer);
+    if (Text* t = TextOf(engine(), "Layer")) t->text = "Layer: " + std::to_string(currentLayer);
+    const Grid g = grid();
+    for (size_t i = 0; i < points.size(); ++i)
+        if (GameObject* p = points[i].Get()) {
+            const Cell c{static_cast<int>(i) % kGridColumns, static_cast<int>(i) / kGridColumns};
+            const Vec3 at = g.Point(currentLayer, c);
+            p->SetPosition({at.x, at.y, kPointZ});
+        }
+    show();
+}
+
+void Editor::commit(const ts::Design& next) {
+    undo.push_back({design, currentLayer, selectedId});
+    if (undo.size() > kUndoDepth) undo.erase(undo.begin());
+    redo.clear();
+    design = next;
+    fillOffered = false;
+    show();
+    liveDue = engine().Clock() + kLiveDelay;
+}
+
+bool Editor::Undo() {
+    if (undo.empty()) return false;
+    redo.push_back({design, currentLayer, selectedId});
+    const Step s = undo.back();
+    undo.pop_back();
+    design = s.design;
+    selectedId = s.selected;
+    setLayer(s.layer);
+    liveDue = engine().Clock() + kLiveDelay;
     return true;
 }
 
-nlohmann::ordered_json Editor::designJson() const {
-    nlohmann::ordered_json tiles = nlohmann::ordered_json::array();
-    const std::vector<DesignTile> design = Design();
-    int selected = -1;
-    GameObject* sel = SelectedBone();
-    GameObject* form = Form.Get();
-    int index = 0;
-    if (form)
-        for (GameObject* layer : form->Children())
-            for (GameObject* t : layer->Children()) {
-                if (!BoneOf(t) || t->PendingRemoval() || t->tag != kTileTag) continue;
-                if (t == sel) selected = index;
-                ++index;
-            }
-    for (const DesignTile& d : design)
-        tiles.push_back({{"layer", d.layer},
-                         {"position", {d.position.x, d.position.y, d.position.z}},
-                         {"type", d.type},
-                         {"order", d.order},
-                         {"sprite", d.sprite}});
-    Bone* thumb = BoneOf(SelectedThumb());
-    return {{"layers", layerCount()},   {"currentTile", currentTile}, {"selectedBone", selected},
-            {"selectedThumb", thumb ? thumb->type : 0}, {"savedAs", savedAs}, {"formSize", formSize}, {"tiles", tiles},
-            {"savedForm", savedForm}};
+bool Editor::Redo() {
+    if (redo.empty()) return false;
+    undo.push_back({design, currentLayer, selectedId});
+    const Step s = redo.back();
+    redo.pop_back();
+    design = s.design;
+    selectedId = s.selected;
+    setLayer(s.layer);
+    liveDue = engine().Clock() + kLiveDelay;
+    return true;
 }
 
-nlohmann::ordered_json Editor::designForm() const { return FormJson("Form", Design(), layerCount(), kCleanSprite); }
-
-bool Editor::HasUnsavedChanges() const { return designForm() != savedForm; }
-
-void Editor::restore(const nlohmann::ordered_json& design) {
-    if (!design.is_object()) return;
-    std::vector<DesignTile> tiles;
-    if (auto it = design.find("tiles"); it != design.end() && it->is_array())
-        for (const auto& t : *it) {
-            DesignTile d;
-            d.layer = t.value("layer", 0);
-            if (auto p = t.find("position"); p != t.end() && p->is_array() && p->size() == 3)
-                d.position = {(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>()};
-            d.type = t.value("type", 0);
-            d.order = t.value("order", 0);
-            d.sprite = t.value("sprite", std::string());
-            tiles.push_back(d);
-        }
-    buildDesign(tiles, design.value("layers", 1));
-    currentTile = std::max(1, design.value("currentTile", 1));
-    savedAs = design.value("savedAs", std::string());
-    formSize = design.value("formSize", std::string());
-    if (auto it = design.find("savedForm"); it != design.end() && it->is_object()) savedForm = *it;
-    const int selected = design.value("selectedBone", -1);
-    int index = 0;
-    if (GameObject* form = Form.Get())
-        for (GameObject* layer : form->Children())
-            for (GameObject* t : layer->Children())
-                if (BoneOf(t) && index++ == selected) selectedBone = t;
+bool Editor::FillFaces() {
+    if (std::none_of(design.tiles.begin(), design.tiles.end(), [](const DesignTile& t) { return IsBlank(t); })) {
+        showMessage("Every tile has a face already.", true);
+        return false;
+    }
+    const auto seed = static_cast<uint32_t>(engine().GetDevice().RandomRange(0, 1 << 30));
+    if (edit([&](ts::Design& d) { return ts::FillFaces(d, seed); })) {
+        showMessage("The blank tiles have faces now, and the form can be won. Undo takes them back.", true);
+        return true;
+    }
+    showMessage(design.tiles.size() % 2 ? "No faces filled: the form has an odd number of tiles."
+                                        : "No faces filled: no faces for the blank tiles make the form winnable "
+                                          "with the painted tiles where they are.",
+                false);
+    return false;
 }
 
-// ---------------------------------------------------------------- the frame
+// ---------------------------------------------------------------- the verdict beside the grid
 
-GameObject* Editor::hitTest(Vec2 pixel) const {
-    // Where a point and a tile overlap under the pointer, a tile of the current layer wins (so it
-    // can be painted and deleted anywhere on its face), then a point (so a tile can be placed over
-    // the layer below), then whatever lies nearest the viewer.
+std::string Editor::TileCountText() const {
+    Text* t = TextOf(engine(), "TileCount");
+    return t ? t->text : std::string();
+}
+
+void Editor::showTileCount() {
+    Text* t = TextOf(engine(), "TileCount");
+    if (!t) return;
+    const size_t n = design.tiles.size();
+    int used = 0;
+    for (int k = 0; k < design.layers; ++k)
+        if (std::any_of(design.tiles.begin(), design.tiles.end(), [&](const DesignTile& d) { return d.layer == k; })) ++used;
+    std::string size = n == 0 ? std::string("none") : SizeForTileCount(n);
+    for (const BoardSize& s : kBoardSizes)
+        if (formSize == s.name && n <= s.maxTiles) size = s.name;
+    const size_t freeTiles = FreeAtStart(design).size();
+    std::string verdict = liveVerdict.empty() || liveDue >= 0 || live ? std::string("Checking...") : liveVerdict;
+    t->text = "Tiles: " + std::to_string(n) + "   Layers: " + std::to_string(used) + "\nSaved as: " + size +
+              "   Free at the start: " + std::to_string(freeTiles) + "\n" + verdict;
+}
+
+void Editor::pollLiveCheck() {
     Engine& e = engine();
-    const Vec2 world = e.ScreenToWorld(pixel);
-    GameObject* best = nullptr;
-    int bestRank = 0, bestOrder = 0;
-    float bestZ = 0;
-    for (const auto& o : e.Objects()) {
-        auto* c = o->GetComponent<BoxCollider>();
-        if (!c || !c->IsActiveAndEnabled() || o->PendingRemoval() || !c->WorldBounds().Contains(world)) continue;
-        Bone* b = o->tag == kTileTag ? BoneOf(o.get()) : nullptr;
-        const int rank = b && b->layer == currentLayer ? 0 : o->tag == "Point" ? 1 : 2;
-        const float z = o->Position().z;
-        SpriteRenderer* s = SpriteOf(o.get());
-        const int order = s ? s->order : 0;
-        if (!best || rank < bestRank || (rank == bestRank && (z < bestZ || (z == bestZ && order >= bestOrder)))) {
-            best = o.get();
-            bestRank = rank;
-            bestZ = z;
-            bestOrder = order;
-        }
+    if (live && live->Done()) {
+        liveVerdict = LiveVerdict(live->Result());
+        live.reset();
+        showTileCount();
     }
-    return best;
-}
-
-void Editor::paint(GameObject* tile, GameObject* thumb) {
-    SpriteRenderer* from = SpriteOf(thumb);
-    SpriteRenderer* to = SpriteOf(tile);
-    if (from && to) to->sprite = from->sprite;
-    if (Bone* a = BoneOf(thumb); a)
-        if (Bone* b = BoneOf(tile)) b->type = a->type;
-}
-
-void Editor::Update() {
-    Engine& e = engine();
-    if (e.Screen().width != fittedWidth || e.Screen().height != fittedHeight || currentLayer != fittedLayer) fitView();
-    const Input& in = e.GetInput();
-    if (check && check->done.load(std::memory_order_acquire)) {
-        const formcheck::Report& r = check->report;
-        const std::string verdict = Verdict(r);
-        e.LogLine("Editor: check of " + r.name + ": " + verdict);
-        showMessage(check->saved + verdict, r.faults.empty());
-        check.reset();
+    if (liveDue >= 0 && e.Clock() >= liveDue - 1e-6) {
+        // A newer design: the check of the older one is of no use any more.
+        if (live) live->Stop();
+        live = EditorCheck::Start(CheckerForm(design.tiles, "Form"));
+        liveDue = -1;
+        showTileCount();
     }
-    if (AskingToSave()) {
-        // The design is not edited under the question: Enter saves, Escape goes back to it.
-        if (in.KeyDown("enter")) ButtonsCallback("SaveChangesSave");
-        else if (in.backDown) closeSaveQuestion();
-        return;
-    }
-    updateTooltip();
-
-    if (in.pointerDown)
-        if (GameObject* hit = hitTest(in.pointerPosition)) {
-            if (hit->tag == "Point") {
-                const Vec3 p = hit->Position();
-                for (GameObject* o : e.FindAllWithTag(kTileTag)) {
-                    const Vec3 q = o->Position();
-                    if (!o->PendingRemoval() && q.x == p.x && q.y == p.y) return;  // occupied: this frame's input ends
-                }
-                GameObject* t = makeTile({p.x, p.y, static_cast<float>(-currentLayer)}, 0, currentLayer);
-                selectedBone = t;
-                currentTile += 1;
-                if (currentTile >= kLayerOrderStep) renumberLayer(currentLayer, t);
-                if (SpriteRenderer* s = SpriteOf(t)) s->order = currentTile + currentLayer * kLayerOrderStep;
-            }
-            if (hit->tag == kTileTag) {
-                selectedBone = hit;
-                GameObject* thumb = SelectedThumb();
-                if (Bone* b = BoneOf(hit); thumb && b && b->layer == currentLayer) paint(hit, thumb);
-            }
-            if (hit->tag == "TileThumb") {
-                selectedThumb = hit;
-                for (GameObject* t : e.FindAllWithTag("TileThumb"))
-                    if (SpriteRenderer* s = SpriteOf(t)) s->colour = {1, 1, 1, s->colour.a};
-                if (SpriteRenderer* s = SpriteOf(hit)) s->colour = {0.1f, 1, 0.1f, s->colour.a};
-            }
-        }
-
-    if (in.rightDown)
-        if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == kTileTag)
-            if (Bone* b = BoneOf(hit); b && b->layer == currentLayer) e.Destroy(hit);
-
-    if (in.wheel != 0) {
-        if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == kTileTag) selectedBone = hit;
-        if (in.wheel > 0) ZUp();
-        else ZDown();
-    }
-}
-
-double Editor::NextUpdate() const {
-    constexpr double kCheckPoll = 0.1;  // seconds between looks at a running check
-    double due = check ? engine().Clock() + kCheckPoll : kOnInput;
-    if (!tooltipSettled) due = std::min(due, restSince + static_cast<double>(kTooltipDelay));
-    return due;
 }
 
 void Editor::ButtonsCallback(const std::string& name) {
@@ -626,272 +372,62 @@ void Editor::ButtonsCallback(const std::string& name) {
         return;
     }
     if (AskingToSave()) return;  // the controls wait under the question
-    if (name == "CreateLayer") CreateLayer();
+    const int layer = currentLayer;
+    if (name == "CreateLayer" || name == "LayerUp") CreateLayer();
+    else if (name == "LayerDown") LayerDown();
     else if (name == "ZUp") ZUp();
     else if (name == "ZDown") ZDown();
     else if (name == "Save") Save();
     else if (name == "TestPlay") StartTestPlay();
+    else if (name == "Undo") Undo();
+    else if (name == "Redo") Redo();
+    else if (name == "Clear") edit([](ts::Design& d) { return Clear(d); });
+    else if (name == "New") {
+        ts::Design start = StartingLayout(grid());
+        start.nextId = design.nextId + static_cast<int>(start.tiles.size());
+        for (size_t i = 0; i < start.tiles.size(); ++i) start.tiles[i].id = design.nextId + static_cast<int>(i);
+        commit(start);
+        setLayer(0);
+    } else if (name == "DeleteLayer") edit([&](ts::Design& d) { return DeleteLayer(d, layer); });
+    else if (name == "CopyLayerUp") {
+        if (edit([&](ts::Design& d) { return CopyLayerUp(d, grid(), layer); })) setLayer(layer + 1);
+    } else if (name == "FillFaces") FillFaces();
+    else if (name == "MirrorLeftRight") mirror.leftRight = !mirror.leftRight;
+    else if (name == "MirrorTopBottom") mirror.topBottom = !mirror.topBottom;
+    else if (name == "ShowFree") {
+        showFree = !showFree;
+        show();
+    } else if (name == "ZoomIn" || name == "ZoomOut") {
+        zoom = std::clamp(zoom * (name == "ZoomIn" ? 1.25f : 0.8f), 1.f, 6.f);
+        applyView();
+    }
+    layoutControls();
 }
 
 // ---------------------------------------------------------------- operations
 
-// A layer's draw orders stay in its own range, [90 k, 90 k + 89]: an order past it would draw the
-// tile over (or under) the tiles of the next layer in the game, and the form checker refuses it.
 void Editor::ZUp() {
-    GameObject* t = SelectedBone();
-    SpriteRenderer* s = SpriteOf(t);
-    Bone* b = BoneOf(t);
-    if (s && b && s->order < b->layer * kLayerOrderStep + kLayerOrderStep - 1) s->order += 1;
+    const int id = selectedId;
+    if (objectOf(id)) edit([&](ts::Design& d) { return Reorder(d, id, +1); });
 }
 
 void Editor::ZDown() {
-    GameObject* t = SelectedBone();
-    SpriteRenderer* s = SpriteOf(t);
-    Bone* b = BoneOf(t);
-    if (s && b && s->order > b->layer * kLayerOrderStep) s->order -= 1;
-}
-
-void Editor::renumberLayer(int layer, GameObject* placed) {
-    // The placement counter has reached the top of the layer's range: the layer's other tiles are
-    // numbered again from the bottom of the range, in the order they draw now (ties in placement
-    // order), and the counter goes on above them. A layer of more than 90 tiles shares the top
-    // number among its last ones, which then draw in placement order.
-    std::vector<std::pair<int, SpriteRenderer*>> tiles;
-    for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
-        Bone* b = BoneOf(o);
-        SpriteRenderer* s = SpriteOf(o);
-        if (o != placed && !o->PendingRemoval() && b && s && b->layer == layer) tiles.emplace_back(s->order, s);
-    }
-    std::stable_sort(tiles.begin(), tiles.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    const int top = kLayerOrderStep - 1;
-    for (size_t i = 0; i < tiles.size(); ++i)
-        tiles[i].second->order = layer * kLayerOrderStep + std::min(static_cast<int>(i), top);
-    currentTile = std::min(static_cast<int>(tiles.size()), top);
+    const int id = selectedId;
+    if (objectOf(id)) edit([&](ts::Design& d) { return Reorder(d, id, -1); });
 }
 
 void Editor::CreateLayer() {
-    Engine& e = engine();
     if (currentLayer == kLastLayer) return;
-    currentLayer += 1;
-    if (Text* t = TextOf(e, "Layer")) t->text = "Layer: " + std::to_string(currentLayer);
-    const float c = static_cast<float>(currentLayer) * 0.1f + 0.4f;
-    for (GameObject* o : e.FindAllWithTag(kTileTag))
-        if (Bone* b = BoneOf(o); b && b->layer == currentLayer - 1)
-            if (SpriteRenderer* s = SpriteOf(o)) s->colour = {c, c, c, 1};
-    e.CreateObject("Layer" + std::to_string(currentLayer), Form.Get());
-    for (const ObjectRef& ref : points)
-        if (GameObject* p = ref.Get()) {
-            const Vec3 q = p->LocalPosition();
-            p->SetLocalPosition({q.x + kLayerShiftX, q.y + kLayerShiftY, q.z});
-        }
+    if (currentLayer + 1 >= design.layers) {
+        ts::Design next = design;
+        next.layers = currentLayer + 2;
+        commit(next);
+    }
+    setLayer(currentLayer + 1);
 }
 
-bool Editor::Save() {
-    Engine& e = engine();
-    const std::vector<DesignTile> tiles = Design();
-    if (tiles.empty()) {
-        showMessage("Nothing to save: the form has no tiles.", false);
-        return false;
-    }
-    if (const std::string why = WhyNeverCleared(tiles); !why.empty()) {
-        showMessage("Not saved: " + why, false);
-        return false;
-    }
-    const std::string dir = UserDataDir();
-    if (dir.empty()) {
-        showMessage("Not saved: there is no data folder (neither XDG_DATA_HOME nor HOME is set).", false);
-        return false;
-    }
-
-    // A form keeps its size while its tiles fit it (a shipped Medium form may hold as few tiles as a
-    // Small one); a new design, or one grown past its size, takes the size of its tile count. A
-    // design keeps its file while its size holds; otherwise it becomes the next form of its size.
-    std::string size = SizeForTileCount(tiles.size());
-    for (const BoardSize& s : kBoardSizes)
-        if (formSize == s.name && tiles.size() <= s.maxTiles) size = s.name;
-    std::string path = savedAs;
-    if (!IsPlayersForm(path, size)) {
-        const std::vector<int> taken = FormScene::FormNumbers(e, size);
-        path = FormPath(size, NextUserFormNumber(taken));
-    }
-    const std::string name = path.substr(path.rfind('/') + 1);
-    const std::string file = (std::filesystem::path(dir) / (path + ".json")).string();
-    const std::string text = FormText(FormJson(name, tiles, layerCount(), kCleanSprite));
-    std::string error;
-    if (!WriteFileAtomically(file, text, error)) {
-        e.LogLine("Editor: saving the form failed: " + error);
-        showMessage("Not saved: " + error + ". The design is still here.", false);
-        return false;
-    }
-    savedAs = path;
-    formSize = size;
-    savedForm = designForm();
-    e.GetAssets().Forget(path);
-    e.LogLine("Editor: saved the form " + name + " to " + file);
-    startCheck(file, "Saved as " + name + " (" + size + " boards) in " + ShortPath(file) + ".\n");
-    return true;
-}
-
-bool Editor::AskingToSave() const {
-    GameObject* q = engine().Find("SaveChanges");
-    return q && q->ActiveSelf();
-}
-
-bool Editor::AllowQuit() {
-    if (AskingToSave()) return false;  // a second close request waits for the answer
-    if (!HasUnsavedChanges()) return true;
-    askToSave();
-    return false;
-}
-
-void Editor::askToSave() {
-    Engine& e = engine();
-    GameObject* q = e.Find("SaveChanges");
-    if (!q) {
-        // A scene without the question (a damaged asset): the design is saved if it can be, and
-        // the window closes either way, so that it can always be closed.
-        const bool saved = Save();
-        e.LogLine(std::string("Editor: the scene has no \"SaveChanges\" question; closing ") +
-                  (saved ? "after saving the design" : "without the changes, which cannot be saved: " + Message()));
-        e.Quit();
-        return;
-    }
-    e.LogLine("Editor: the design has unsaved changes; asking before closing");
-    q->SetActive(true);
-    if (GameObject* t = tooltip.Get()) t->SetActive(false);
-    tooltipSettled = true;
-}
-
-void Editor::closeSaveQuestion() {
-    if (GameObject* q = engine().Find("SaveChanges")) q->SetActive(false);
-}
-
-void Editor::startCheck(const std::string& file, const std::string& saved) {
-    Engine& e = engine();
-    stopCheck();
-    // Read back through the game's own loader, here; the solver then runs beside the frame loop.
-    formcheck::Form form;
-    try {
-        form = formcheck::LoadForm(file, TemplateRoot(e), e.GetRegistry());
-    } catch (const std::exception& ex) {
-        showMessage(saved + "The check could not read it back: " + ex.what(), false);
-        return;
-    }
-    auto c = std::make_shared<SaveCheck>();
-    c->saved = saved;
-    check = c;
-    showMessage(saved + "Checking whether it can be cleared...", true);
-    std::thread([c, form = std::move(form)] {
-        c->report = formcheck::CheckForm(form, &c->stop);
-        c->done.store(true, std::memory_order_release);
-    }).detach();
-}
-
-void Editor::stopCheck() {
-    if (check) check->stop = true;
-    check.reset();
-}
-
-void Editor::OnDestroy() { stopCheck(); }
-
-void Editor::StartTestPlay() {
-    Engine& e = engine();
-    const std::vector<DesignTile> tiles = Design();
-    if (tiles.empty()) {
-        showMessage("Nothing to play: the form has no tiles.", false);
-        return;
-    }
-    // What Save refuses could never be finished: its clock would run for ever.
-    if (const std::string why = WhyNeverCleared(tiles); !why.empty()) {
-        showMessage("Not played: " + why, false);
-        return;
-    }
-    GameObject* o = e.CreateObject("TestPlay");
-    auto* test = o->AddComponent<ts::TestPlay>();
-    test->form = FormJson("Form", tiles, layerCount(), kCleanSprite);
-    test->returnScene = e.SceneName();
-    test->design = designJson();
-    if (HasUnsavedChanges()) o->AddComponent<UnsavedTestPlay>();
-    e.KeepOnLoad(o);
-    e.LoadScene("GameScene");
-}
-
-// ---------------------------------------------------------------- on screen
-
-std::string Editor::Message() const {
-    Text* t = TextOf(engine(), "Message");
-    return t ? t->text : std::string();
-}
-
-void Editor::showMessage(const std::string& text, bool good) {
-    if (Text* t = TextOf(engine(), "Message")) {
-        t->text = text;
-        t->colour = good ? kGoodColour : kBadColour;
-    }
-}
-
-std::string Editor::tooltipFor(Vec2 pixel) const {
-    Engine& e = engine();
-    static const std::pair<const char*, const char*> kControls[] = {
-        {"CreateLayer", "Start the next layer (at most layer 4); the layer below dims"},
-        {"ZUp", "Draw the selected tile one step higher (wheel up over a tile does the same)"},
-        {"ZDown", "Draw the selected tile one step lower (wheel down over a tile does the same)"},
-        {"Save", "Save into your forms folder and check that the form can be cleared"},
-        {"TestPlay", "Play the form now; Escape comes back to the editor"},
-    };
-    for (const auto& [name, tip] : kControls)
-        if (GameObject* b = e.Find(name))
-            if (auto* rt = b->GetComponent<RectTransform>(); rt && b->ActiveInHierarchy() && rt->ScreenRect().Contains(pixel))
-                return tip;
-    if (GameObject* panel = e.Find("Controls"))
-        if (auto* rt = panel->GetComponent<RectTransform>(); rt && rt->ScreenRect().Contains(pixel)) return {};
-    GameObject* hit = hitTest(pixel);
-    if (!hit) return {};
-    if (hit->tag == "Point") return "Click: place a tile on layer " + std::to_string(currentLayer);
-    if (hit->tag == "TileThumb") {
-        Bone* b = BoneOf(hit);
-        const int face = b ? b->type : 0;
-        return "Click: pick face " + std::to_string(face) + " (" + FaceImage(bonesImages, face) + ") to paint with";
-    }
-    if (Bone* b = BoneOf(hit); b && hit->tag == kTileTag) {
-        if (b->layer == currentLayer)
-            return "Click: select" + std::string(SelectedThumb() ? " and paint" : "") +
-                   "   Right click: delete   Wheel: draw order";
-        return "Layer " + std::to_string(b->layer) + " tile. Click: select   Wheel: draw order";
-    }
-    return {};
-}
-
-void Editor::updateTooltip() {
-    Engine& e = engine();
-    GameObject* t = tooltip.Get();
-    if (!t) return;
-    const Input& in = e.GetInput();
-    const Vec2 pointer = in.pointerPosition;
-    // A click changes what lies under the pointer: the tooltip goes and comes back for the new one.
-    if (!(pointer == lastPointer) || in.pointerDown || in.pointerHeld || in.rightDown) {
-        lastPointer = pointer;
-        restSince = e.Clock();
-        tooltipSettled = false;
-        t->SetActive(false);
-        return;
-    }
-    // The small tolerance absorbs the rounding of the clock's sum of frame times.
-    if (tooltipSettled || e.Clock() - restSince < static_cast<double>(kTooltipDelay) - 1e-6) return;
-    tooltipSettled = true;
-    const std::string tip = tooltipFor(pointer);
-    if (tip.empty()) return;
-    if (GameObject* label = t->FindChild("TooltipText"))
-        if (auto* text = label->GetComponent<Text>()) text->text = tip;
-    t->SetActive(true);
-    // Beside the pointer, kept on the screen.
-    if (auto* rt = t->GetComponent<RectTransform>()) {
-        float scale = 1;
-        for (GameObject* p = t->Parent(); p; p = p->Parent())
-            if (auto* c = p->GetComponent<Canvas>()) scale = c->ScaleFactor();
-        rt->SetAnchoredPosition(PlaceBesidePointer(pointer, rt->Size(), scale, static_cast<float>(e.Screen().width),
-                                                   static_cast<float>(e.Screen().height), 16));
-    }
+void Editor::LayerDown() {
+    if (currentLayer > 0) setLayer(currentLayer - 1);
 }
 
 }  // namespace ts

@@ -18,6 +18,7 @@ struct DesignTile {
     int type = 0;       // face id; an unpainted tile keeps the template's
     int order = 0;      // sorting order
     std::string sprite; // shown in the editor; saved only when it is not the template's
+    int id = 0;         // the editor's own name for the tile across edits and undo; not saved
 };
 
 // True when `path` ("Prefabs/Forms/Small/Small1001") names one of the player's own forms of

@@ -200,8 +200,8 @@ TEST(Runner, ClosingTheEditorWithAChangeAsksAndDontSaveEndsTheRun) {
         int lastFrame;  // the run's last frame: a close that went through ends it there
         bool asking;
     };
-    for (const Case& c : {Case{"4 quit\n", 4, false}, Case{"2 press CreateLayer\n4 quit\n", 30, true},
-                          Case{"2 press CreateLayer\n4 quit\n6 press SaveChangesDiscard\n", 6, false}}) {
+    for (const Case& c : {Case{"4 quit\n", 4, false}, Case{"2 press LayerUp\n4 quit\n", 30, true},
+                          Case{"2 press LayerUp\n4 quit\n6 press SaveChangesDiscard\n", 6, false}}) {
         SCOPED_TRACE(c.script);
         const std::string input = s.Write("close.txt", c.script);
         const std::string shot = (s.Path() / "close.png").string();

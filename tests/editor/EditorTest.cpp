@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "editor/Editor.h"
+#include "editor/Design.h"
 #include "editor/FormAsset.h"
 #include "formcheck/FormFile.h"
 #include "platform/SpriteRenderer.h"
@@ -70,7 +71,7 @@ protected:
         Editor* ed = w->E().FindComponent<Editor>();
         EXPECT_NE(ed, nullptr);
         ed->openForm = form;
-        w->Step();
+        w->Step(2);  // the controls' layout follows the window from the first frame
         return *ed;
     }
     Editor& Ed() { return *w->E().FindComponent<Editor>(); }
@@ -267,8 +268,7 @@ TEST_F(EditorTest, ClicksSelectPaintDeleteAndPlaceWithTheDrawOrderRules) {
     RightTap(freed);
     EXPECT_EQ(TileAt(freed.x, freed.y), nullptr);
     EXPECT_EQ(ed.SelectedBone(), nullptr);
-    WheelOver({-4.6f, 0, 0}, 1);  // nothing selected: nothing changes
-    Press("ZDown");
+    Press("ZDown");  // nothing selected: nothing changes
 
     Tap(freed);  // the point is free again: the first placed tile counts 2
     GameObject* placed = TileAt(freed.x, freed.y);
@@ -283,7 +283,7 @@ TEST_F(EditorTest, ClicksSelectPaintDeleteAndPlaceWithTheDrawOrderRules) {
     Press("ZDown");
     Press("ZDown");  // at 0: stays
     EXPECT_EQ(Order(placed), 0);
-    WheelOver({-4.6f, 0, 0}, 1);  // over empty space: acts on the tile selected before
+    Press("ZUp");
     EXPECT_EQ(Order(placed), 1);
     Press("ZUp");
     EXPECT_EQ(Order(placed), 2);
@@ -299,7 +299,7 @@ TEST_F(EditorTest, LayersDimTheLayerLeftShiftTheGridAndStopAtFour) {
     Editor& ed = Open();
     GameObject* below = Tiles()[0];
     const Vec3 p0 = Point(1, 1)->Position();
-    Press("CreateLayer");
+    Press("LayerUp");
     EXPECT_EQ(ed.CurrentLayer(), 1);
     EXPECT_EQ(LayerText(), "Layer: 1");
     EXPECT_EQ(Colour(below), (Color{0.5f, 0.5f, 0.5f, 1}));
@@ -331,11 +331,11 @@ TEST_F(EditorTest, LayersDimTheLayerLeftShiftTheGridAndStopAtFour) {
     Tap(up->Position());
     EXPECT_EQ(B(up).type, 3);  // the current layer's tile takes the face
 
-    for (int k = 2; k <= 4; ++k) Press("CreateLayer");
+    for (int k = 2; k <= 4; ++k) Press("LayerUp");
     EXPECT_EQ(Colour(up), (Color{0.6f, 0.6f, 0.6f, 1}));
     EXPECT_EQ(Colour(below), (Color{0.5f, 0.5f, 0.5f, 1}));  // lower layers keep their grey
     const Vec3 p4 = Point(1, 1)->Position();
-    Press("CreateLayer");  // a fifth: nothing
+    Press("LayerUp");  // a fifth: nothing
     EXPECT_EQ(ed.CurrentLayer(), 4);
     EXPECT_EQ(LayerText(), "Layer: 4");
     EXPECT_EQ(w->E().Find("Layer5"), nullptr);
@@ -345,7 +345,7 @@ TEST_F(EditorTest, LayersDimTheLayerLeftShiftTheGridAndStopAtFour) {
 
 TEST_F(EditorTest, AHundredPlacementsOnALayerKeepItsDrawOrdersInItsOwnRange) {
     Editor& ed = Open();
-    Press("CreateLayer");
+    Press("LayerUp");
     // Every second row, left to right: a tap a little right of a point misses the tile placed on
     // the point before it (a tap a little left of a tile's middle finds that tile, drawn over its
     // left neighbour). A few tiles are deleted on the way, as a designer would.
@@ -438,6 +438,19 @@ TEST_F(EditorTest, SaveRefusesTilesWithoutAFaceEvenInPairs) {
     EXPECT_FALSE(fs::exists(forms));
 }
 
+TEST_F(EditorTest, SavingBlankTilesOffersToFillThemAndSaveAgainDoes) {
+    Editor& ed = Open();
+    PaintWith(5, Tiles()[0]);  // a painted face keeps its place and its face
+    Press("Save");
+    EXPECT_NE(ed.Message().find("Press Save again to fill"), std::string::npos) << ed.Message();
+    EXPECT_FALSE(fs::exists(forms));
+    SaveAndWait();
+    EXPECT_NE(ed.Message().find("Saved as Medium1001"), std::string::npos) << ed.Message();
+    EXPECT_NE(ed.Message().find("Solvable."), std::string::npos) << ed.Message();
+    EXPECT_EQ(B(Tiles()[0]).type, 5);
+    for (const DesignTile& t : ed.Design()) EXPECT_FALSE(IsBlank(t));
+}
+
 TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
     Editor& ed = Open();
     KeepFirstRowOnly();
@@ -445,7 +458,7 @@ TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
     // Faces mirrored about the middle: the two ends always make a free pair.
     const int faces[12] = {1, 2, 3, 4, 5, 26, 26, 5, 4, 3, 2, 1};
     for (size_t k = 0; k < 12; ++k) PaintWith(faces[k], row[k]);
-    Press("CreateLayer");
+    Press("LayerUp");
     for (int column : {7, 17}) {
         Tap(Point(1, column)->Position());
         Tap(Thumb(40)->Position());
@@ -558,7 +571,7 @@ TEST_F(EditorTest, TestPlayDealsTheDesignAndEscapeBringsItBackUntouched) {
     Editor& ed = Open();
     Tap(Thumb(12)->Position());
     for (GameObject* t : Tiles()) Tap(t->Position());
-    Press("CreateLayer");
+    Press("LayerUp");
     Tap(Point(3, 7)->Position());
     Tap(Point(3, 7)->Position());  // paints the new tile
     Tap(Point(3, 3)->Position());
@@ -630,7 +643,9 @@ TEST_F(EditorTest, TestPlayRefusesWhatSaveRefusesAndKeepsNoRecord) {
         Press("TestPlay");
         w->Step();
         EXPECT_EQ(w->E().SceneName(), "EditorScene");
-        EXPECT_EQ(Ed().Message(), "Not played: " + saved.substr(11));
+        // Save alone goes on to offer filling the blank tiles.
+        EXPECT_EQ(saved.substr(11).rfind(Ed().Message().substr(12), 0), 0u) << Ed().Message();
+        EXPECT_EQ(Ed().Message().rfind("Not played: ", 0), 0u);
     }
 
     // A design that can be cleared is played to its end, and leaves no time in the records.
@@ -841,18 +856,24 @@ TEST_F(EditorTest, TooltipsNameWhatTheMouseDoes) {
     w->Step(30);
     ASSERT_TRUE(tip->ActiveSelf());
     EXPECT_NE(w->E().Find("TooltipText")->GetComponent<Text>()->text.find("Save into your forms folder"),
-              std::string::npos);
+              std::string::npos) << w->E().Find("TooltipText")->GetComponent<Text>()->text;
 
     Schedule(InputEvent::Type::PointerMove, Tiles()[0]->Position());
     w->Step(30);
-    EXPECT_NE(w->E().Find("TooltipText")->GetComponent<Text>()->text.find("Right click: delete"), std::string::npos);
+    EXPECT_NE(w->E().Find("TooltipText")->GetComponent<Text>()->text.find("Right click or Delete: delete"), std::string::npos);
 }
 
 TEST_F(EditorTest, AtRestTheEditorSleepsUntilInputTheTooltipOrTheChecksVerdict) {
     Editor& ed = Open();
     Tap(Thumb(5)->Position());
     for (GameObject* t : Tiles()) Tap(t->Position());  // 84 tiles of one face: a form Save takes
+    // The verdict beside the grid follows the change a moment later, from a check beside the loop.
     w->Step(60);
+    for (int i = 0; i < 20000 && ed.LiveChecking(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        w->Step();
+    }
+    w->Step();
     EXPECT_TRUE(std::isinf(w->E().IdleFor())) << w->E().IdleFor();
 
     // A pointer that comes to rest over a control: the loop wakes once, when its tooltip is due.
@@ -916,7 +937,7 @@ TEST_F(EditorTest, ClosingTheWindowWithUnsavedChangesAsksFirst) {
         // Under the question the design stays as it is, and a second close request waits too.
         RightTap(Tiles()[40]->Position());
         Tap(Point(0, 0)->Position());
-        Press("CreateLayer");
+        Press("LayerUp");
         CloseWindow();
         EXPECT_EQ(Tiles().size(), 84u);
         EXPECT_EQ(ed.CurrentLayer(), 0);

@@ -19,6 +19,7 @@
 #include "play/BoardModel.h"
 #include "play/Bone.h"
 #include "play/GameScene.h"
+#include "editor/Editor.h"
 #include "promo/CrossPromo.h"
 #include "screens/FormScene.h"
 #include "screens/Menu.h"
@@ -505,6 +506,52 @@ TEST(WindowShapes, TheNoMovesBannerLiesWhereNothingElseIsAndReads) {
             }
         }
         CheckTextFits(shown, Where("the banner", size));
+    }
+}
+
+}  // namespace
+}  // namespace ts
+
+namespace ts {
+namespace {
+
+TEST(WindowShapes, TheEditorsGridKeepsMostOfEveryWindowAndItsControlsFit) {
+    // An upright or small window folds the controls into a bar along the bottom: the grid keeps
+    // the rest, with tiles large enough to work on.
+    struct Case {
+        ScreenSize size;
+        float minTile;  // pixels across a tile
+    };
+    for (const Case& c : {Case{{1280, 800}, 28}, Case{{800, 1280}, 28}, Case{{390, 844}, 20}, Case{{800, 600}, 20}}) {
+        ScreenWorld s(c.size);
+        RegisterEditorComponents(s.w.registry);
+        s.Open("EditorScene");
+        s.w.Step(2);
+        const std::string where = std::to_string(c.size.width) + "x" + std::to_string(c.size.height);
+        Editor* ed = s.w->FindComponent<Editor>();
+        ASSERT_NE(ed, nullptr) << where;
+        EXPECT_GE(ed->TileSizePixels(), c.minTile) << where;
+        GameObject* panel = s.w->Find("Controls");
+        const Rect bar = panel->GetComponent<RectTransform>()->ScreenRect();
+        std::vector<Rect> buttons;
+        for (GameObject* o : panel->Children()) {
+            auto* rt = o->GetComponent<RectTransform>();
+            if (!rt || !o->ActiveInHierarchy()) continue;
+            const Rect r = rt->ScreenRect();
+            EXPECT_TRUE(r.minX >= -0.5f && r.minY >= -0.5f && r.maxX <= s.W() + 0.5f && r.maxY <= s.H() + 0.5f)
+                << where << ": " << o->name << " leaves the window";
+            if (o->GetComponent<Button>()) {
+                for (const Rect& b : buttons)
+                    EXPECT_FALSE(r.minX < b.maxX - 0.5f && b.minX < r.maxX - 0.5f && r.minY < b.maxY - 0.5f && b.minY < r.maxY - 0.5f)
+                        << where << ": " << o->name << " overlaps another button";
+                buttons.push_back(r);
+            }
+        }
+        for (GameObject* t : s.w->FindAllWithTag("Bone")) {
+            const Vec2 p = s.w->WorldToScreen({t->Position().x, t->Position().y});
+            EXPECT_FALSE(bar.Contains(p)) << where << ": a tile under the controls";
+            EXPECT_TRUE(p.x > 0 && p.y > 0 && p.x < s.W() && p.y < s.H()) << where << ": a tile off the window";
+        }
     }
 }
 
