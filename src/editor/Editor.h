@@ -99,7 +99,7 @@ public:
     [[nodiscard]] bool AskingToSave() const;
 
 private:
-    // -- the Part's state, in its order
+    // -- the editor's state: the tile size, the face pictures, the grid's points
     float width = 0.7f;
     float height = 0.88f;
     FaceTable bonesImages;
