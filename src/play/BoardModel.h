@@ -43,6 +43,7 @@ inline constexpr Color kDimmedColour{0.62f, 0.62f, 0.62f, 1};
 // are drawn on pale blue), so a hinted tile keeps its own colours and wears a glowing outline,
 // which no face has, pulsing between these strengths.
 inline constexpr const char* kHintGlowSprite = "Images/Bones/hint_glow";
+inline constexpr const char* kHeldGlowSprite = "Images/Bones/held_glow";  // around the tiles holding a tapped one
 inline constexpr float kHintGlowLow = 0.72f, kHintGlowHigh = 1.0f;
 inline constexpr float kHintGlowPeriod = 1.1f;  // seconds per pulse
 

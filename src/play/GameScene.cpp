@@ -18,6 +18,7 @@
 #include "play/FormList.h"
 #include "play/FreeTileRules.h"
 #include "play/GameSceneParts.h"
+#include "play/Lesson.h"
 #include "play/PrefKeys.h"
 #include "play/RandomOrder.h"
 #include "play/SavedGame.h"
@@ -289,6 +290,8 @@ void GameScene::ButtonsCallback(const std::string& name) {
         SetPaused(false);
     } else if (name == "NoMovesShuffle") {
         Shuffle();
+    } else if (name.starts_with("Lesson")) {
+        if (Lesson* l = ActiveLesson(engine())) l->Press(name);
     }
 }
 

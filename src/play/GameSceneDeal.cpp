@@ -20,6 +20,7 @@
 #include "play/FormList.h"
 #include "play/FreeTileRules.h"
 #include "play/GameSceneParts.h"
+#include "play/Lesson.h"
 #include "play/PrefKeys.h"
 #include "play/RandomOrder.h"
 #include "play/SavedGame.h"
@@ -86,6 +87,13 @@ void RaiseLayers(GameObject& root) {
 }  // namespace
 
 void GameScene::Start() {
+    // A lesson board is never meant to be cleared: no banner offers a shuffle, no ad interrupts.
+    const bool lesson = ActiveLesson(engine()) != nullptr;
+    // Nor enlarged to fill the view: the lesson's panel needs room beside it.
+    if (lesson) {
+        noMovesBanner = false;
+        fillView = false;
+    }
     if (rememberSettings) backlightON = engine().GetPreferences().GetInt(prefkeys::kBacklight, 1) != 0;
     initBonesSettings();
     // The plates over the board come first: the board's fit leaves them room.
@@ -101,7 +109,7 @@ void GameScene::Start() {
     if (!undoEnabled)
         if (GameObject* u = engine().Find("Undo")) u->SetActive(false);
     Backlight(1, false);
-    if (AdScheduler* ads = AdScheduler::Current()) ads->Show();
+    if (AdScheduler* ads = AdScheduler::Current(); ads && !lesson) ads->Show();
 }
 
 void GameScene::reseed() {
@@ -120,6 +128,9 @@ void GameScene::initBonesSettings() {
         used[v] = true;
         replace[n] = v;
     }
+    // A lesson board shows the faces its steps talk about.
+    if (TestPlay* test = ActiveTestPlay(engine()); test && test->fixedFaces)
+        for (int n = 1; n <= kFaceCount; ++n) replace[static_cast<size_t>(n)] = n;
 }
 
 GameObject* GameScene::loadForm() {

@@ -32,6 +32,8 @@ Canvas makeTileShadow();
 // The hint's glow around a tile, kHintPad pixels wider than the tile on each side.
 constexpr int kHintPad = 14;
 Canvas makeHintGlow();
+// The same outline in orange, around the tiles that hold a tapped blocked tile.
+Canvas makeHeldGlow();
 
 // The reading set's body colours and faces.
 struct BodyColours {

@@ -36,6 +36,7 @@ bool writeTiles(const fs::path& root) {
     ok &= makeTile(1, "").savePng((root / "Images/Bones/bone_clean.png").string());
     // Left off the atlas pages: it shows only on a hinted pair, and the board's page stays one.
     ok &= makeHintGlow().savePng((root / "Images/Bones/hint_glow.png").string());
+    ok &= makeHeldGlow().savePng((root / "Images/Bones/held_glow.png").string());
     return ok;
 }
 
