@@ -62,6 +62,7 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("reducedMotion", reducedMotion);
     v.Field("hints", hints);
     v.Field("fillView", fillView);
+    v.Field("panelRoom", panelRoom);
 }
 
 void GameScene::OnEnable() {

@@ -57,6 +57,7 @@ public:
     bool celebration = true;      // fireworks over the cleared board before the finish dialog
     bool reducedMotion = false;   // the finish shows a short, still glow instead of the fireworks
     bool fillView = true;         // the first view enlarges a board that would leave its room half empty
+    float panelRoom = 0;          // share of the play area's height the board leaves free at its top (a panel's)
 
     void Fields(FieldVisitor& v) override;
     [[nodiscard]] bool IsScreenController() const override { return true; }

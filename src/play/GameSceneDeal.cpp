@@ -89,10 +89,10 @@ void RaiseLayers(GameObject& root) {
 void GameScene::Start() {
     // A lesson board is never meant to be cleared: no banner offers a shuffle, no ad interrupts.
     const bool lesson = ActiveLesson(engine()) != nullptr;
-    // Nor enlarged to fill the view: the lesson's panel needs room beside it.
+    // Its fit leaves the lesson's panel room above it.
     if (lesson) {
         noMovesBanner = false;
-        fillView = false;
+        panelRoom = 0.3f;
     }
     if (rememberSettings) backlightON = engine().GetPreferences().GetInt(prefkeys::kBacklight, 1) != 0;
     initBonesSettings();
