@@ -24,7 +24,12 @@ public:
 
     void Fields(FieldVisitor& v) override { v.Field("step", step); }
     void Update() override;
-    [[nodiscard]] double NextUpdate() const override { return 0; }
+    // At rest the lesson waits for input; it has work of its own only while a board is due or the
+    // panel is behind the step.
+    [[nodiscard]] double NextUpdate() const override {
+        if (nextBoardAt >= 0) return nextBoardAt;
+        return !begun || panelShows != step ? 0 : kOnInput;
+    }
     void Saw(Did d);
     // "LessonNext" (a step that is only reading) or "LessonSkip".
     void Press(const std::string& name);

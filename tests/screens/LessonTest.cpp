@@ -51,6 +51,8 @@ TEST(Lesson, EveryStepWaitsForThePlayersMoveAndTheEndIsRemembered) {
     Lesson* l = OpenLesson(s);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(PanelText(s), Lesson::StepText(Lesson::kFreeTiles));
+    s.w.Step(300);
+    EXPECT_GT(s.w->IdleFor(), 0) << "a lesson at rest lets the loop sleep until the timer's next second";
     // Hint, Undo and Shuffle are steps of their own: pressed too early they do not move on.
     s.PressNow("Hint");
     EXPECT_EQ(l->step, Lesson::kFreeTiles);
