@@ -63,6 +63,7 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("hints", hints);
     v.Field("fillView", fillView);
     v.Field("panelRoom", panelRoom);
+    v.Field("layerColours", layerColours);
 }
 
 void GameScene::OnEnable() {

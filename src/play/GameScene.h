@@ -57,6 +57,7 @@ public:
     bool celebration = true;      // fireworks over the cleared board before the finish dialog
     bool reducedMotion = false;   // the finish shows a short, still glow instead of the fireworks
     bool fillView = true;         // the first view enlarges a board that would leave its room half empty
+    bool layerColours = false;    // a light colour per layer on the tiles' bodies (the stored switch wins)
     float panelRoom = 0;          // share of the play area's height the board leaves free at its top (a panel's)
 
     void Fields(FieldVisitor& v) override;
@@ -189,6 +190,8 @@ private:
     void showCounters();
     void dispatchPair(GameObject* first, GameObject* second);
     void startWiggle(Bone& b, bool openLeft, bool openRight);
+    // Lays each tile's layer colour over its body, or takes it away with `layerColours` off.
+    void tintLayers();
     // Outlines `holders` in orange for a moment, in place of any earlier outline.
     void outlineHolders(const std::vector<GameObject*>& holders);
     void clearHolders();

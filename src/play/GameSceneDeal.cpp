@@ -95,12 +95,14 @@ void GameScene::Start() {
         panelRoom = 0.3f;
     }
     if (rememberSettings) backlightON = engine().GetPreferences().GetInt(prefkeys::kBacklight, 1) != 0;
+    layerColours = engine().GetPreferences().GetInt(prefkeys::kLayerColours, layerColours ? 1 : 0) != 0;
     initBonesSettings();
     // The plates over the board come first: the board's fit leaves them room.
     if (!engine().Find("GameExtras")) engine().Instantiate("Prefabs/UI/GameExtras", {0, 0, 0});
     setupBones();
     UpdateBoxPosition(0);
     if (resumeGames && !gameKey.empty() && HasSavedGame(engine(), gameKey)) restoreGame();
+    tintLayers();
     best = ActiveTestPlay(engine()) ? 0.f : engine().GetPreferences().GetFloat(prefkeys::kBestTimePrefix + FormName(), 0.f);
     if (GameObject* t = engine().Find("Timer"); t && t->GetComponent<Text>()) timeLabel = t;
     setupButtons();
@@ -238,6 +240,15 @@ void GameScene::setupBones() {
     if (unplayable > 0)
         engine().LogLine("Form \"" + FormName() + "\": " + std::to_string(unplayable) +
                          " tile(s) with a face id outside 1..42 left out of play");
+}
+
+void GameScene::tintLayers() {
+    const std::string band = layerColours ? TileImagePath(tileSetInUse, kTileBandImage) : std::string();
+    for (GameObject* o : engine().FindAllWithTag(kTileTag))
+        if (Bone* b = BoneOf(o); b && b->Sprite()) {
+            b->Sprite()->overlay = band;
+            b->Sprite()->overlayColour = LayerTint(b->layer);
+        }
 }
 
 void GameScene::finishDeal() {

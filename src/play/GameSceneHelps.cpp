@@ -179,6 +179,7 @@ void GameScene::Shuffle() {
         }
         b->Shuffle({0, 0, 0}, to.position);
     }
+    tintLayers();  // each tile takes its new layer's colour
     Backlight(1, false);
     movesCheckDue = true;
 }
@@ -263,6 +264,7 @@ void GameScene::Undo() {
     }
     // The tray looks as it would had the undone pair never been taken.
     if (!step.shuffle) showTrayPair();
+    tintLayers();
     Backlight(step.shuffle ? 1.f : 0.6f, false);
     movesCheckDue = true;
 }

@@ -21,6 +21,7 @@ inline constexpr const char* kHintsPrefix = "hints";      // integer, hints in t
 // text, + form name: the last finishing times (seconds, oldest first, space between), at most ten
 inline constexpr const char* kLastTimesPrefix = "lastTimes";
 inline constexpr const char* kSound = "sound";            // integer, 1 sound on (default), 0 off
+inline constexpr const char* kLayerColours = "layerColours";  // integer, 1: a light colour per layer on the tiles' bodies
 inline constexpr const char* kBacklight = "backlight";    // integer, 1 free-tile highlight on (default), 0 off
 inline constexpr const char* kZoomStep = "zoomStep";      // integer, the game screen's last zoom step (0 = none)
 inline constexpr const char* kRateRuns = "rateRuns";      // integer, written by the rate dialog
