@@ -115,6 +115,27 @@ TEST(Lesson, SkipOrLeavingTheBoardEndsItForGood) {
     }
 }
 
+TEST(Lesson, ADamagedBoardEndsItOnTheMenuWithALogLine) {
+    for (const char* board : {"Board1", "Board2"}) {
+        SCOPED_TRACE(board);
+        ScreenWorld s;
+        s.w.WriteText(std::string("Prefabs/Lesson/") + board + ".json", "{\"name\": \"Lesson\", \"children\": [");
+        s.Open("MainScene");
+        s.w.Step(120);
+        s.PressNow("HowToPlay");
+        if (std::string(board) == "Board2") {
+            ASSERT_TRUE(s.w.StepUntil([&] { return s.w->SceneName() == "GameScene"; }, 300));
+            s.w.Step(120);
+            for (GameObject* t : WithFace(s, 7)) TapTile(s, t);
+        }
+        ASSERT_TRUE(s.w.StepUntil([&] { return s.w.log.Contains("cannot be read; the lesson ends"); }, 300));
+        s.w.Step(60);
+        EXPECT_EQ(s.w->SceneName(), "MainScene");
+        EXPECT_EQ(ActiveLesson(*s.w.engine), nullptr);
+        EXPECT_TRUE(s.w.log.Contains(std::string("Prefabs/Lesson/") + board));
+    }
+}
+
 TEST(Lesson, IsDueOnlyForAPlayerWhoHasNotPlayedYet) {
     struct Case {
         const char* what;
