@@ -92,7 +92,7 @@ void GameScene::Start() {
     // Its fit leaves the lesson's panel room above it.
     if (lesson) {
         noMovesBanner = false;
-        panelRoom = 0.3f;
+        panelRoom = 0.32f;
     }
     if (rememberSettings) backlightON = engine().GetPreferences().GetInt(prefkeys::kBacklight, 1) != 0;
     layerColours = engine().GetPreferences().GetInt(prefkeys::kLayerColours, layerColours ? 1 : 0) != 0;

@@ -337,8 +337,11 @@ void GameScene::PlaceBanner(GameObject* banner, std::vector<float>& placedFor) {
     // What the banner must leave in sight, in screen pixels.
     std::vector<Rect> keepClear;
     for (const char* name : {"ButtonBar", "TimerPlate", "BestTime", "Undo", "Pause", "TilesLeftPlate", "NoMoves", "LessonPanel"})
-        if (GameObject* o = e.Find(name); o && o != banner && o->ActiveInHierarchy())
+        if (GameObject* o = e.Find(name); o && o != banner && o->ActiveInHierarchy()) {
+            // A label with nothing to say (no best time yet) shows nothing to keep clear.
+            if (auto* t = o->GetComponent<Text>(); t && t->text.empty() && o->Children().empty()) continue;
             if (auto* r = o->GetComponent<RectTransform>()) keepClear.push_back(r->ScreenRect());
+        }
     if (GameObject* box = e.Find("Box"))
         if (auto* sr = box->GetComponent<SpriteRenderer>()) {
             Vec2 c[4];

@@ -395,7 +395,13 @@ TEST(WindowShapes, TheLessonsPanelFitsEveryShapeAtEveryStep) {
             CheckTextFits(state, where);
             const Dump d(state);
             ASSERT_TRUE(d.Find("LessonPanel")) << where;
-            EXPECT_TRUE(d.Inside(Dump::BoxOf(*d.Find("LessonPanel")))) << where << ": the panel leaves the window";
+            const Box panel = Dump::BoxOf(*d.Find("LessonPanel"));
+            EXPECT_TRUE(d.Inside(panel)) << where << ": the panel leaves the window";
+            // The board it talks about stays in sight beside it.
+            for (const json* o : d.Shown()) {
+                if ((*o)["tag"] != "Bone") continue;
+                EXPECT_FALSE(Dump::BoxOf(*o).Overlaps(panel)) << where << ": the panel covers a tile";
+            }
         }
     }
 }
