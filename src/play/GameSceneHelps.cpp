@@ -338,8 +338,8 @@ void GameScene::PlaceBanner(GameObject* banner, std::vector<float>& placedFor) {
     std::vector<Rect> keepClear;
     for (const char* name : {"ButtonBar", "TimerPlate", "BestTime", "Undo", "Pause", "TilesLeftPlate", "NoMoves", "LessonPanel"})
         if (GameObject* o = e.Find(name); o && o != banner && o->ActiveInHierarchy()) {
-            // A label with nothing to say (no best time yet) shows nothing to keep clear.
-            if (auto* t = o->GetComponent<Text>(); t && t->text.empty() && o->Children().empty()) continue;
+            // A board played from memory (a lesson, the editor's test play) never shows a best time.
+            if (o->name == "BestTime" && ActiveTestPlay(e)) continue;
             if (auto* r = o->GetComponent<RectTransform>()) keepClear.push_back(r->ScreenRect());
         }
     if (GameObject* box = e.Find("Box"))
