@@ -5,6 +5,7 @@
 #include "play/Bone.h"
 #include "play/DestroyParticles.h"
 #include "play/GameScene.h"
+#include "play/Lesson.h"
 #include "promo/ADSManager.h"
 #include "promo/CrossPromo.h"
 #include "promo/HouseAds.h"
@@ -27,6 +28,7 @@ void RegisterAllComponents(ComponentRegistry& registry) {
     registry.Register<Bone>();
     registry.Register<DestroyParticles>();
     registry.Register<GameScene>();
+    registry.Register<Lesson>();
     registry.Register<Menu>();
     registry.Register<Fade>();
     registry.Register<SoundManager>();

@@ -20,6 +20,7 @@
 #include "platform/web/FetchHttp.h"
 #include "platform/web/GlPainter.h"
 #include "platform/web/LateSounds.h"
+#include "play/Lesson.h"
 #include "play/PrefKeys.h"
 #include "promo/PromoFeed.h"
 #include "platform/web/WebBackend.h"
@@ -119,6 +120,10 @@ void Frame() {
         // The board's tiles, ready before a game is chosen.
         ts::web::GlPainter::Prefetch(game->engine->GetAssets().Roots(),
                                      "Images/Atlas/tiles" + std::to_string(ts::ShownTileSet(game->prefs->GetInt(ts::prefkeys::kTiles, ts::prefkeys::kTilesDefault))));
+        // A first visit opens the lesson once the menu is up; the page's tests ("?test") expect
+        // the menu and never see it.
+        const bool testing = EM_ASM_INT({ return new URLSearchParams(location.search).has("test") ? 1 : 0; }) != 0;
+        if (!testing && ts::LessonDue(*game->prefs)) ts::StartLesson(*game->engine);
     }
 }
 

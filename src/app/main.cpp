@@ -15,6 +15,7 @@
 #include "platform/curl/CurlHttp.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/Desktop.h"
+#include "play/Lesson.h"
 #include "play/PrefKeys.h"
 #include "play/SavedGame.h"
 #include "play/UserForms.h"
@@ -267,6 +268,9 @@ int main(int argc, char** argv) {
         ts::RemoveStaleGameTemporaries(engine);  // left by saves of runs that were killed
         std::string first = opt.editor ? "EditorScene" : opt.scene.empty() ? ts::FirstScene() : opt.scene;
         const bool loaded = engine.LoadSceneNow(first);
+        // A first start in a window opens the lesson over the menu; runs for tests and automation
+        // (headless, a scene or the editor asked for) never do.
+        if (loaded && !headless && !opt.editor && opt.scene.empty() && ts::LessonDue(*prefs)) ts::StartLesson(engine);
         if (auto* editor = engine.FindComponent<ts::Editor>(); loaded && editor) editor->openForm = opt.editForm;
         if (!loaded) {
             log.Write("The first scene \"" + first + "\" cannot be loaded; stopping");

@@ -37,6 +37,9 @@ void SpriteRenderer::Render(RenderQueue& q) {
     Vec2 corners[4];
     WorldQuad(corners);
     q.AddWorld(order, z, sprite, corners, colour);
+    if (!overlay.empty() && overlayColour.a > 0.f)
+        q.AddWorld(order, z, overlay, corners,
+                   {overlayColour.r * colour.r, overlayColour.g * colour.g, overlayColour.b * colour.b, overlayColour.a * colour.a});
 }
 
 Rect BoxCollider::WorldBounds() const {

@@ -18,6 +18,9 @@ class RenderQueue;
 // draw order lies just under the band of `shadowBand` orders the sprite's order falls in (orders
 // 90..179 cast at 89 with a band of 90), so it falls on what the band below draws and under every
 // sprite of its own band. A band of 0 casts none.
+//
+// An `overlay` picture of the sprite's size may be laid over it, in `overlayColour` times the
+// sprite's colour (so a dimmed sprite dims its overlay with it), at the same draw order.
 class SpriteRenderer final : public Component {
     TS_COMPONENT(SpriteRenderer)
 public:
@@ -31,6 +34,8 @@ public:
     Vec2 shadowSize{0, 0};
     Vec2 shadowOffset{0, 0};
     int shadowBand = 0;
+    std::string overlay;
+    Color overlayColour{1, 1, 1, 0};
 
     void Fields(FieldVisitor& v) override {
         v.Field("sprite", sprite);
@@ -43,6 +48,8 @@ public:
         v.Field("shadowSize", shadowSize);
         v.Field("shadowOffset", shadowOffset);
         v.Field("shadowBand", shadowBand);
+        v.Field("overlay", overlay);
+        v.Field("overlayColour", overlayColour);
     }
     void Render(RenderQueue& q) override;
     // The world corners of the drawn sprite: bottom-left, bottom-right, top-right, top-left.

@@ -43,6 +43,7 @@ inline constexpr Color kDimmedColour{0.62f, 0.62f, 0.62f, 1};
 // are drawn on pale blue), so a hinted tile keeps its own colours and wears a glowing outline,
 // which no face has, pulsing between these strengths.
 inline constexpr const char* kHintGlowSprite = "Images/Bones/hint_glow";
+inline constexpr const char* kHeldGlowSprite = "Images/Bones/held_glow";  // around the tiles holding a tapped one
 inline constexpr float kHintGlowLow = 0.72f, kHintGlowHigh = 1.0f;
 inline constexpr float kHintGlowPeriod = 1.1f;  // seconds per pulse
 
@@ -61,6 +62,15 @@ using FaceTable = std::unordered_map<std::string, std::string>;
 [[nodiscard]] std::string TileImagePath(int tileSet, const std::string& imageName);
 // The image of a set's tile shadow, beside its faces (TileImagePath(set, kTileShadowImage)).
 inline constexpr const char* kTileShadowImage = "shadow";
+// The band of a tile's body alone, beside its faces: laid over a tile in its layer's colour.
+inline constexpr const char* kTileBandImage = "band";
+// The light colour laid over the body of a tile on `layer` (0 = the lowest) when layer colours
+// are on: none on the lowest layer, then sky, leaf, rose and lilac; the faces keep their colours.
+[[nodiscard]] constexpr Color LayerTint(int layer) {
+    constexpr Color kTints[] = {{1, 1, 1, 0}, {0.35f, 0.7f, 1, 0.85f}, {0.45f, 0.9f, 0.35f, 0.85f}, {1, 0.45f, 0.6f, 0.85f},
+                                {0.72f, 0.52f, 1, 0.85f}};
+    return kTints[layer < 0 ? 0 : layer % 5];
+}
 // "MM:SS" from the minutes and seconds components of `seconds` rounded to the millisecond;
 // whole hours are dropped (3723 s shows "02:03").
 [[nodiscard]] std::string FormatTime(float seconds);

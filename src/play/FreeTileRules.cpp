@@ -95,6 +95,29 @@ bool TileSnapshot::IsOpenAbove(const TileGeometry& t) const {
     return true;
 }
 
+std::vector<const TileGeometry*> TileSnapshot::Holders(const TileGeometry& t, float width) const {
+    std::vector<const TileGeometry*> out;
+    if (t.hasCollider)
+        for (const auto& u : tiles)
+            if (u.active && u.hasCollider && &u != &t &&
+                LiesOn(u.bounds, u.position.z, t.bounds, t.position.z, {t.scaleX, t.scaleY}))
+                out.push_back(&u);
+    if (!out.empty()) return out;
+    // Uncovered: held only when both sides are blocked, and then by one tile on each side.
+    const Vec3 probes[] = {SideProbe(t.position, t.scaleX, width, -1), SideProbe(t.position, t.scaleX, width, +1)};
+    for (const Vec3& probe : probes) {
+        const TileGeometry* by = nullptr;
+        for (const auto& u : tiles)
+            if (u.active && u.hasCollider && &u != &t && BlocksSide(u.bounds, u.position.z, probe)) {
+                by = &u;
+                break;
+            }
+        if (!by) return {};
+        out.push_back(by);
+    }
+    return out;
+}
+
 bool TileSnapshot::HasFreePair(float width) const {
     std::vector<const TileGeometry*> free;
     for (const auto& t : tiles)

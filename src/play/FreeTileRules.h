@@ -81,6 +81,10 @@ public:
     // Left, right and above, evaluated in that order.
     [[nodiscard]] Openness Evaluate(const TileGeometry& t, float width) const;
 
+    // What holds a tile that is not free, by the rules above: the tiles in play lying on it, or,
+    // when none does, the two that block its left and right sides. Empty for a free tile.
+    [[nodiscard]] std::vector<const TileGeometry*> Holders(const TileGeometry& t, float width) const;
+
     // True when some two free tiles in play match (same face, or same flower or season group).
     [[nodiscard]] bool HasFreePair(float width) const;
 

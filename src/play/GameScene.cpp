@@ -18,6 +18,7 @@
 #include "play/FormList.h"
 #include "play/FreeTileRules.h"
 #include "play/GameSceneParts.h"
+#include "play/Lesson.h"
 #include "play/PrefKeys.h"
 #include "play/RandomOrder.h"
 #include "play/SavedGame.h"
@@ -61,6 +62,8 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("reducedMotion", reducedMotion);
     v.Field("hints", hints);
     v.Field("fillView", fillView);
+    v.Field("panelRoom", panelRoom);
+    v.Field("layerColours", layerColours);
 }
 
 void GameScene::OnEnable() {
@@ -289,6 +292,8 @@ void GameScene::ButtonsCallback(const std::string& name) {
         SetPaused(false);
     } else if (name == "NoMovesShuffle") {
         Shuffle();
+    } else if (name.starts_with("Lesson")) {
+        if (Lesson* l = ActiveLesson(engine())) l->Press(name);
     }
 }
 

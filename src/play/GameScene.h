@@ -57,6 +57,8 @@ public:
     bool celebration = true;      // fireworks over the cleared board before the finish dialog
     bool reducedMotion = false;   // the finish shows a short, still glow instead of the fireworks
     bool fillView = true;         // the first view enlarges a board that would leave its room half empty
+    bool layerColours = false;    // a light colour per layer on the tiles' bodies (the stored switch wins)
+    float panelRoom = 0;          // share of the play area's height the board leaves free at its top (a panel's)
 
     void Fields(FieldVisitor& v) override;
     [[nodiscard]] bool IsScreenController() const override { return true; }
@@ -76,6 +78,13 @@ public:
     [[nodiscard]] bool IsOpenRight(GameObject* tile) const;
     [[nodiscard]] bool IsOpenAbove(GameObject* tile) const;
 
+    // -- a tap on a tile that is not free
+    int heldTaps = 0;  // such taps in this game
+    // The tiles outlined now as holding the tile last tapped while not free; they show for a
+    // moment (kHoldersShown seconds) after the tap.
+    [[nodiscard]] std::vector<GameObject*> OutlinedHolders() const;
+    static constexpr float kHoldersShown = 1.1f;
+
     // -- helps
     // Marks the first free pair in list order (tiles tinted and wiggling); nothing when none.
     void Hint();
@@ -93,6 +102,10 @@ public:
     [[nodiscard]] size_t UndoSteps() const { return history.size(); }
     // Pauses (the clock stops, the board is covered) or resumes; not once finished.
     void SetPaused(bool on);
+    // Places a panel of the canvas (a banner) where it covers none of the screen's controls and
+    // least of the board, large enough to read; `placedFor` remembers for what, so an unchanged
+    // screen leaves it alone.
+    void PlaceBanner(GameObject* banner, std::vector<float>& placedFor);
     // Whether the "No more moves" banner shows.
     [[nodiscard]] bool NoMovesShown() const;
 
@@ -177,11 +190,16 @@ private:
     void showCounters();
     void dispatchPair(GameObject* first, GameObject* second);
     void startWiggle(Bone& b, bool openLeft, bool openRight);
+    // Lays each tile's layer colour over its body, or takes it away with `layerColours` off.
+    void tintLayers();
+    // Outlines `holders` in orange for a moment, in place of any earlier outline.
+    void outlineHolders(const std::vector<GameObject*>& holders);
+    void clearHolders();
+    Routine holdersRoutine();
     void reseed();
     void finishDeal();
     Routine backlightRoutine(float delay, bool reset);
     void showNoMoves(bool on);
-    // Puts the no-moves banner where no other part of the screen is, the board least covered.
     void placeNoMoves();
     void checkMoves();
     [[nodiscard]] size_t tileId(const GameObject* o) const;
@@ -250,6 +268,8 @@ private:
     RoutineId celebrationRoutine{};      // running while the fireworks hold the dialog back
     int tileSetInUse = 1;
     Rect layoutBounds{};                 // every tile's place, in the form root's own units
+    std::vector<ObjectRef> outlined;     // the tiles outlined as holders (see OutlinedHolders)
+    RoutineId holdersShown{};            // ends the outline
     std::vector<float> noMovesPlacedFor;  // what the banner was last placed around (screen, board, plate)
 };
 

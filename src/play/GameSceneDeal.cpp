@@ -20,6 +20,7 @@
 #include "play/FormList.h"
 #include "play/FreeTileRules.h"
 #include "play/GameSceneParts.h"
+#include "play/Lesson.h"
 #include "play/PrefKeys.h"
 #include "play/RandomOrder.h"
 #include "play/SavedGame.h"
@@ -86,13 +87,22 @@ void RaiseLayers(GameObject& root) {
 }  // namespace
 
 void GameScene::Start() {
+    // A lesson board is never meant to be cleared: no banner offers a shuffle, no ad interrupts.
+    const bool lesson = ActiveLesson(engine()) != nullptr;
+    // Its fit leaves the lesson's panel room above it.
+    if (lesson) {
+        noMovesBanner = false;
+        panelRoom = 0.32f;
+    }
     if (rememberSettings) backlightON = engine().GetPreferences().GetInt(prefkeys::kBacklight, 1) != 0;
+    layerColours = engine().GetPreferences().GetInt(prefkeys::kLayerColours, layerColours ? 1 : 0) != 0;
     initBonesSettings();
     // The plates over the board come first: the board's fit leaves them room.
     if (!engine().Find("GameExtras")) engine().Instantiate("Prefabs/UI/GameExtras", {0, 0, 0});
     setupBones();
     UpdateBoxPosition(0);
     if (resumeGames && !gameKey.empty() && HasSavedGame(engine(), gameKey)) restoreGame();
+    tintLayers();
     best = ActiveTestPlay(engine()) ? 0.f : engine().GetPreferences().GetFloat(prefkeys::kBestTimePrefix + FormName(), 0.f);
     if (GameObject* t = engine().Find("Timer"); t && t->GetComponent<Text>()) timeLabel = t;
     setupButtons();
@@ -101,7 +111,7 @@ void GameScene::Start() {
     if (!undoEnabled)
         if (GameObject* u = engine().Find("Undo")) u->SetActive(false);
     Backlight(1, false);
-    if (AdScheduler* ads = AdScheduler::Current()) ads->Show();
+    if (AdScheduler* ads = AdScheduler::Current(); ads && !lesson) ads->Show();
 }
 
 void GameScene::reseed() {
@@ -120,6 +130,9 @@ void GameScene::initBonesSettings() {
         used[v] = true;
         replace[n] = v;
     }
+    // A lesson board shows the faces its steps talk about.
+    if (TestPlay* test = ActiveTestPlay(engine()); test && test->fixedFaces)
+        for (int n = 1; n <= kFaceCount; ++n) replace[static_cast<size_t>(n)] = n;
 }
 
 GameObject* GameScene::loadForm() {
@@ -227,6 +240,15 @@ void GameScene::setupBones() {
     if (unplayable > 0)
         engine().LogLine("Form \"" + FormName() + "\": " + std::to_string(unplayable) +
                          " tile(s) with a face id outside 1..42 left out of play");
+}
+
+void GameScene::tintLayers() {
+    const std::string band = layerColours ? TileImagePath(tileSetInUse, kTileBandImage) : std::string();
+    for (GameObject* o : engine().FindAllWithTag(kTileTag))
+        if (Bone* b = BoneOf(o); b && b->Sprite()) {
+            b->Sprite()->overlay = band;
+            b->Sprite()->overlayColour = LayerTint(b->layer);
+        }
 }
 
 void GameScene::finishDeal() {

@@ -20,6 +20,7 @@
 #include "play/FormList.h"
 #include "play/FreeTileRules.h"
 #include "play/GameSceneParts.h"
+#include "play/Lesson.h"
 #include "play/PrefKeys.h"
 #include "play/RandomOrder.h"
 #include "play/SavedGame.h"
@@ -31,6 +32,7 @@ namespace ts {
 using namespace gamescene;
 
 void GameScene::Hint() {
+    if (Lesson* l = ActiveLesson(engine())) l->Saw(Lesson::Did::Hint);
     if (Bone* f = BoneOf(firstBone.Get())) f->Selection(false, 0);
     firstBone.Reset();
     secondBone.Reset();
@@ -91,6 +93,7 @@ Routine GameScene::backlightRoutine(float delay, bool reset) {
 }
 
 void GameScene::Shuffle() {
+    if (Lesson* l = ActiveLesson(engine())) l->Saw(Lesson::Did::Shuffle);
     firstBone.Reset();
     secondBone.Reset();
     finishDeal();  // places are read from the layout, never from tiles still flying in
@@ -176,6 +179,7 @@ void GameScene::Shuffle() {
         }
         b->Shuffle({0, 0, 0}, to.position);
     }
+    tintLayers();  // each tile takes its new layer's colour
     Backlight(1, false);
     movesCheckDue = true;
 }
@@ -208,7 +212,10 @@ GameScene::TileRecord GameScene::recordOf(GameObject* tile, size_t id) const {
 }
 
 void GameScene::Undo() {
-    if (!undoEnabled || finished || paused || history.empty()) return;
+    if (!undoEnabled || finished || paused) return;
+    // The lesson's step is the press itself: a pair undone earlier leaves nothing to take back.
+    if (Lesson* l = ActiveLesson(engine())) l->Saw(Lesson::Did::Undo);
+    if (history.empty()) return;
     UndoStep step = std::move(history.back());
     history.pop_back();
     ++undos;
@@ -257,6 +264,7 @@ void GameScene::Undo() {
     }
     // The tray looks as it would had the undone pair never been taken.
     if (!step.shuffle) showTrayPair();
+    tintLayers();
     Backlight(step.shuffle ? 1.f : 0.6f, false);
     movesCheckDue = true;
 }
@@ -315,9 +323,10 @@ void GameScene::showNoMoves(bool on) {
     if (on) placeNoMoves();
 }
 
-void GameScene::placeNoMoves() {
+void GameScene::placeNoMoves() { PlaceBanner(engine().Find("NoMoves"), noMovesPlacedFor); }
+
+void GameScene::PlaceBanner(GameObject* banner, std::vector<float>& placedFor) {
     Engine& e = engine();
-    GameObject* banner = e.Find("NoMoves");
     auto* rt = banner ? banner->GetComponent<RectTransform>() : nullptr;
     if (!rt || !banner->ActiveInHierarchy()) return;
     const float W = static_cast<float>(e.Screen().width), H = static_cast<float>(e.Screen().height);
@@ -327,9 +336,12 @@ void GameScene::placeNoMoves() {
 
     // What the banner must leave in sight, in screen pixels.
     std::vector<Rect> keepClear;
-    for (const char* name : {"ButtonBar", "TimerPlate", "BestTime", "Undo", "Pause", "TilesLeftPlate"})
-        if (GameObject* o = e.Find(name); o && o->ActiveInHierarchy())
+    for (const char* name : {"ButtonBar", "TimerPlate", "BestTime", "Undo", "Pause", "TilesLeftPlate", "NoMoves", "LessonPanel"})
+        if (GameObject* o = e.Find(name); o && o != banner && o->ActiveInHierarchy()) {
+            // A board played from memory (a lesson, the editor's test play) never shows a best time.
+            if (o->name == "BestTime" && ActiveTestPlay(e)) continue;
             if (auto* r = o->GetComponent<RectTransform>()) keepClear.push_back(r->ScreenRect());
+        }
     if (GameObject* box = e.Find("Box"))
         if (auto* sr = box->GetComponent<SpriteRenderer>()) {
             Vec2 c[4];
@@ -346,16 +358,20 @@ void GameScene::placeNoMoves() {
     }
     std::vector<float> key{W, H, board.minX, board.minY, board.maxX, board.maxY};
     for (const Rect& r : keepClear) key.insert(key.end(), {r.minX, r.minY});
-    if (key == noMovesPlacedFor) return;
-    noMovesPlacedFor = key;
+    if (key == placedFor) return;
+    placedFor = key;
 
     // The design size at a scale whose smallest text (the button's) is at least the menus' floor
     // (14 px per 400 px of the shorter side), and never wider than the screen.
     const Vec2 design = rt->Size();
     float smallest = 1e9f;
-    for (GameObject* t : {banner->FindChild("NoMovesText"), banner->FindChild("NoMovesShuffle")})
-        for (GameObject* o = t; o; o = o->Children().empty() ? nullptr : o->Children().front())
-            if (auto* text = o->GetComponent<Text>()) smallest = std::min(smallest, text->fontSize);
+    std::vector<GameObject*> under(banner->Children().begin(), banner->Children().end());
+    while (!under.empty()) {
+        GameObject* o = under.back();
+        under.pop_back();
+        if (auto* text = o->GetComponent<Text>(); text && o->ActiveInHierarchy()) smallest = std::min(smallest, text->fontSize);
+        under.insert(under.end(), o->Children().begin(), o->Children().end());
+    }
     const float floorPx = 14.f * std::min(W, H) / 400.f;
     float k = smallest < 1e9f ? std::max(1.f, floorPx / (smallest * cs) * 1.02f) : 1.f;
     k = std::min(k, 0.96f * W / (design.x * cs));

@@ -19,6 +19,7 @@
 #include "play/FormList.h"
 #include "play/FreeTileRules.h"
 #include "play/GameSceneParts.h"
+#include "play/Lesson.h"
 #include "play/PrefKeys.h"
 #include "play/RandomOrder.h"
 #include "play/SavedGame.h"
@@ -50,6 +51,57 @@ bool GameScene::IsOpenAbove(GameObject* tile) const {
 void GameScene::startWiggle(Bone& b, bool openLeft, bool openRight) {
     if (openLeft) b.Selection(true, -1);
     else if (openRight) b.Selection(true, +1);
+}
+
+namespace {
+constexpr const char* kHeldGlowName = "HeldGlow";
+
+GameObject* HeldGlowOf(GameObject* tile) {
+    if (!tile) return nullptr;
+    for (GameObject* c : tile->Children())
+        if (c->name == kHeldGlowName) return c;
+    return nullptr;
+}
+}  // namespace
+
+std::vector<GameObject*> GameScene::OutlinedHolders() const {
+    std::vector<GameObject*> out;
+    for (const ObjectRef& r : outlined)
+        if (GameObject* g = HeldGlowOf(r.Get()); g && g->ActiveSelf()) out.push_back(r.Get());
+    return out;
+}
+
+void GameScene::clearHolders() {
+    for (const ObjectRef& r : outlined)
+        if (GameObject* g = HeldGlowOf(r.Get())) g->SetActive(false);
+    outlined.clear();
+}
+
+void GameScene::outlineHolders(const std::vector<GameObject*>& holders) {
+    engine().GetRoutines().Stop(holdersShown);
+    clearHolders();
+    for (GameObject* t : holders) {
+        GameObject* glow = HeldGlowOf(t);
+        if (!glow) {
+            // The hint glow's frame and place, over the board's tiles (orders below 1000).
+            const nlohmann::ordered_json desc = {
+                {"name", kHeldGlowName},
+                {"components",
+                 {{"SpriteRenderer",
+                   {{"sprite", kHeldGlowSprite}, {"order", 991}, {"size", {0.859375, 1.046875}}, {"pivot", {0.52955, 0.52612}}}}}}};
+            glow = engine().InstantiateJson(desc, t, "Bone");
+            if (!glow) continue;
+        }
+        glow->SetActive(true);
+        glow->SetLocalPosition({0, 0, 0});
+        outlined.emplace_back(t);
+    }
+    if (!outlined.empty()) holdersShown = StartRoutine(holdersRoutine());
+}
+
+Routine GameScene::holdersRoutine() {
+    co_await WaitSeconds{kHoldersShown};
+    clearHolders();
 }
 
 void GameScene::handleTap(Vec2 pixel) {
@@ -113,6 +165,12 @@ void GameScene::tapTile(GameObject* tapped) {
     const Openness open = snap.Evaluate(*g, width);
     if (!open.Free()) {
         tb->WrongRotation();
+        // A player learns the rule by playing: the tiles that hold this one light up for a moment.
+        std::vector<GameObject*> holders;
+        for (const TileGeometry* h : snap.Holders(*g, width)) holders.push_back(h->object);
+        outlineHolders(holders);
+        ++heldTaps;
+        if (Lesson* l = ActiveLesson(engine())) l->Saw(Lesson::Did::HeldTap);
         return;
     }
 
@@ -175,6 +233,7 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     secondBone.Reset();
     // Every pair is kept at once: a phone may end a page in the background without a word.
     KeepGame();
+    if (Lesson* l = ActiveLesson(engine())) l->Saw(a->group >= 1 && a->group == b->group ? Lesson::Did::GroupPair : Lesson::Did::Pair);
 }
 
 }  // namespace ts

@@ -115,6 +115,7 @@ GameScene::Fit GameScene::fitFor(const Rect& board) {
             plateRow = engine().ScreenToWorld({0, px}).y - engine().ScreenToWorld({0, 0}).y;
         }
     constexpr float kMargin = 0.08f;  // world units between the board and what is around it
+    plateRow += std::clamp(panelRoom, 0.f, 0.6f) * area.Height();
     const Rect beside{area.minX + kMargin, area.minY + kMargin, std::min({area.maxX, timer.minX, tray.minX}) - kMargin,
                       area.maxY - kMargin - plateRow};
     const Rect between{area.minX + kMargin, std::max(area.minY, tray.maxY) + kMargin, area.maxX - kMargin,

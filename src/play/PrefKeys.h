@@ -21,11 +21,13 @@ inline constexpr const char* kHintsPrefix = "hints";      // integer, hints in t
 // text, + form name: the last finishing times (seconds, oldest first, space between), at most ten
 inline constexpr const char* kLastTimesPrefix = "lastTimes";
 inline constexpr const char* kSound = "sound";            // integer, 1 sound on (default), 0 off
+inline constexpr const char* kLayerColours = "layerColours";  // integer, 1: a light colour per layer on the tiles' bodies
 inline constexpr const char* kBacklight = "backlight";    // integer, 1 free-tile highlight on (default), 0 off
 inline constexpr const char* kZoomStep = "zoomStep";      // integer, the game screen's last zoom step (0 = none)
 inline constexpr const char* kRateRuns = "rateRuns";      // integer, written by the rate dialog
 inline constexpr const char* kAdsCounter = "AdsCounter";  // integer, game starts counted
-inline constexpr const char* kUid = "UID";                // text, the promotion feed's identifier
+inline constexpr const char* kUid = "UID";
+inline constexpr const char* kLessonDone = "lessonDone";  // integer, 1: the lesson was finished or skipped                // text, the promotion feed's identifier
 // The desktop window as it was left (integers; the rectangle is the plain window's, in the
 // desktop's pixels, y down), restored at the next start when still on a connected display.
 inline constexpr const char* kWindowX = "windowX";

@@ -19,8 +19,12 @@ public:
     nlohmann::ordered_json form;    // a form asset's object tree, as a form file holds it
     std::string returnScene;        // where the game screen goes back to
     nlohmann::ordered_json design;  // what the returning screen needs to pick up where it was
+    bool fixedFaces = false;        // the form's face ids are dealt as they stand (a lesson board)
 
-    void Fields(FieldVisitor& v) override { v.Field("returnScene", returnScene); }
+    void Fields(FieldVisitor& v) override {
+        v.Field("returnScene", returnScene);
+        v.Field("fixedFaces", fixedFaces);
+    }
 };
 
 // The running test play, or nullptr.

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "play/EventManager.h"
+#include "play/Lesson.h"
 #include "screens/ScreenElements.h"
 #include "screens/Theme.h"
 
@@ -40,6 +41,7 @@ void MainScene::openChosenScreen() {
     if (command == "Play") engine().LoadScene("ModeScene");
     else if (command == "Tiles") engine().LoadScene("TilesScene");
     else if (command == "Themes") engine().LoadScene("ThemesScene");
+    else if (command == "HowToPlay") StartLesson(engine());
 }
 
 }  // namespace ts

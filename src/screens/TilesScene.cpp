@@ -22,6 +22,13 @@ void TilesScene::Start() {
     MoveFromHome(*this, thumb4, 0, kMove, 0.5f);
     // A stored set the game does not have shows set 1, and so is marked.
     tint(ShownTileSet(engine().GetPreferences().GetInt(prefkeys::kTiles, prefkeys::kTilesDefault)));
+    showLayerColours();
+}
+
+void TilesScene::showLayerColours() {
+    const bool on = engine().GetPreferences().GetInt(prefkeys::kLayerColours, 0) != 0;
+    if (GameObject* label = engine().Find("LayerColoursLabel"))
+        if (auto* text = label->GetComponent<Text>()) text->text = on ? "Layer colours: on" : "Layer colours: off";
 }
 
 void TilesScene::Update() {
@@ -46,6 +53,13 @@ void TilesScene::ButtonsCallback(const std::string& name) {
     int set = 0;
     for (int i = 1; i <= kTileSets; ++i)
         if (name == "Thumb" + std::to_string(i)) set = i;
+    if (name == "LayerColours") {
+        Preferences& prefs = e.GetPreferences();
+        prefs.SetInt(prefkeys::kLayerColours, prefs.GetInt(prefkeys::kLayerColours, 0) != 0 ? 0 : 1);
+        prefs.Save();
+        showLayerColours();
+        return;
+    }
     if (set) {
         e.GetPreferences().SetInt(prefkeys::kTiles, set);
         e.GetPreferences().Save();

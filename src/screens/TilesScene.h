@@ -26,13 +26,15 @@ public:
     void Start() override;
     void Update() override;
     [[nodiscard]] double NextUpdate() const override { return kOnInput; }  // only the back key
-    // "Thumb1" to "Thumb4", "Back".
+    // "Thumb1" to "Thumb4", "Back", "LayerColours" (switches the light colour per layer on the board).
     void ButtonsCallback(const std::string& name) override;
 
 private:
     bool leaving = false;  // "Back" has sent everything out: a second one changes nothing
     // Marks thumbnail `chosen` (1 to kTileSets) and dims the others; other values mark none.
     void tint(int chosen);
+    // The layer-colour switch's label, from the stored switch.
+    void showLayerColours();
 
     screens::ThumbnailElements elements;
     ObjectRef thumb4;  // the reading set's card, beyond the three the thumbnail screens share

@@ -74,5 +74,51 @@ TEST(Layers, AnUpperTileIsRaisedTakenWhereDrawnAndShadowsOnlyTheLayerBelow) {
     EXPECT_LT(shadow, neighbour) << "and under every tile of its own layer";
 }
 
+TEST(Layers, LayerColoursTintEachTilesBodyByItsLayerAndFollowItsPlace) {
+    // Three layers stacked on tile 0, and a plain pair beside them.
+    PlayWorld w({{0, 0, 0, 1}, {3, 0, 0, 1}, {-0.05f, 0.055f, 1, 2}, {-0.1f, 0.11f, 2, 2}});
+    DrawList list;
+    w.backend.SetPainter(std::make_unique<ListPainter>(list));
+    w.Settle();
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(w.Tile(i)->GetComponent<SpriteRenderer>()->overlay.empty()) << "off at first";
+
+    w.prefs.SetInt("layerColours", 1);
+    w.Open();
+    w.Settle();
+    auto expectTints = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (GameObject* t : w.Tiles()) {
+            const auto* sr = t->GetComponent<SpriteRenderer>();
+            const Bone* b = t->GetComponent<Bone>();
+            EXPECT_EQ(sr->overlay, "Images/Bones/1/band");
+            EXPECT_EQ(sr->overlayColour, LayerTint(b->layer));
+            // Drawn over its own tile at once, dimmed with it: the quad after the tile's, in the
+            // tile's colour times the layer's.
+            Vec2 q[4];
+            sr->WorldQuad(q);
+            const Vec2 at = w.engine->WorldToScreen({(q[0].x + q[2].x) * 0.5f, (q[0].y + q[2].y) * 0.5f});
+            const int i = QuadAt(list, at);
+            if (sr->overlayColour.a <= 0) continue;  // the lowest layer shows its own body
+            ASSERT_GE(i, 0);
+            ASSERT_LT(static_cast<size_t>(i) + 1, list.items.size());
+            const DrawQuad& over = list.items[static_cast<size_t>(i) + 1].quad;
+            const Color c = sr->colour, l = sr->overlayColour;
+            EXPECT_EQ(over.tint, (Color{l.r * c.r, l.g * c.g, l.b * c.b, l.a * c.a}));
+        }
+    };
+    EXPECT_EQ(w.B(3)->layer, 2);
+    w.Step();
+    expectTints("as dealt");
+    // A shuffle moves tiles to places on other layers; each takes the colour of its new one.
+    const int before = w.B(3)->layer;
+    for (int k = 0; k < 20 && w.B(3)->layer == before; ++k) {
+        w.PressNow("Shuffle");
+        ASSERT_TRUE(w.StepUntil([&] { return Resting(w); }, 600));
+    }
+    ASSERT_NE(w.B(3)->layer, before) << "a shuffle moved the top tile";
+    w.Step(70);
+    expectTints("after shuffles");
+}
+
 }  // namespace
 }  // namespace ts::test

@@ -170,6 +170,41 @@ TEST(SelectionReach, ATapBesideAFreeTileGoesToTheNearestFreeTileWithinReach) {
     }
 }
 
+TEST(SelectionHeld, ATapOnAHeldTileOutlinesExactlyTheTilesThatHoldIt) {
+    // A row of three (0 1 2) with tile 3 lying half on 1 and half on 2: it holds both alone (the
+    // side neighbours do not count while a tile lies on one); a row of three (4 5 6) whose middle
+    // one is held by both neighbours; a row of two (7 8), 7 open on the left.
+    const std::vector<FixtureTile> form{{0, 0, 0, 1},  {0.7f, 0, 0, 2},  {1.4f, 0, 0, 3}, {1.05f, 0, 1, 4}, {0, -2, 0, 5},
+                                        {0.7f, -2, 0, 6}, {1.4f, -2, 0, 7}, {4, 0, 0, 8},    {4.7f, 0, 0, 9}};
+    struct Case {
+        const char* what;
+        size_t tapped;
+        float dx;                     // the tap beside the tile's centre, on its part in sight
+        std::vector<size_t> holders;  // empty: the tile is free and nothing is outlined
+    };
+    for (const Case& c : {Case{"covered, and blocked on both sides", 1, -0.15f, {3}},
+                          Case{"covered, its right side open", 2, 0.32f, {3}}, Case{"blocked on both sides", 5, 0, {4, 6}},
+                          Case{"free on one side", 7, 0, {}}}) {
+        SCOPED_TRACE(c.what);
+        PlayWorld w(form);
+        w.Settle();
+        const Vec3 p = w.Tile(c.tapped)->Position();
+        w.TapWorld({p.x + c.dx, p.y});
+        w.Step();
+        std::vector<GameObject*> want;
+        for (size_t i : c.holders) want.push_back(w.Tile(i));
+        std::vector<GameObject*> got = w.GS()->OutlinedHolders();
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want);
+        if (c.holders.empty()) continue;
+        EXPECT_TRUE(w.B(c.tapped)->Motion().wrongRotation);
+        // A moment later the outline is gone.
+        w.Step(static_cast<int>(GameScene::kHoldersShown * 60) + 2);
+        EXPECT_TRUE(w.GS()->OutlinedHolders().empty());
+    }
+}
+
 TEST_F(Selection, ATileOpenOnlyOnTheRightWigglesRightFirst) {
     w.Tile(5)->SetPosition({-3.7f, 1.f, 0});  // tile 5 blocks tile 0's left side
     w.TapTile(0);

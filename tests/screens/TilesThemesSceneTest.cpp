@@ -72,6 +72,21 @@ TEST(TilesScene, APressStoresFlushesAndRetints) {
     EXPECT_EQ(s.w->SceneName(), "TilesScene");
 }
 
+TEST(TilesScene, TheLayerColourSwitchStoresAndShowsItsState) {
+    ScreenWorld s;
+    s.Open("TilesScene");
+    s.w.Step(70);
+    auto label = [&] { return s.w->Find("LayerColoursLabel")->GetComponent<Text>()->text; };
+    EXPECT_EQ(label(), "Layer colours: off");
+    for (int on : {1, 0}) {
+        s.PressNow("LayerColours");
+        EXPECT_EQ(s.w->GetPreferences().GetInt("layerColours", -1), on);
+        EXPECT_FALSE(s.w->GetPreferences().Dirty()) << "flushed at once";
+        EXPECT_EQ(label(), on ? "Layer colours: on" : "Layer colours: off");
+    }
+    EXPECT_EQ(s.w->SceneName(), "TilesScene");
+}
+
 TEST(TilesAndThemes, BackAndEscapeFlyOutAndReturnToTheMainMenu) {
     struct Case {
         const char* scene;

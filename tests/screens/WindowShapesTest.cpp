@@ -20,6 +20,7 @@
 #include "play/Bone.h"
 #include "play/GameScene.h"
 #include "editor/Editor.h"
+#include "play/Lesson.h"
 #include "promo/CrossPromo.h"
 #include "screens/FormScene.h"
 #include "screens/Menu.h"
@@ -253,6 +254,10 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
                 }
                 const float above = Dump::BoxOf(*d.Find("Logo")).y - top;
                 EXPECT_GT(above, 0) << Where(scene, size) << ": the cards reach the logo";
+                // The row of small buttons under the cards lies below them, clear of them.
+                const Box more = Dump::BoxOf(*d.Find("HowToPlayButton"));
+                EXPECT_GT(bottom, more.y + more.h) << Where(scene, size) << ": the cards reach the row under them";
+                bottom -= more.y + more.h;
                 EXPECT_NEAR(above, bottom, 0.06f * d.H) << Where(scene, size) << ": room above and below the cards";
             }
         }
@@ -366,6 +371,39 @@ TEST(WindowShapes, TheSmallestBoardFillsTheRoomItIsGiven) {
         EXPECT_GT(std::max(board->Width() / area.Width(), board->Height() / area.Height()), 0.7f)
             << where << ": the board spans " << board->Width() << " x " << board->Height() << " of " << area.Width()
             << " x " << area.Height();
+    }
+}
+
+TEST(WindowShapes, TheLessonsPanelFitsEveryShapeAtEveryStep) {
+    for (ScreenSize size : kShapes) {
+        ScreenWorld s(size);
+        s.Open("MainScene");
+        s.w.Step(120);
+        s.PressNow("HowToPlay");
+        ASSERT_TRUE(s.w.StepUntil([&] { return s.w->SceneName() == "GameScene"; }, 300));
+        Lesson* lesson = ActiveLesson(*s.w.engine);
+        ASSERT_NE(lesson, nullptr);
+        for (int step = Lesson::kFreeTiles; step < Lesson::kSteps; ++step) {
+            if (step == Lesson::kFlowers) {
+                lesson->Deal(step);
+                s.w.Step(2);
+            }
+            lesson->step = step;
+            s.w.Step(120);
+            const std::string where = Where("Lesson step " + std::to_string(step + 1), size);
+            const json state = s.w->DumpState();
+            CheckScreen(state, where);
+            CheckTextFits(state, where);
+            const Dump d(state);
+            ASSERT_TRUE(d.Find("LessonPanel")) << where;
+            const Box panel = Dump::BoxOf(*d.Find("LessonPanel"));
+            EXPECT_TRUE(d.Inside(panel)) << where << ": the panel leaves the window";
+            // The board it talks about stays in sight beside it.
+            for (const json* o : d.Shown()) {
+                if ((*o)["tag"] != "Bone") continue;
+                EXPECT_FALSE(Dump::BoxOf(*o).Overlaps(panel)) << where << ": the panel covers a tile";
+            }
+        }
     }
 }
 

@@ -33,7 +33,9 @@ HOME=$work openbox --sm-disable >"$work/wm.log" 2>&1 &
 pids+=($!)
 sleep 0.5
 
-mkdir -p "$work/config" "$work/data"
+mkdir -p "$work/config/twinstack" "$work/data"
+# The lesson has been seen: a first start would open it over the menu this test looks at.
+printf '{\n  "lessonDone": 1\n}\n' >"$work/config/twinstack/preferences.json"
 XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data "$game" --size 1200x750 >"$work/game.log" 2>&1 &
 game_pid=$!
 pids+=($game_pid)

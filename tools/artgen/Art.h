@@ -28,10 +28,14 @@ Canvas makeTile(int set, const std::string& name);
 // (kShadowMargin pixels of blur around the face on every side).
 constexpr int kShadowMargin = 16;
 Canvas makeTileShadow();
+// The band of a tile's body (its thickness, the face left out) in white, the tile's size.
+Canvas makeTileBand();
 
 // The hint's glow around a tile, kHintPad pixels wider than the tile on each side.
 constexpr int kHintPad = 14;
 Canvas makeHintGlow();
+// The same outline in orange, around the tiles that hold a tapped blocked tile.
+Canvas makeHeldGlow();
 
 // The reading set's body colours and faces.
 struct BodyColours {

@@ -5,7 +5,9 @@
 
 namespace art {
 
-Canvas makeHintGlow() {
+namespace {
+
+Canvas glowAround(Col rim, Col light, Col dark) {
     constexpr float p = kHintPad;
     Canvas c(kTileW + 2 * kHintPad, kTileH + 2 * kHintPad);
     // The tile's outline as the body draws it: the face swept down-left by the band.
@@ -18,15 +20,21 @@ Canvas makeHintGlow() {
         }
         return d;
     };
-    const Col gold = hex(0x2FD8F0), light = hex(0x9CF4FF), dark = hex(0x06243A);
-    // The halo outside, fading over the pad; on the rim a wide bright band between dark lines. Cyan,
-    // not the gold of the keyboard cursor and the chosen cards.
+    // The halo outside, fading over the pad; on the rim a wide bright band between dark lines.
     c.fill([&](float x, float y) { return std::abs(outline(x, y) - 9) - 5; },
-           [&](float x, float y) { return withAlpha(gold, 0.95f * (1 - clamp01((outline(x, y) - 6) / 8))); }, 2.0f);
+           [&](float x, float y) { return withAlpha(rim, 0.95f * (1 - clamp01((outline(x, y) - 6) / 8))); }, 2.0f);
     c.fill([&](float x, float y) { return std::abs(outline(x, y) - 3) - 3; }, withAlpha(dark, 0.92f));
     c.fill([&](float x, float y) { return std::abs(outline(x, y) + 3.75f) - 3.75f; }, light);
     c.fill([&](float x, float y) { return std::abs(outline(x, y) + 10) - 2.5f; }, withAlpha(dark, 0.9f));
     return c;
 }
+
+}  // namespace
+
+// Cyan, not the gold of the keyboard cursor and the chosen cards.
+Canvas makeHintGlow() { return glowAround(hex(0x2FD8F0), hex(0x9CF4FF), hex(0x06243A)); }
+
+// A warm orange around the tiles that hold a tapped tile: not the hint's cyan, whose pair can be taken.
+Canvas makeHeldGlow() { return glowAround(hex(0xFF8A1E), hex(0xFFD08A), hex(0x3A1604)); }
 
 }  // namespace art

@@ -167,6 +167,15 @@ float faceSdf(float x, float y, float dx = 0, float dy = 0) {
     return sd::box(x, y, kFcx + dx, kFcy + dy, kFaceW * 0.5f, kFaceH * 0.5f, kFaceR);
 }
 
+float bodySdf(float x, float y) {
+    float d = 1e9f;
+    for (int i = 0; i <= 16; i++) {
+        float t = i / 16.0f;
+        d = std::min(d, faceSdf(x, y, -kBandX * t, kBandY * t));
+    }
+    return d;
+}
+
 void drawBody(Canvas& c, const Style& s) {
     // The body: the face outline swept down-left by the band, the tile's thickness.
     auto body = [](float x, float y) {
@@ -548,6 +557,14 @@ Canvas makeMiniBoard(int set, float scale, int seed) {
         out.draw(makeTile(set, nm), l - minX + 1, tp - minY + 1, scale);
     }
     return out;
+}
+
+// The body's band alone (the tile's thickness beside the face), white: laid over a tile in a
+// layer's light colour, it shows the layer without touching the face.
+Canvas makeTileBand() {
+    Canvas c(kTileW, kTileH);
+    c.fill([](float x, float y) { return std::max(bodySdf(x, y), -faceSdf(x, y)); }, hex(0xFFFFFF));
+    return c;
 }
 
 } // namespace art

@@ -32,10 +32,12 @@ bool writeTiles(const fs::path& root) {
         for (const auto& name : faceNames()) ok &= makeTile(set, name).savePng((dir / (name + ".png")).string());
         // In each set's folder, so that it lies on the set's atlas page beside the tiles.
         ok &= makeTileShadow().savePng((dir / "shadow.png").string());
+        ok &= makeTileBand().savePng((dir / "band.png").string());
     }
     ok &= makeTile(1, "").savePng((root / "Images/Bones/bone_clean.png").string());
     // Left off the atlas pages: it shows only on a hinted pair, and the board's page stays one.
     ok &= makeHintGlow().savePng((root / "Images/Bones/hint_glow.png").string());
+    ok &= makeHeldGlow().savePng((root / "Images/Bones/held_glow.png").string());
     return ok;
 }
 
