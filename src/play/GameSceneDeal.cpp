@@ -20,6 +20,7 @@
 #include "play/FormList.h"
 #include "play/FreeTileRules.h"
 #include "play/GameSceneParts.h"
+#include "play/PlayerSettings.h"
 #include "play/PrefKeys.h"
 #include "play/RandomOrder.h"
 #include "play/SavedGame.h"
@@ -86,13 +87,15 @@ void RaiseLayers(GameObject& root) {
 }  // namespace
 
 void GameScene::Start() {
-    if (rememberSettings) backlightON = engine().GetPreferences().GetInt(prefkeys::kBacklight, 1) != 0;
+    if (rememberSettings) ApplyPlayerSwitches(engine().GetPreferences(), *this);
     initBonesSettings();
+    placeBar();
     // The plates over the board come first: the board's fit leaves them room.
     if (!engine().Find("GameExtras")) engine().Instantiate("Prefabs/UI/GameExtras", {0, 0, 0});
     setupBones();
     UpdateBoxPosition(0);
     if (resumeGames && !gameKey.empty() && HasSavedGame(engine(), gameKey)) restoreGame();
+    applyMotion();
     best = ActiveTestPlay(engine()) ? 0.f : engine().GetPreferences().GetFloat(prefkeys::kBestTimePrefix + FormName(), 0.f);
     if (GameObject* t = engine().Find("Timer"); t && t->GetComponent<Text>()) timeLabel = t;
     setupButtons();

@@ -252,7 +252,11 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
                 }
                 const float above = Dump::BoxOf(*d.Find("Logo")).y - top;
                 EXPECT_GT(above, 0) << Where(scene, size) << ": the cards reach the logo";
-                EXPECT_NEAR(above, bottom, 0.06f * d.H) << Where(scene, size) << ": room above and below the cards";
+                // Below them lies the row of small buttons.
+                const Box more = Dump::BoxOf(*d.Find("MoreRow"));
+                const float below = bottom - (more.y + more.h);
+                EXPECT_GT(below, 0) << Where(scene, size) << ": the cards reach the row under them";
+                EXPECT_NEAR(above, below, 0.06f * d.H) << Where(scene, size) << ": room above and below the cards";
             }
         }
     }
