@@ -273,11 +273,12 @@ void Image::Render(RenderQueue& q) {
 }
 
 float Text::DrawnSize() const {
-    const float k = engine().TextScale();
+    const float k = followsTextScale ? engine().TextScale() : 1.f;
     const float scaled = fontSize * gameObject().WorldScale().y * k;
     if (minSize <= 0) return scaled;
     const ScreenSize s = engine().Screen();
-    return std::max(scaled, k * minSize * static_cast<float>(std::min(s.width, s.height)) / 400.f);
+    // The floor is a reading limit, the same at every text size.
+    return std::max(scaled, minSize * static_cast<float>(std::min(s.width, s.height)) / 400.f);
 }
 
 void Text::Render(RenderQueue& q) {

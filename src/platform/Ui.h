@@ -193,6 +193,9 @@ public:
     // A floor for small windows: the text is never drawn smaller than this many pixels per 400
     // pixels of the window's shorter side (14 keeps a card's name readable); 0 for none.
     float minSize = 0;
+    // Grows with the player's larger text (Engine::TextScale); false for text the game screen
+    // keeps at its own size (the timer, the plates over the board).
+    bool followsTextScale = true;
 
     void Fields(FieldVisitor& v) override {
         v.Field("text", text);
@@ -201,6 +204,7 @@ public:
         v.Field("colour", colour);
         v.Field("align", align);
         v.Field("minSize", minSize);
+        v.Field("followsTextScale", followsTextScale);
     }
     void Render(RenderQueue& q) override;
     // The pixel height the text is drawn at: its size at the element's scale, or the floor.

@@ -200,7 +200,7 @@ void Bone::Land() {
 
 Routine Bone::MoveToBox() {
     sleepTimer = 0;
-    co_await WaitSeconds{0.2f};
+    co_await WaitSeconds{reducedMotion ? 0.2f / kCalmSpeedUp : 0.2f};  // the pair's moment at the meeting point
     m.moveToBox = true;
     m.boxPosition = TraySlot();
 }

@@ -356,7 +356,7 @@ void SettingsPanel::layout() {
         const float labelTop = h - pad * 0.5f;
         const float line = labelLine[static_cast<size_t>(i)];
         // A slider takes half the row: the longer its track, the finer a drag.
-        const float labelW = Chars(r.label) * kBoldEm * z.label * k + z.gap + 6;
+        const float labelW = Chars(r.label) * kBoldEm * 1.12f * z.label * k + z.gap + 6;  // with room to spare
         const float control = r.kind == Kind::Volume ? std::max(controlW(r, z.label), std::min(w * 0.5f, w - labelW))
                                                      : std::min(controlW(r, z.label), w * 0.55f);
         parts.push_back({{"name", "SettingsLabel" + std::to_string(i)},
