@@ -315,8 +315,7 @@ void SettingsPanel::layout() {
     Plan chosen = plan(1);
     if (Plan two = plan(2); two.labelsFit && two.starts.size() < chosen.starts.size()) chosen = std::move(two);
     z = chosen.z;
-    const float colW = chosen.colW, lineL = chosen.lineL, pad = chosen.pad;
-    (void)lineL;
+    const float colW = chosen.colW, pad = chosen.pad;
     const std::vector<int>& lines = chosen.lines;
     const std::vector<float>& height = chosen.height;
     const std::vector<float>& labelLine = chosen.labelLine;
