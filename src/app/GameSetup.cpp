@@ -17,6 +17,7 @@
 #include "play/PrefKeys.h"
 #include "screens/ModeScene.h"
 #include "screens/Theme.h"
+#include "screens/SettingsPanel.h"
 #include "screens/ThemesScene.h"
 #include "screens/TilesScene.h"
 #include "sound/SoundManager.h"
@@ -38,13 +39,15 @@ void RegisterAllComponents(ComponentRegistry& registry) {
     registry.Register<FormScene>();
     registry.Register<TilesScene>();
     registry.Register<ThemesScene>();
+    registry.Register<SettingsPanel>();
     registry.Register<ADSManager>();
     registry.Register<CrossPromo>();
 }
 
 void InstallRecordRules(Preferences& prefs) {
     prefs.SetKeepRule([](const std::string& key, const Preferences::Value& stored, const Preferences::Value& mine) {
-        if (!key.starts_with(prefkeys::kBestTimePrefix)) return false;
+        const std::string relaxedBest = std::string(prefkeys::kRelaxedRecordPrefix) + prefkeys::kBestTimePrefix;
+        if (!key.starts_with(prefkeys::kBestTimePrefix) && !key.starts_with(relaxedBest)) return false;
         const float* old = std::get_if<float>(&stored);
         const float* now = std::get_if<float>(&mine);
         if (!old || *old <= 0.f) return false;  // 0 is no record: anything replaces it

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSetup.h"
+#include "play/PlayerSettings.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/ImageDecode.h"
@@ -279,6 +280,7 @@ int main() {
         ts::EngineServices{*game->backend, *game->prefs, *game->device, log, *game->audio, *game->opener, game->registry,
                            &game->http, game->ads.get()},
         roots);
+    ts::ApplyTextSize(*game->engine);
     if (!game->engine->LoadSceneNow(ts::FirstScene())) {
         log.Write("The first scene \"" + ts::FirstScene() + "\" cannot be loaded; stopping");
         EM_ASM({ if (Module.onFatal) Module.onFatal("The game's data could not be read."); });

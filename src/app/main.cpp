@@ -9,6 +9,7 @@
 
 #include "app/AssetRoots.h"
 #include "app/GameSetup.h"
+#include "play/PlayerSettings.h"
 #include "editor/Editor.h"
 #include "platform/Engine.h"
 #include "platform/UserData.h"
@@ -266,6 +267,7 @@ int main(int argc, char** argv) {
         // A headless run leaves no unfinished game in the player's folder unless asked to.
         engine.SetDataFolder(gamesFolder);
         ts::RemoveStaleGameTemporaries(engine);  // left by saves of runs that were killed
+        ts::ApplyTextSize(engine);
         std::string first = opt.editor ? "EditorScene" : opt.scene.empty() ? ts::FirstScene() : opt.scene;
         const bool loaded = engine.LoadSceneNow(first);
         // A first start in a window opens the lesson over the menu; runs for tests and automation

@@ -35,6 +35,15 @@ void NullAudio::SetPitch(SourceId s, float pitch) {
     if (Source* src = sources.Find(s)) src->pitch = pitch;
 }
 
+void NullAudio::SetVolume(SourceId s, float volume) {
+    if (Source* src = sources.Find(s)) src->volume = volume;
+}
+
+float NullAudio::Volume(SourceId s) const {
+    const Source* src = sources.Find(s);
+    return src ? src->volume : 0.f;
+}
+
 void NullAudio::SetMute(SourceId s, bool mute) {
     if (Source* src = sources.Find(s)) src->muted = mute;
 }

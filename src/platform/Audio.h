@@ -106,17 +106,19 @@ public:
     void Play(SourceId s, ClipId clip, bool loop) override;
     void Stop(SourceId s) override;
     void SetPitch(SourceId s, float pitch) override;
-    void SetVolume(SourceId, float) override {}
+    void SetVolume(SourceId s, float volume) override;
     void SetMute(SourceId s, bool mute) override;
     [[nodiscard]] bool IsPlaying(SourceId s) const override;
     [[nodiscard]] float Pitch(SourceId s) const;
     [[nodiscard]] bool Muted(SourceId s) const;
+    [[nodiscard]] float Volume(SourceId s) const;
     // The asset file name of a clip id (for tests): "touch", "move", ...
     [[nodiscard]] std::string ClipName(ClipId id) const;
 
 private:
     struct Source {
         float pitch = 1;
+        float volume = 1;
         bool muted = false;
         bool playing = false;
     };

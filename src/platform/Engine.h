@@ -223,6 +223,10 @@ public:
     void LayoutUi();
     // Counts the layout passes of LayoutUi: a changed value means the UI was laid out anew.
     [[nodiscard]] uint64_t LayoutGeneration() const { return layoutGeneration; }
+    // A factor on the size of every UI text (1: as the screens lay it out; the player's larger text
+    // is a little more). A change lays the UI out again.
+    void SetTextScale(float k);
+    [[nodiscard]] float TextScale() const { return textScale; }
     // The scene's state for automation and bug reports.
     [[nodiscard]] nlohmann::ordered_json DumpState() const;
     // The same, as JSON text indented by two spaces (for callers that only write it out).
@@ -279,6 +283,7 @@ private:
     float deltaTime = 0;
     uint64_t frame = 0;
     uint64_t layoutGeneration = 0;
+    float textScale = 1;
     double lastSave = 0;
     size_t loadBudget = 0;  // objects the running load may still make
     bool loadBudgetLogged = false;

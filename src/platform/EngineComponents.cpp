@@ -18,6 +18,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     r.Register<Image>();
     r.Register<Text>();
     r.Register<Button>();
+    r.Register<Slider>();
     r.Register<AudioSource>();
     r.Register<ParticleSystem>();
     r.Register<Tooltips>();

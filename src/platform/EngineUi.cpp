@@ -95,6 +95,12 @@ void Engine::DeliverPresses() {
     for (const auto& name : q) PressButton(name);
 }
 
+void Engine::SetTextScale(float k) {
+    if (!(k > 0.f) || k == textScale) return;
+    textScale = k;
+    LayoutUi();
+}
+
 void Engine::LayoutUi() {
     ++layoutGeneration;
     for (auto& o : objects)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/Render.h"
@@ -148,6 +149,12 @@ void PortraitRect::Apply(RectTransform& rt) {
     rt.offsetMax = upright ? offsetMax : wideOffsetMax;
 }
 
+void PortraitRect::MirrorWide(RectTransform& rt) {
+    if (!saved) Apply(rt);
+    wideMin.x = 1 - std::exchange(wideMax.x, 1 - wideMin.x);
+    wideOffsetMin.x = -std::exchange(wideOffsetMax.x, -wideOffsetMin.x);
+}
+
 // ---------------------------------------------------------------- GridLayout
 
 GridLayout::Choice GridLayout::choose(int n) const {
@@ -266,9 +273,11 @@ void Image::Render(RenderQueue& q) {
 }
 
 float Text::DrawnSize() const {
-    const float scaled = fontSize * gameObject().WorldScale().y;
+    const float k = followsTextScale ? engine().TextScale() : 1.f;
+    const float scaled = fontSize * gameObject().WorldScale().y * k;
     if (minSize <= 0) return scaled;
     const ScreenSize s = engine().Screen();
+    // The floor is a reading limit, the same at every text size.
     return std::max(scaled, minSize * static_cast<float>(std::min(s.width, s.height)) / 400.f);
 }
 
@@ -309,6 +318,84 @@ void Button::Press() {
                 c->ButtonsCallback(name);
                 return;
             }
+}
+
+}  // namespace ts
+
+namespace ts {
+
+// ---------------------------------------------------------------- Slider
+
+namespace {
+// The knob's reach (a square's side) in a slider's rectangle: its height, on a long track.
+float KnobSize(const Rect& r) { return std::min(r.Height(), 0.2f * r.Width()); }
+}  // namespace
+
+bool Slider::Command(const std::string& command) {
+    if (command != "grab") return false;
+    const Input& in = engine().GetInput();
+    dragging = in.pointerHeld;
+    SetValue(valueAt(in.pointerPosition.x));
+    return true;
+}
+
+void Slider::Update() {
+    const Input& in = engine().GetInput();
+    if (dragging) {
+        SetValue(valueAt(in.pointerPosition.x));
+        if (!in.pointerHeld) dragging = false;
+    }
+    if (focused) {
+        if (in.KeyDown("left")) SetValue(value - step);
+        if (in.KeyDown("right")) SetValue(value + step);
+    }
+}
+
+void Slider::SetValue(float v) {
+    if (step > 0) v = minValue + std::round((v - minValue) / step) * step;
+    v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    if (v == value) return;
+    value = v;
+    if (onChange) onChange(value);
+}
+
+float Slider::valueAt(float pixelX) const {
+    auto* rt = gameObject().GetComponent<RectTransform>();
+    if (!rt) return value;
+    const Rect r = rt->ScreenRect();
+    // The knob's middle reaches the ends of the track, half a knob in from the element's ends.
+    const float knob = KnobSize(r);
+    const float from = r.minX + knob * 0.5f, span = std::max(1.f, r.Width() - knob);
+    const float share = std::clamp((pixelX - from) / span, 0.f, 1.f);
+    return minValue + share * (maxValue - minValue);
+}
+
+void Slider::Render(RenderQueue& q) {
+    auto* rt = gameObject().GetComponent<RectTransform>();
+    if (!rt) return;
+    const Rect r = rt->ScreenRect();
+    const float knob = KnobSize(r);
+    const float span = std::max(0.f, r.Width() - knob);
+    const float share = maxValue != minValue ? std::clamp((value - minValue) / (maxValue - minValue), 0.f, 1.f) : 0.f;
+    const float mid = (r.minY + r.maxY) * 0.5f, half = knob * 0.12f;
+    const float knobX = r.minX + knob * 0.5f + share * span;
+    const int order = CanvasOrder(gameObject());
+    auto quad = [&](Rect box, Color tint) {
+        DrawItem item{DrawItem::Kind::Quad, {}, {}};
+        item.quad.texture = "Images/UI/plain";
+        item.quad.tint = tint;
+        item.quad.quad[0] = {box.minX, box.minY};
+        item.quad.quad[1] = {box.maxX, box.minY};
+        item.quad.quad[2] = {box.maxX, box.maxY};
+        item.quad.quad[3] = {box.minX, box.maxY};
+        q.AddUi(order, std::move(item));
+    };
+    const float left = r.minX + knob * 0.5f, right = r.maxX - knob * 0.5f;
+    quad({left, mid - half, right, mid + half}, trackColour);
+    quad({left, mid - half, knobX, mid + half}, fillColour);
+    const float k = knob * 0.3f;
+    if (focused) quad({knobX - k - 3, mid - k - 3, knobX + k + 3, mid + k + 3}, fillColour);
+    quad({knobX - k, mid - k, knobX + k, mid + k}, knobColour);
 }
 
 }  // namespace ts

@@ -4,6 +4,7 @@
 // places an element in its parent's rectangle with anchors (fractions of the parent) and corner
 // offsets (canvas units); the element's object position is its pivot point.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Backend.h"
@@ -103,6 +104,9 @@ public:
     }
     // Puts the rectangle for the current screen shape into `rt` (called by its layout).
     void Apply(RectTransform& rt);
+    // Mirrors the element's wide-screen rectangle left to right (a bar on the other side); a
+    // second call puts it back. Takes effect at the next layout.
+    void MirrorWide(RectTransform& rt);
 
 private:
     bool saved = false;
@@ -189,6 +193,9 @@ public:
     // A floor for small windows: the text is never drawn smaller than this many pixels per 400
     // pixels of the window's shorter side (14 keeps a card's name readable); 0 for none.
     float minSize = 0;
+    // Grows with the player's larger text (Engine::TextScale); false for text the game screen
+    // keeps at its own size (the timer, the plates over the board).
+    bool followsTextScale = true;
 
     void Fields(FieldVisitor& v) override {
         v.Field("text", text);
@@ -197,6 +204,7 @@ public:
         v.Field("colour", colour);
         v.Field("align", align);
         v.Field("minSize", minSize);
+        v.Field("followsTextScale", followsTextScale);
     }
     void Render(RenderQueue& q) override;
     // The pixel height the text is drawn at: its size at the element's scale, or the floor.
@@ -220,6 +228,49 @@ public:
         v.Field("tooltip", tooltip);
     }
     void Press();
+};
+
+// A horizontal slider over its element's rectangle: a track, its filled part and a knob. A press
+// on it (mouse or finger) sets the value under the pointer and drags the knob until the pointer
+// is let go; while `focused`, the left and right keys move it by `step`. Its object carries a
+// Button with the command "grab", which brings it the press.
+class Slider final : public Component {
+    TS_COMPONENT(Slider)
+public:
+    float value = 0;
+    float minValue = 0;
+    float maxValue = 100;
+    float step = 5;          // of the keys; drags and presses land on whole steps too
+    bool focused = false;    // shown with a ring round the knob
+    Color trackColour{0.1f, 0.16f, 0.17f, 0.85f};
+    Color fillColour{0.16f, 0.62f, 0.58f, 1};
+    Color knobColour{1, 0.97f, 0.9f, 1};
+    // Every change of `value` by the player, with the new value.
+    std::function<void(float)> onChange;
+
+    void Fields(FieldVisitor& v) override {
+        v.Field("value", value);
+        v.Field("minValue", minValue);
+        v.Field("maxValue", maxValue);
+        v.Field("step", step);
+        v.Field("focused", focused);
+        v.Field("trackColour", trackColour);
+        v.Field("fillColour", fillColour);
+        v.Field("knobColour", knobColour);
+    }
+    void Update() override;
+    // While dragged, every frame; at rest, only input moves it.
+    [[nodiscard]] double NextUpdate() const override { return dragging ? 0 : kOnInput; }
+    // "grab", sent by its button: the press lands on the slider.
+    bool Command(const std::string& command) override;
+    void Render(RenderQueue& q) override;
+    // Sets the value (kept within the range, on a whole step) and tells `onChange` when it moved.
+    void SetValue(float v);
+    [[nodiscard]] bool Dragging() const { return dragging; }
+
+private:
+    [[nodiscard]] float valueAt(float pixelX) const;
+    bool dragging = false;
 };
 
 }  // namespace ts

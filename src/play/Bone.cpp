@@ -26,6 +26,7 @@ constexpr float kWiggleSpeed = 0.09f;
 constexpr float kWiggleReach = 0.04f;
 constexpr float kTrayScale = 0.68f;
 constexpr float kShrinkStep = 0.15f;
+constexpr float kCalmSpeedUp = 2.5f;      // reduced motion: flights take this much less time
 }  // namespace
 
 void Bone::Fields(FieldVisitor& v) {
@@ -72,7 +73,7 @@ void Bone::Update() {
     GameObject& o = gameObject();
 
     if (m.move) {
-        m.timer += kFlightRate * dt;
+        m.timer += kFlightRate * (reducedMotion ? kCalmSpeedUp : 1.f) * dt;
         // Not clamped: the last frame may place the tile a little past the end of the curve.
         o.SetPosition(m.bezierCurve->GetPointAtTime(m.timer));
         if (m.timer >= 1) {
@@ -83,7 +84,7 @@ void Bone::Update() {
 
     if (m.moveToBox) {
         m.boxPosition = TraySlot();  // the tray may have moved or grown on the way (zoom, resize)
-        o.SetPosition(Vec3::MoveTowards(o.Position(), m.boxPosition, kBoxSpeed * dt));
+        o.SetPosition(Vec3::MoveTowards(o.Position(), m.boxPosition, kBoxSpeed * (reducedMotion ? kCalmSpeedUp : 1.f) * dt));
         if (Vec3::Same(o.Position(), m.boxPosition)) Land();
     }
 
@@ -142,7 +143,8 @@ void Bone::Update() {
         m.hintClock += dt;
         if (GameObject* g = HintGlow())
             if (auto* sr = g->GetComponent<SpriteRenderer>()) {
-                const float wave = 0.5f + 0.5f * std::cos(m.hintClock * 2 * 3.14159265f / kHintGlowPeriod);
+                // Reduced motion: a steady glow at full strength.
+                const float wave = reducedMotion ? 1.f : 0.5f + 0.5f * std::cos(m.hintClock * 2 * 3.14159265f / kHintGlowPeriod);
                 sr->colour.a = kHintGlowLow + (kHintGlowHigh - kHintGlowLow) * wave;
             }
     }
@@ -198,7 +200,7 @@ void Bone::Land() {
 
 Routine Bone::MoveToBox() {
     sleepTimer = 0;
-    co_await WaitSeconds{0.2f};
+    co_await WaitSeconds{reducedMotion ? 0.2f / kCalmSpeedUp : 0.2f};  // the pair's moment at the meeting point
     m.moveToBox = true;
     m.boxPosition = TraySlot();
 }

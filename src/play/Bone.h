@@ -57,6 +57,7 @@ public:
     int layer = 0;           // the editor's layer index; no play rule reads it
     bool active = true;      // on the board and in play
     int taken = 0;           // when its pair was taken (1, 2, ... in play order); 0 if not known
+    bool reducedMotion = false;  // the player's switch: shorter flights, a steady hint glow
 
     void Fields(FieldVisitor& v) override;
     void Awake() override;

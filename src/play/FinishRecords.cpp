@@ -72,26 +72,29 @@ std::string Ordinal(int n) {
     return std::to_string(n) + suffix;
 }
 
-FinishReport RecordFinish(Engine& e, const std::string& form, float time, int undos, int hints) {
+FinishReport RecordFinish(Engine& e, const std::string& form, float time, int undos, int hints, bool relaxed) {
     Preferences& prefs = e.GetPreferences();
     FinishReport r;
     r.time = time;
     r.undos = undos;
     r.hints = hints;
-    prefs.SetFloat(prefkeys::kTimePrefix + form, time);
-    prefs.SetInt(prefkeys::kUndosPrefix + form, undos);
-    prefs.SetInt(prefkeys::kHintsPrefix + form, hints);
-    const float record = prefs.GetFloat(prefkeys::kBestTimePrefix + form, 0.f);
+    r.relaxed = relaxed;
+    // A relaxed game is played without a clock in sight: its times never compete with timed ones.
+    const std::string apart = relaxed ? prefkeys::kRelaxedRecordPrefix : "";
+    prefs.SetFloat(apart + prefkeys::kTimePrefix + form, time);
+    prefs.SetInt(apart + prefkeys::kUndosPrefix + form, undos);
+    prefs.SetInt(apart + prefkeys::kHintsPrefix + form, hints);
+    const float record = prefs.GetFloat(apart + prefkeys::kBestTimePrefix + form, 0.f);
     r.earlierBest = record > 0.f ? record : 0.f;
     r.best = r.earlierBest;
     r.newBest = record > 0.f && record > time;
     if (record <= 0.f || record > time) {
         r.best = time;
-        prefs.SetFloat(prefkeys::kBestTimePrefix + form, time);
-        prefs.SetInt(prefkeys::kBestUndosPrefix + form, undos);  // how the record was made
+        prefs.SetFloat(apart + prefkeys::kBestTimePrefix + form, time);
+        prefs.SetInt(apart + prefkeys::kBestUndosPrefix + form, undos);  // how the record was made
     }
 
-    const std::string key = prefkeys::kLastTimesPrefix + form;
+    const std::string key = apart + prefkeys::kLastTimesPrefix + form;
     std::vector<float> last;
     if (prefs.HasKey(key)) {
         const std::string text = prefs.GetString(key, "\x01");  // another kind of value reads as damaged

@@ -21,6 +21,7 @@ struct FinishReport {
     int undos = 0;
     int hints = 0;
     bool recorded = true;   // false: a test play, which keeps no records
+    bool relaxed = false;   // played without the clock: recorded apart, no time told
     float best = 0;         // the best time after this game (0: none)
     float earlierBest = 0;  // the best time before it (0: none)
     bool newBest = false;   // this game beat an earlier best
@@ -38,7 +39,8 @@ struct FinishReport {
 
 // Writes the finished game of `form` into the preferences and tells what it did to the records.
 // A damaged list of last times is dropped with a log line and starts again with this time; the
-// best time is read and written apart from it.
-FinishReport RecordFinish(Engine& e, const std::string& form, float time, int undos, int hints);
+// best time is read and written apart from it. A relaxed game's records have keys of their own
+// (prefkeys::kRelaxedRecordPrefix before each).
+FinishReport RecordFinish(Engine& e, const std::string& form, float time, int undos, int hints, bool relaxed = false);
 
 }  // namespace ts

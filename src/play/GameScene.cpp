@@ -19,6 +19,7 @@
 #include "play/FreeTileRules.h"
 #include "play/GameSceneParts.h"
 #include "play/Lesson.h"
+#include "play/PlayerSettings.h"
 #include "play/PrefKeys.h"
 #include "play/RandomOrder.h"
 #include "play/SavedGame.h"
@@ -64,6 +65,8 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("fillView", fillView);
     v.Field("panelRoom", panelRoom);
     v.Field("layerColours", layerColours);
+    v.Field("relaxedPlay", relaxedPlay);
+    v.Field("leftHanded", leftHanded);
 }
 
 void GameScene::OnEnable() {
@@ -84,7 +87,7 @@ std::string GameScene::FormName() const {
 double GameScene::NextUpdate() const {
     if (finished) return kOnInput;
     if (movesCheckDue) return 0;
-    if (paused) return kOnInput;
+    if (paused || relaxedPlay) return kOnInput;  // no clock to show
     // The label shows whole seconds of the time rounded to the millisecond: it changes half a
     // millisecond before each whole second. A fifth of a millisecond later is safely past it.
     const long long ms = std::llround(static_cast<double>(time) * 1000.0);
@@ -125,7 +128,7 @@ void GameScene::Update() {
     const bool board = !panel && !paused;
     if (!in.hidden && board) time += engine().DeltaTime();
     if (GameObject* label = timeLabel.Get())
-        if (auto* text = label->GetComponent<Text>()) text->text = FormatTime(time);
+        if (auto* text = label->GetComponent<Text>()) text->text = relaxedPlay ? "Relaxed" : FormatTime(time);
 
     if (movesCheckDue) checkMoves();
     if (board) {
@@ -167,8 +170,8 @@ void GameScene::onCheckFinish() {
     if (ActiveTestPlay(engine())) {
         report = FinishReport{.time = time, .undos = undos, .hints = hints, .recorded = false};
     } else {
-        report = RecordFinish(engine(), FormName(), time, undos, hints);
-        if (report.best == time) best = time;  // beside the timer too
+        report = RecordFinish(engine(), FormName(), time, undos, hints, relaxedPlay);
+        if (report.best == time && !relaxedPlay) best = time;  // beside the timer too
     }
     if (!gameKey.empty() && !keepLeftAlone) RemoveSavedGame(engine(), gameKey);
     showNoMoves(false);
@@ -294,7 +297,36 @@ void GameScene::ButtonsCallback(const std::string& name) {
         Shuffle();
     } else if (name.starts_with("Lesson")) {
         if (Lesson* l = ActiveLesson(engine())) l->Press(name);
+    } else if (name == "Settings") {
+        // The panel lies over the whole screen: the game holds its clock and input while it shows.
+        if (!engine().Find("SettingsPanel")) engine().Instantiate("Prefabs/UI/SettingsPanel", {0, 0, 0});
     }
+}
+
+bool GameScene::Command(const std::string& command) {
+    if (command != "settingsChanged") return false;
+    SettingsChanged();
+    return true;
+}
+
+void GameScene::SettingsChanged() {
+    Engine& e = engine();
+    const bool highlight = backlightON;
+    if (rememberSettings) ApplyPlayerSwitches(e.GetPreferences(), *this);
+    if (highlight != backlightON) Backlight(0, !backlightON);
+    if (GameObject* u = e.Find("Undo")) u->SetActive(undoEnabled);
+    if (!noMovesBanner) showNoMoves(false);
+    else movesCheckDue = true;
+    applyMotion();
+    placeBar();
+    refit();
+    showToggles();
+    showCounters();
+}
+
+void GameScene::applyMotion() {
+    for (GameObject* o : engine().FindAllWithTag(kTileTag))
+        if (Bone* b = BoneOf(o)) b->reducedMotion = reducedMotion;
 }
 
 }  // namespace ts

@@ -59,6 +59,8 @@ public:
     bool fillView = true;         // the first view enlarges a board that would leave its room half empty
     bool layerColours = false;    // a light colour per layer on the tiles' bodies (the stored switch wins)
     float panelRoom = 0;          // share of the play area's height the board leaves free at its top (a panel's)
+    bool relaxedPlay = false;     // no clock on screen; the finish is recorded apart from timed games
+    bool leftHanded = false;      // in a wide window the button bar runs down the right side
 
     void Fields(FieldVisitor& v) override;
     [[nodiscard]] bool IsScreenController() const override { return true; }
@@ -70,8 +72,13 @@ public:
     [[nodiscard]] double NextUpdate() const override;
     void OnDestroy() override;
     // "Main", "Hint", "Shuffle", "Backlight", "SizeMinus", "SizePlus", "Sound", "Undo", "Pause",
-    // "PauseCover" (a tap on the cover resumes), "NoMovesShuffle"; every press also sounds "touch".
+    // "PauseCover" (a tap on the cover resumes), "NoMovesShuffle", "Settings" (opens the settings
+    // panel over the game); every press also sounds "touch".
     void ButtonsCallback(const std::string& name) override;
+    // The player changed settings over the game: the stored switches are read again and shown.
+    void SettingsChanged();
+    // "settingsChanged" (the settings panel's, as it closes): SettingsChanged.
+    bool Command(const std::string& command) override;
 
     // -- free-tile rules (each reads the current geometry of the whole tile list)
     [[nodiscard]] bool IsOpenLeft(GameObject* tile) const;
@@ -186,6 +193,12 @@ private:
     [[nodiscard]] bool boardLargerThanView() const;
     // -- what the screen shows beside the board
     void setupButtons();
+    // Puts the button bar on the side the player chose (left-handed: the right one in a wide
+    // window) and the timer's group clear of it.
+    void placeBar();
+    void applyMotion();
+    bool barPlacedRight = false;  // the bar's wide place is mirrored to the right side
+    float barShift = 0;           // how far the timer's group stepped left of it, canvas units
     void showToggles();
     void showCounters();
     void dispatchPair(GameObject* first, GameObject* second);

@@ -21,6 +21,7 @@
 #include "play/FreeTileRules.h"
 #include "play/GameSceneParts.h"
 #include "play/Lesson.h"
+#include "play/PlayerSettings.h"
 #include "play/PrefKeys.h"
 #include "play/RandomOrder.h"
 #include "play/SavedGame.h"
@@ -87,6 +88,8 @@ void RaiseLayers(GameObject& root) {
 }  // namespace
 
 void GameScene::Start() {
+    if (rememberSettings) ApplyPlayerSwitches(engine().GetPreferences(), *this);
+    layerColours = engine().GetPreferences().GetInt(prefkeys::kLayerColours, layerColours ? 1 : 0) != 0;
     // A lesson board is never meant to be cleared: no banner offers a shuffle, no ad interrupts.
     const bool lesson = ActiveLesson(engine()) != nullptr;
     // Its fit leaves the lesson's panel room above it.
@@ -94,15 +97,15 @@ void GameScene::Start() {
         noMovesBanner = false;
         panelRoom = 0.32f;
     }
-    if (rememberSettings) backlightON = engine().GetPreferences().GetInt(prefkeys::kBacklight, 1) != 0;
-    layerColours = engine().GetPreferences().GetInt(prefkeys::kLayerColours, layerColours ? 1 : 0) != 0;
     initBonesSettings();
+    placeBar();
     // The plates over the board come first: the board's fit leaves them room.
     if (!engine().Find("GameExtras")) engine().Instantiate("Prefabs/UI/GameExtras", {0, 0, 0});
     setupBones();
     UpdateBoxPosition(0);
     if (resumeGames && !gameKey.empty() && HasSavedGame(engine(), gameKey)) restoreGame();
     tintLayers();
+    applyMotion();
     best = ActiveTestPlay(engine()) ? 0.f : engine().GetPreferences().GetFloat(prefkeys::kBestTimePrefix + FormName(), 0.f);
     if (GameObject* t = engine().Find("Timer"); t && t->GetComponent<Text>()) timeLabel = t;
     setupButtons();

@@ -279,6 +279,7 @@ GameObject* GameScene::remakeTile(const TileRecord& r, GameObject* parent) {
           {"Bone", {{"type", r.type}, {"group", r.group}, {"layer", r.layer}}}}}};
     GameObject* made = engine().InstantiateJson(desc, parent, "undo");
     if (made && r.id < tileRefs.size()) tileRefs[r.id] = made;
+    if (Bone* b = made ? BoneOf(made) : nullptr) b->reducedMotion = reducedMotion;
     return made;
 }
 

@@ -37,6 +37,7 @@ constexpr KeyBinding kKeys[] = {
     {"SizePlus", "plus", "Zoom in (+)"},
     {"Undo", "u", "Undo (U or Ctrl+Z)"},
     {"Main", "home", "Main menu (Home)"},
+    {"Settings", "o", "Settings (O)"},
     {"Backlight", "l", nullptr},  // tooltips with the switch's state: showToggles
     {"Sound", "m", nullptr},
 };
@@ -103,7 +104,7 @@ int GameScene::TilesLeft() const {
 
 void GameScene::showCounters() {
     Engine& e = engine();
-    SetText(e, "BestTime", best > 0 ? "best " + FormatTime(best) : std::string());
+    SetText(e, "BestTime", best > 0 && !relaxedPlay ? "best " + FormatTime(best) : std::string());
     const int count = TilesLeft();
     SetText(e, "TilesLeft", std::to_string(count) + (count == 1 ? " tile left" : " tiles left"));
 
@@ -119,16 +120,18 @@ void GameScene::showCounters() {
     const Vec2 px = e.WorldToScreen({corner.x, corner.y});
     const Vec2 size = rt->Size();
     const float w = static_cast<float>(e.Screen().width) / scale, h = static_cast<float>(e.Screen().height) / scale;
-    float left = 116;  // right of the button bar
+    float left = 116, right = w - 8;  // beside the button bar
     if (GameObject* bar = e.Find("ButtonBar"))
         if (auto* br = bar->GetComponent<RectTransform>(); br && bar->ActiveInHierarchy()) {
-            // A column at the left edge pushes the plate right of it; a row along the bottom of a
-            // portrait window leaves the whole width free.
+            // A column at one edge pushes the plate off it; a row along the bottom of a portrait
+            // window leaves the whole width free.
             const Rect r = br->ScreenRect();
-            left = r.Height() > r.Width() ? std::max(8.f, r.maxX / scale + 8) : 8.f;
+            left = 8.f;
+            if (r.Height() > r.Width() && barPlacedRight) right = std::min(right, r.minX / scale - 8);
+            else if (r.Height() > r.Width()) left = std::max(8.f, r.maxX / scale + 8);
         }
     Vec2 at{px.x / scale, px.y / scale + gamescene::kPlateGap * size.y};
-    at.x = std::clamp(at.x, left, std::max(left, w - size.x - 8));
+    at.x = std::clamp(at.x, left, std::max(left, right - size.x));
     at.y = std::clamp(at.y, 8.f, std::max(8.f, h - size.y - 8));
     rt->SetAnchoredPosition(at);
     placeNoMoves();  // the plate may have moved under it

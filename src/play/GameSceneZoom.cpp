@@ -55,9 +55,35 @@ Rect GameScene::PlayArea() const {
     if (!rt) return area;
     const Rect r = rt->ScreenRect();
     const Vec2 hi = engine().ScreenToWorld({r.maxX, r.maxY});
-    if (r.Height() >= r.Width()) area.minX = std::max(area.minX, hi.x);  // down the left side
-    else area.minY = std::max(area.minY, hi.y);                          // along the bottom
+    const Vec2 lo = engine().ScreenToWorld({r.minX, r.minY});
+    const float middle = static_cast<float>(engine().Screen().width) * 0.5f;
+    if (r.Height() < r.Width()) area.minY = std::max(area.minY, hi.y);  // along the bottom
+    else if (r.minX > middle) area.maxX = std::min(area.maxX, lo.x);    // down the right side
+    else area.minX = std::max(area.minX, hi.x);                          // down the left side
     return area;
+}
+
+void GameScene::placeBar() {
+    Engine& e = engine();
+    const ScreenSize s = e.Screen();
+    const bool right = leftHanded && s.width >= s.height;
+    GameObject* bar = e.Find("ButtonBar");
+    auto* rt = bar ? bar->GetComponent<RectTransform>() : nullptr;
+    auto* portrait = bar ? bar->GetComponent<PortraitRect>() : nullptr;
+    if (right == barPlacedRight || !rt || !portrait) return;
+    barPlacedRight = right;
+    // The bar's width and a margin on each side, in canvas units (the screen is wide when it
+    // goes right).
+    if (right) barShift = rt->offsetMax.x - rt->offsetMin.x + 16.f;
+    portrait->MirrorWide(*rt);
+    // The timer's group at the top right steps left of the bar, and back.
+    if (GameObject* status = e.Find("StatusBar"))
+        if (auto* srt = status->GetComponent<RectTransform>()) {
+            const float dx = right ? -barShift : barShift;
+            srt->offsetMin.x += dx;
+            srt->offsetMax.x += dx;
+        }
+    e.LayoutUi();
 }
 
 void GameScene::fitBoard(GameObject* root) {
@@ -146,6 +172,7 @@ GameScene::Fit GameScene::fitFor(const Rect& board) {
 }
 
 void GameScene::refit() {
+    placeBar();  // the bar changes sides with the window's shape
     GameObject* form = Form.Get();
     if (!form || boardAtOne.Width() <= 0 || zoomBase <= 0) {
         UpdateBoxPosition(0);

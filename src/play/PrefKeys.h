@@ -23,6 +23,26 @@ inline constexpr const char* kLastTimesPrefix = "lastTimes";
 inline constexpr const char* kSound = "sound";            // integer, 1 sound on (default), 0 off
 inline constexpr const char* kLayerColours = "layerColours";  // integer, 1: a light colour per layer on the tiles' bodies
 inline constexpr const char* kBacklight = "backlight";    // integer, 1 free-tile highlight on (default), 0 off
+inline constexpr const char* kSoundVolume = "soundVolume";  // integer 0..100 (default 100), the effects' volume
+inline constexpr const char* kMusicVolume = "musicVolume";  // integer 0..100 (default 100)
+inline constexpr const char* kLanguage = "language";      // text: a language code ("de", "pt_BR"); empty = the system's
+// The player's switches (integer, 1 on, 0 off); their defaults are in the switch table
+// (play/PlayerSettings.cpp).
+inline constexpr const char* kRelaxedPlay = "relaxedPlay";  // no clock on screen; records kept apart
+inline constexpr const char* kLeftHanded = "leftHanded";    // the button bar on the right of a wide window
+inline constexpr const char* kReducedMotion = "reducedMotion";
+inline constexpr const char* kLargerText = "largerText";    // menus and dialogs one step larger
+inline constexpr const char* kSolvableShuffle = "solvableShuffle";
+inline constexpr const char* kNoMovesBanner = "noMovesBanner";
+inline constexpr const char* kUndoEnabled = "undoEnabled";
+inline constexpr const char* kResumeGames = "resumeGames";
+inline constexpr const char* kKeyboardPlay = "keyboardPlay";
+inline constexpr const char* kWheelZoom = "wheelZoom";
+inline constexpr const char* kDragToPan = "dragToPan";
+inline constexpr const char* kTapEmptyDeselects = "tapEmptyDeselects";
+inline constexpr const char* kCelebration = "celebration";
+// Put before a record key (kTimePrefix + form, ...) for the records of relaxed games.
+inline constexpr const char* kRelaxedRecordPrefix = "relaxed.";
 inline constexpr const char* kZoomStep = "zoomStep";      // integer, the game screen's last zoom step (0 = none)
 inline constexpr const char* kRateRuns = "rateRuns";      // integer, written by the rate dialog
 inline constexpr const char* kAdsCounter = "AdsCounter";  // integer, game starts counted

@@ -42,6 +42,7 @@ void MainScene::openChosenScreen() {
     else if (command == "Tiles") engine().LoadScene("TilesScene");
     else if (command == "Themes") engine().LoadScene("ThemesScene");
     else if (command == "HowToPlay") StartLesson(engine());
+    else if (command == "Settings") engine().LoadScene("SettingsScene");
 }
 
 }  // namespace ts

@@ -25,7 +25,8 @@ public:
     void Start() override;
     void Update() override;
     [[nodiscard]] double NextUpdate() const override { return kOnInput; }  // only the back key
-    // "Play", "Themes", "Tiles" or "HowToPlay" (the lesson).
+    // "Play", "Themes", "Tiles", or in the row of small buttons under the cards "HowToPlay" (the
+    // lesson) and "Settings".
     void ButtonsCallback(const std::string& name) override;
 
 private:

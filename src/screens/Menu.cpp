@@ -61,6 +61,14 @@ void Menu::ShowFinish(const std::string& FormName) {
 }
 
 void Menu::ShowFinishReport(const FinishReport& r) {
+    if (r.relaxed) {
+        // No clock was shown: the dialog tells no time either.
+        newBestTime = false;
+        showFigures(r.time, r.undos, r.hints, "");
+        SetText(engine(), "FinishText", "Game Finished\nRelaxed");
+        showExtras("", r.Clean());
+        return;
+    }
     newBestTime = r.recorded && r.newBest;
     std::string bestLine = "Test play: no record kept";
     if (r.recorded) bestLine = newBestTime ? "Earlier best - " + FormatTime(r.earlierBest) : "Best Time - " + FormatTime(r.best);

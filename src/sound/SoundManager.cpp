@@ -3,6 +3,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "play/EventManager.h"
+#include "play/PlayerSettings.h"
 #include "play/PrefKeys.h"
 
 namespace ts {
@@ -30,6 +31,8 @@ void SoundManager::Awake() {
     }
     instance = this;
     engine().KeepOnLoad(&gameObject());
+    if (audio) effectsBase = audio->volume;
+    if (audioMusic) musicBase = audioMusic->volume;
     if (!audio) engine().LogLine("SoundManager: no effects source (child \"" + effectsChild + "\"); effects stay silent");
     if (!audioMusic) engine().LogLine("SoundManager: no music source (child \"" + musicChild + "\")");
     touchSound = Load("Sounds/touch");
@@ -37,10 +40,19 @@ void SoundManager::Awake() {
     moveSound = Load("Sounds/move");
     boxSound = Load("Sounds/action1");
     finishSound = Load("Sounds/finish");
-    // The switch as the player left it.
+    // The switch and the volumes as the player left them.
     if (engine().GetPreferences().GetInt(prefkeys::kSound, 1) == 0)
         for (AudioSource* s : {audio, audioMusic})
             if (s) s->SetMute(true);
+    ApplyVolumes();
+}
+
+void SoundManager::ApplyVolumes() {
+    const Preferences& prefs = engine().GetPreferences();
+    // The player's share of the mix the sources were made with.
+    if (audio) audio->SetVolume(effectsBase * static_cast<float>(StoredVolume(prefs, prefkeys::kSoundVolume)) / 100.f);
+    if (audioMusic)
+        audioMusic->SetVolume(musicBase * static_cast<float>(StoredVolume(prefs, prefkeys::kMusicVolume)) / 100.f);
 }
 
 ClipId SoundManager::Load(const std::string& path) {
@@ -66,6 +78,7 @@ void SoundManager::PlayOnce(ClipId clip) {
 
 void SoundManager::OnSound(std::string name, float pinch) {
     if (name == "enable") Enable();
+    if (name == "volume") ApplyVolumes();
     if (name == "shuh") PlayOnce(shuhSound);
     if (name == "move") {
         if (audio) audio->SetPitch(pinch);

@@ -36,10 +36,13 @@ public:
 
     // Handler of the bus's sound event: "enable", "shuh", "move" (sets the effects pitch to
     // `pinch` first; the pitch stays for later sounds), "touch", "box", "finish" (the won
-    // board's fanfare, always at its own pitch). Other names do nothing.
+    // board's fanfare, always at its own pitch), "volume" (the stored volumes are applied). Other
+    // names do nothing.
     void OnSound(std::string name, float pinch);
     // The sound switch: both sources take the opposite of the effects source's mute state.
     void Enable();
+    // Sets both sources' volumes from the preferences (per cent; the mute switch stays apart).
+    void ApplyVolumes();
 
     [[nodiscard]] AudioSource* EffectsSource() const { return audio; }
     [[nodiscard]] AudioSource* MusicSource() const { return audioMusic; }
@@ -51,6 +54,7 @@ private:
     static inline SoundManager* instance = nullptr;
     AudioSource* audio = nullptr;
     AudioSource* audioMusic = nullptr;
+    float effectsBase = 1, musicBase = 1;  // the sources' own volumes, at 100 %
     ClipId touchSound{};
     ClipId shuhSound{};
     ClipId moveSound{};

@@ -172,5 +172,56 @@ TEST(GridLayout, ARowOnAWideScreenAColumnOrAnEvenGridOnATallOne) {
     }
 }
 
+
+// A slider 400 px wide and 40 px high in the middle of the screen: its knob's middle runs from
+// x 620 to 980.
+TEST_F(UiTest, ASliderFollowsAMouseOrFingerDragUntilReleaseAndTheKeysWhileFocused) {
+    for (bool touch : {false, true}) {
+        json canvas = {{"name", "Canvas"}, {"components", {{"Canvas", {{"referenceHeight", 500}}}}},
+                       {"children", json::array({Widget("Volume", {0.5f, 0.5f}, {0.5f, 0.5f}, {-100, -10}, {100, 10},
+                                                        {{"Slider", {{"value", 50}, {"step", 5}}},
+                                                         {"Button", {{"command", "grab"}}}})})}};
+        ASSERT_TRUE(w.Scene("Slider", {{"objects", json::array({canvas})}}));
+        auto* slider = w->Find("Volume")->GetComponent<Slider>();
+        std::vector<float> heard;
+        slider->onChange = [&](float v) { heard.push_back(v); };
+        auto pointer = [&](InputEvent::Type type, float x) {
+            InputEvent e{type};
+            e.position = {x, 500};
+            e.touch = touch;
+            w.backend.Schedule(w.backend.Frame() + 1, e);
+            w.Step();
+        };
+        pointer(InputEvent::Type::PointerDown, 620 + 0.25f * 360);
+        EXPECT_FLOAT_EQ(slider->value, 25) << touch;
+        EXPECT_TRUE(slider->Dragging());
+        pointer(InputEvent::Type::PointerMove, 620 + 0.76f * 360);  // lands on the nearest step
+        EXPECT_FLOAT_EQ(slider->value, 75) << touch;
+        pointer(InputEvent::Type::PointerMove, 2000);  // past the end: held at the top
+        EXPECT_FLOAT_EQ(slider->value, 100) << touch;
+        pointer(InputEvent::Type::PointerUp, 2000);
+        pointer(InputEvent::Type::PointerMove, 620);
+        EXPECT_FLOAT_EQ(slider->value, 100) << "let go, it stays";
+        EXPECT_FALSE(slider->Dragging());
+        EXPECT_EQ(heard, (std::vector<float>{25, 75, 100})) << "each change once";
+
+        // Keys move it only while it has the focus, a step at a time, within its range.
+        auto key = [&](const char* name) {
+            InputEvent e{InputEvent::Type::Key};
+            e.name = name;
+            w.backend.Schedule(w.backend.Frame() + 1, e);
+            w.Step();
+        };
+        key("left");
+        EXPECT_FLOAT_EQ(slider->value, 100);
+        slider->focused = true;
+        key("left");
+        key("left");
+        EXPECT_FLOAT_EQ(slider->value, 90);
+        for (int i = 0; i < 4; ++i) key("right");
+        EXPECT_FLOAT_EQ(slider->value, 100);
+    }
+}
+
 }  // namespace
 }  // namespace ts

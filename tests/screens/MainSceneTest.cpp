@@ -78,7 +78,8 @@ TEST(MainScene, APressFliesTheThumbnailsOutAndOpensItsScreen) {
         float delays[3];
     };
     for (Case c : {Case{"Play", "ModeScene", 0.65, {0, 0.15f, 0.3f}}, Case{"Themes", "ThemesScene", 0.5, {0.15f, 0, 0.15f}},
-                   Case{"Tiles", "TilesScene", 0.35, {0.3f, 0.15f, 0}}, Case{"Settings", nullptr, 0, {0, 0, 0}}}) {
+                   Case{"Tiles", "TilesScene", 0.35, {0.3f, 0.15f, 0}},
+                   Case{"Settings", "SettingsScene", 0.35, {0, 0, 0}}, Case{"Elsewhere", nullptr, 0, {0, 0, 0}}}) {
         ScreenWorld s;
         s.Open("MainScene");
         s.w.Step(70);  // at rest

@@ -18,12 +18,14 @@
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/Bone.h"
+#include "play/PlayerSettings.h"
 #include "play/GameScene.h"
 #include "editor/Editor.h"
 #include "play/Lesson.h"
 #include "promo/CrossPromo.h"
 #include "screens/FormScene.h"
 #include "screens/Menu.h"
+#include "screens/SettingsPanel.h"
 #include "screens/ScreenWorld.h"
 
 namespace ts {
@@ -225,11 +227,14 @@ int ShippedForms(const std::string& size) {
     return counts[size] = static_cast<int>(s.w->GetAssets().List("Prefabs/Forms/" + size, ".json").size());
 }
 
+// Every menu screen, at the players' text size and at the larger one.
 TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
     for (ScreenSize size : kShapes) {
+        for (const float textScale : {1.f, kLargerTextScale})
         for (const char* scene :
              {"MainScene", "ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene"}) {
             ScreenWorld s(size);
+            s.w->SetTextScale(textScale);
             // Every form has a record, of the widest kind, so that the form lists show their times.
             for (const BoardSize& b : kBoardSizes)
                 for (int form = 1; form <= ShippedForms(b.name); ++form)
@@ -237,10 +242,11 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
             s.Open(scene);
             s.w.Step(180);  // every entry has ended
             const json state = s.w->DumpState();
-            CheckScreen(state, Where(scene, size));
-            CheckTextFits(state, Where(scene, size));
+            const std::string where = Where(scene, size) + (textScale > 1 ? " with larger text" : "");
+            CheckScreen(state, where);
+            CheckTextFits(state, where);
             if (auto names = kCardNames.find(scene); names != kCardNames.end())
-                CheckCardLabels(state, Where(scene, size), names->second);
+                CheckCardLabels(state, where, names->second);
             if (std::string(scene) == "MainScene") {
                 const Dump d(state);
                 const Box title = Dump::BoxOf(*d.Find("Title"));
@@ -255,13 +261,58 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
                 const float above = Dump::BoxOf(*d.Find("Logo")).y - top;
                 EXPECT_GT(above, 0) << Where(scene, size) << ": the cards reach the logo";
                 // The row of small buttons under the cards lies below them, clear of them.
-                const Box more = Dump::BoxOf(*d.Find("HowToPlayButton"));
-                EXPECT_GT(bottom, more.y + more.h) << Where(scene, size) << ": the cards reach the row under them";
-                bottom -= more.y + more.h;
-                EXPECT_NEAR(above, bottom, 0.06f * d.H) << Where(scene, size) << ": room above and below the cards";
+                float rowTop = 0;
+                for (const char* b : {"HowToPlayButton", "SettingsButton"}) {
+                    const Box more = Dump::BoxOf(*d.Find(b));
+                    rowTop = std::max(rowTop, more.y + more.h);
+                }
+                const float below = bottom - rowTop;
+                EXPECT_GT(below, 0) << Where(scene, size) << ": the cards reach the row under them";
+                EXPECT_NEAR(above, below, 0.06f * d.H) << Where(scene, size) << ": room above and below the cards";
             }
         }
     }
+}
+
+// Every page of the Settings screen, from the main menu and over a game, at both text sizes.
+TEST(WindowShapes, EveryPageOfTheSettingsFitsEveryShape) {
+    for (ScreenSize size : kShapes)
+        for (const float textScale : {1.f, kLargerTextScale})
+            for (const bool overGame : {false, true}) {
+                ScreenWorld s(size);
+                s.w->SetTextScale(textScale);
+                if (overGame) {
+                    s.w.prefs.SetString("size", "Large");
+                    s.w.prefs.SetInt("form", 1);
+                    s.Open("GameScene");
+                    s.w.Step(60);
+                    s.PressNow("Settings");
+                } else {
+                    s.Open("SettingsScene");
+                }
+                s.w.Step();
+                auto* panel = s.w->FindComponent<SettingsPanel>();
+                ASSERT_NE(panel, nullptr);
+                for (int p = 0; p < panel->Pages(); ++p) {
+                    panel->ShowPage(p);
+                    s.w.Step();
+                    const json state = s.w->DumpState();
+                    const std::string where = Where(overGame ? "Settings over a game" : "Settings", size) + " page " +
+                                              std::to_string(p + 1) + (textScale > 1 ? " with larger text" : "");
+                    // Over a game, only the panel's own parts count: the game lies under its cover.
+                    json shown = state;
+                    if (overGame) {
+                        json kept = json::array();
+                        for (const auto& o : state["objects"]) {
+                            const std::string n = o["name"].get<std::string>();
+                            if (n.rfind("Settings", 0) == 0 && n != "Settings") kept.push_back(o);  // not the gear
+                        }
+                        shown["objects"] = kept;
+                    }
+                    CheckScreen(shown, where);
+                    CheckTextFits(shown, where);
+                }
+            }
 }
 
 TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
@@ -335,10 +386,17 @@ TEST(WindowShapes, TheLargestBoardsFitAtTheFirstZoomStepAndTheDialogFits) {
             ASSERT_GT(s.w->FindAllWithTag("Bone").size(), 100u) << where;
             CheckScreen(s.w->DumpState(), where);
             if (form == 1) {
-                // Every line the dialog can show: a new best beside the old, the place, the mark.
+                // Every line the dialog can show: a new best beside the old, the place, the mark;
+                // at both text sizes.
                 s.w->Find("Menu")->GetComponent<Menu>()->ShowFinishReport(
                     {.time = 75.4f, .best = 75.4f, .earlierBest = 90, .newBest = true, .place = 1, .of = 10});
                 s.w.Step(120);
+                s.w->SetTextScale(kLargerTextScale);
+                s.w.Step();
+                CheckScreen(s.w->DumpState(), where + ", finish dialog with larger text");
+                CheckTextFits(s.w->DumpState(), where + ", finish dialog with larger text");
+                s.w->SetTextScale(1);
+                s.w.Step();
                 const json state = s.w->DumpState();
                 CheckScreen(state, where + ", finish dialog");
                 // The title sits on the middle of the panel's header band (15 % of its height down
@@ -451,8 +509,10 @@ TEST(WindowShapes, TheResumeAndSaveChangesDialogsFitEveryShape) {
         bool readable;  // the game's text floor holds (the editor is made for desktop windows)
     };
     for (ScreenSize size : kShapes) {
+        for (const float textScale : {1.f, kLargerTextScale})
         for (const Case& c : {Case{"SmallScene", "ResumePanel", true}, Case{"EditorScene", "SaveChangesPanel", false}}) {
             ScreenWorld s(size);
+            s.w->SetTextScale(textScale);
             s.Open(c.scene);
             s.w.Step(180);
             if (std::string(c.scene) == "EditorScene") {
@@ -462,7 +522,7 @@ TEST(WindowShapes, TheResumeAndSaveChangesDialogsFitEveryShape) {
             }
             s.w.Step();
             const json dialog = Subtree(s.w->DumpState(), c.panel);
-            const std::string where = Where(c.scene, size) + ", " + c.panel;
+            const std::string where = Where(c.scene, size) + ", " + c.panel + (textScale > 1 ? " with larger text" : "");
             const Dump d(dialog);
             ASSERT_GT(d.Shown().size(), 4u) << where;
             const float minText = 14.f * std::min(d.W, d.H) / 400.f - 0.01f;  // float sums round

@@ -144,6 +144,14 @@ float undoGlyph(float x, float y) {
     ring = std::max(ring, -std::max(0.08f - x, y - 0.08f));
     return std::min(ring, arrowHead(x, y, -0.38f, 0.16f, kPi * 0.5f, 0.34f));
 }
+// A gear: a ring with eight teeth round a hole.
+float gearGlyph(float x, float y) {
+    const float r = std::sqrt(x * x + y * y);
+    const float a = std::atan2(y, x);
+    // Eight teeth: the rim swells where the angle lies near a tooth's middle.
+    const float tooth = std::cos(a * 8) > 0.25f ? 0.62f : 0.47f;
+    return std::max(r - tooth, 0.2f - r);
+}
 float pauseGlyph(float x, float y) {
     return std::min(sd::box(x, y, -0.22f, 0, 0.12f, 0.46f, 0.05f), sd::box(x, y, 0.22f, 0, 0.12f, 0.46f, 0.05f));
 }
@@ -278,6 +286,7 @@ bool writeUi(const std::string& dirS) {
     }
     save(iconButton(undoGlyph), "btn_undo");
     save(iconButton(pauseGlyph), "btn_pause");
+    save(iconButton(gearGlyph), "btn_settings");
     save(iconButton(backGlyph), "back");
     save(iconButton(pagePrevGlyph), "page_prev");
     save(iconButton(pageNextGlyph), "page_next");

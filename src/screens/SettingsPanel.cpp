@@ -1,0 +1,453 @@
+#include "screens/SettingsPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Engine.h"
+#include "platform/Ui.h"
+#include "play/EventManager.h"
+#include "play/PlayerSettings.h"
+#include "play/PrefKeys.h"
+#include "screens/Theme.h"
+
+namespace ts {
+
+using json = nlohmann::ordered_json;
+
+namespace {
+const Color kCream{1, 0.97f, 0.9f, 1};
+const Color kPale{0.85f, 0.9f, 0.88f, 1};
+constexpr const char* kBold = "fonts/DejaVuSans-Bold";
+constexpr const char* kRegular = "fonts/DejaVuSans";
+// Widths of the fonts' letters on average, in shares of the size, a little generous: the layout
+// gives each text this much room.
+constexpr float kBoldEm = 0.64f;
+constexpr float kRegularEm = 0.56f;
+
+json RectAt(float x0, float y0, float x1, float y1) {
+    return {{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"offsetMin", {x0, y0}}, {"offsetMax", {x1, y1}},
+            {"pivot", {0.5, 0.5}}};
+}
+json TextDesc(const std::string& text, const char* font, float size, const Color& c, const char* align) {
+    return {{"text", text}, {"font", font}, {"fontSize", size}, {"colour", {c.r, c.g, c.b, c.a}}, {"align", align}};
+}
+float Chars(const std::string& s) {
+    // Letters, not bytes: the language names carry accents.
+    float n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 1.f : 0.f;
+    return n;
+}
+// The text broken once, at the space nearest its middle.
+std::string TwoLines(const std::string& s) {
+    const size_t mid = s.size() / 2;
+    size_t best = std::string::npos;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] == ' ' && (best == std::string::npos || (i > mid ? i - mid : mid - i) < (best > mid ? best - mid : mid - best)))
+            best = i;
+    if (best == std::string::npos) return s;
+    return s.substr(0, best) + "\n" + s.substr(best + 1);
+}
+}  // namespace
+
+void SettingsPanel::Start() {
+    Engine& e = engine();
+    if (!returnScene.empty()) Theme::Ensure(e);
+    EventManager::Sound("shuh", 1);
+    rows.push_back({Kind::Volume, prefkeys::kSoundVolume, "Sound volume", "Tile sounds; one plays as you drag.", -1});
+    rows.push_back({Kind::Volume, prefkeys::kMusicVolume, "Music volume", "The music behind the game.", -1});
+    rows.push_back({Kind::Language, prefkeys::kLanguage, "Language", "The system's language or one you choose.", -1});
+    const auto switches = PlayerSwitches();
+    for (size_t i = 0; i < switches.size(); ++i)
+        rows.push_back({Kind::Switch, switches[i].key, switches[i].label, switches[i].explanation, static_cast<int>(i)});
+    build();
+}
+
+int SettingsPanel::RowOf(const std::string& key) const {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].key == key) return static_cast<int>(i);
+    return -1;
+}
+
+double SettingsPanel::NextUpdate() const { return kOnInput; }
+
+void SettingsPanel::Update() {
+    Engine& e = engine();
+    const ScreenSize s = e.Screen();
+    if (s.width != laidOutWidth || s.height != laidOutHeight || e.TextScale() != laidOutScale) build();
+    const Input& in = e.GetInput();
+    if (closing) return;
+    if (in.backDown) {
+        Close();
+        return;
+    }
+    if (in.KeyDown("down")) moveFocus(+1);
+    if (in.KeyDown("up")) moveFocus(-1);
+    if (focus < 0 || focus >= static_cast<int>(rows.size())) return;
+    const Row& r = rows[static_cast<size_t>(focus)];
+    if (r.kind == Kind::Language) {
+        if (in.KeyDown("left")) stepLanguage(-1);
+        if (in.KeyDown("right")) stepLanguage(+1);
+    }
+    if (r.kind != Kind::Volume && (in.KeyDown("enter") || in.KeyDown("space"))) {
+        if (r.kind == Kind::Switch) toggle(focus);
+        else stepLanguage(+1);
+    }
+}
+
+void SettingsPanel::ButtonsCallback(const std::string& name) {
+    if (closing) return;
+    EventManager::Sound("touch", 1);
+    if (name == "SettingsBack") Close();
+    else if (name == "SettingsPrev") ShowPage(page - 1);
+    else if (name == "SettingsNext") ShowPage(page + 1);
+    else if (name == "SettingsLanguage") {
+        focus = RowOf(prefkeys::kLanguage);
+        stepLanguage(+1);
+    } else if (name.rfind("SettingsSwitch", 0) == 0) {
+        const int row = std::atoi(name.c_str() + 14);
+        if (row >= 0 && row < static_cast<int>(rows.size()) && rows[static_cast<size_t>(row)].kind == Kind::Switch) {
+            focus = row;
+            toggle(row);
+        }
+    }
+}
+
+void SettingsPanel::toggle(int row) {
+    Engine& e = engine();
+    const PlayerSwitch& s = PlayerSwitches()[static_cast<size_t>(rows[static_cast<size_t>(row)].switchIndex)];
+    SetSwitch(e.GetPreferences(), s, !SwitchOn(e.GetPreferences(), s));
+    e.GetPreferences().Save();
+    if (std::string(s.key) == prefkeys::kLargerText) ApplyTextSize(e);  // this screen is laid out again with it
+    refresh();
+}
+
+int SettingsPanel::languageIndex() const {
+    const std::string chosen = ChosenLanguage(engine().GetPreferences());
+    const auto langs = LanguageChoices();
+    for (size_t i = 0; i < langs.size(); ++i)
+        if (chosen == langs[i].code) return static_cast<int>(i);
+    return 0;
+}
+
+void SettingsPanel::stepLanguage(int by) {
+    Engine& e = engine();
+    const int n = static_cast<int>(LanguageChoices().size());
+    const int next = ((languageIndex() + by) % n + n) % n;
+    e.GetPreferences().SetString(prefkeys::kLanguage, LanguageChoices()[static_cast<size_t>(next)].code);
+    e.GetPreferences().Save();
+    refresh();
+}
+
+void SettingsPanel::volumeChanged(const std::string& key, float value) {
+    Engine& e = engine();
+    e.GetPreferences().SetInt(key, static_cast<int>(std::lround(value)));
+    EventManager::Sound("volume", 1);
+    // The effects' volume is heard as it changes, a short tile sound now and then.
+    if (key == prefkeys::kSoundVolume && (lastPreview < 0 || e.Clock() - lastPreview >= previewGap)) {
+        lastPreview = e.Clock();
+        EventManager::Sound("touch", 1);
+    }
+}
+
+void SettingsPanel::moveFocus(int by) {
+    const int n = static_cast<int>(rows.size());
+    focus = std::clamp(focus + by, 0, n - 1);
+    // The focused row is always on the page shown.
+    int p = 0;
+    while (p + 1 < Pages() && pageStarts[static_cast<size_t>(p + 1)] <= focus) ++p;
+    if (p != page) ShowPage(p);
+    else refresh();
+}
+
+void SettingsPanel::ShowPage(int p) {
+    if (Pages() == 0) return;
+    p = std::clamp(p, 0, Pages() - 1);
+    const int first = pageStarts[static_cast<size_t>(p)];
+    const int end = p + 1 < Pages() ? pageStarts[static_cast<size_t>(p + 1)] : static_cast<int>(rows.size());
+    if (focus < first || focus >= end) focus = first;
+    if (p == page && content.Get()) {
+        refresh();
+        return;
+    }
+    page = p;
+    layout();
+}
+
+void SettingsPanel::Close() {
+    if (closing) return;
+    closing = true;
+    Engine& e = engine();
+    e.GetPreferences().Save();
+    EventManager::Sound("shuh", 1);
+    if (!returnScene.empty()) {
+        e.LoadScene(returnScene);
+        return;
+    }
+    // Over a game: it takes the new settings as the panel goes.
+    if (GameObject* game = e.Find("GameScene"))
+        for (auto& c : game->Components())
+            if (c->Command("settingsChanged")) break;
+    e.Destroy(&gameObject());
+}
+
+// ---------------------------------------------------------------- layout
+
+namespace {
+// The sizes one layout uses, in canvas units.
+struct Sizes {
+    float label = 30, explain = 24, gap = 16;
+};
+}  // namespace
+
+void SettingsPanel::build() {
+    Engine& e = engine();
+    const ScreenSize s = e.Screen();
+    laidOutWidth = s.width;
+    laidOutHeight = s.height;
+    laidOutScale = e.TextScale();
+    layout();
+}
+
+void SettingsPanel::layout() {
+    Engine& e = engine();
+    auto* canvas = gameObject().GetComponent<Canvas>();
+    if (!canvas) return;
+    if (GameObject* old = content.Get()) {
+        old->SetActive(false);
+        e.Destroy(old);
+    }
+    rowObjects.assign(rows.size(), ObjectRef());
+    const Rect area = canvas->LocalRect();
+    const float W = area.Width(), H = area.Height();
+    const float f = canvas->ScaleFactor();
+    const float k = e.TextScale();
+    const ScreenSize s = e.Screen();
+    // The smallest text that reads on this window, in canvas units (a share of the shorter side).
+    const float floorU = 14.f * static_cast<float>(std::min(s.width, s.height)) / 400.f / f * 1.02f;
+    const float margin = std::max(12.f, 0.03f * W);
+    const float navH = std::min(96.f, (W - 2 * 12.f) / 5.5f + 12), titleH = 84;
+
+    // The longest texts decide the sizes: each row's label beside its control, its explanation.
+    float longestLanguage = 0;
+    for (const LanguageChoice& l : LanguageChoices()) longestLanguage = std::max(longestLanguage, Chars(l.name));
+    Sizes z;
+    z.label = std::max(30.f, floorU * 1.1f);
+    z.explain = std::max(24.f, floorU);
+    // The control's width on the label line, for a label size.
+    auto controlW = [&](const Row& r, float label) {
+        switch (r.kind) {
+            case Kind::Volume: return 7.f * label * k;
+            case Kind::Language: return (longestLanguage * kBoldEm * 0.9f + 1.5f) * label * k;
+            case Kind::Switch: break;
+        }
+        return 3.4f * label * k;
+    };
+    auto lineNeed = [&](float label) {
+        float n = 0;
+        for (const Row& r : rows) n = std::max(n, Chars(r.label) * kBoldEm * label * k + z.gap + controlW(r, label));
+        return n;
+    };
+    float longestExplain = 0;
+    for (const Row& r : rows) longestExplain = std::max(longestExplain, Chars(r.explanation));
+    const float wide = W - 2 * margin;
+    const float top = H - titleH, bottom = navH + 8;
+    struct Place {
+        int column;
+        float y;  // top of the row
+    };
+    // One arrangement in `columns` columns: the sizes, each row's lines and place, the pages.
+    struct Plan {
+        Sizes z;
+        float colW = 0, lineL = 0, lineE = 0, pad = 0;
+        std::vector<int> lines;
+        std::vector<float> height, labelLine;
+        std::vector<Place> places;
+        std::vector<int> starts;
+        bool labelsFit = true;
+    };
+    auto plan = [&](int columns) {
+        Plan p;
+        p.z = z;
+        p.colW = (wide - static_cast<float>(columns - 1) * 2 * margin) / static_cast<float>(columns);
+        // A narrow column: the label line shrinks to fit, never below the readable size.
+        if (lineNeed(p.z.label) > p.colW) p.z.label = std::max(floorU, p.z.label * p.colW / lineNeed(p.z.label));
+        p.labelsFit = lineNeed(p.z.label) <= p.colW;
+        p.z.explain = std::min(p.z.explain, std::max(floorU, p.z.label * 0.85f));
+        // Explanations on one line where the readable size allows it.
+        const float oneLine = (p.colW - 12) / (longestExplain * kRegularEm * k);
+        p.z.explain = std::clamp(oneLine, floorU, p.z.explain);
+        // Each row's height: the label line (as tall as a finger needs for a slider) and one or
+        // two lines of explanation.
+        p.lineL = p.z.label * k * 1.35f;
+        p.lineE = p.z.explain * k * 1.3f;
+        p.pad = p.z.explain * 0.6f;
+        const float sliderLine = std::max(p.lineL, 40.f / f);
+        const size_t n = rows.size();
+        p.lines.assign(n, 1);
+        p.height.assign(n, 0);
+        p.labelLine.assign(n, 0);
+        p.places.assign(n, {});
+        for (size_t i = 0; i < n; ++i) {
+            p.lines[i] = Chars(rows[i].explanation) * kRegularEm * p.z.explain * k > p.colW - 12 ? 2 : 1;
+            p.labelLine[i] = rows[i].kind == Kind::Volume ? sliderLine : p.lineL;
+            p.height[i] = p.labelLine[i] + p.lineE * static_cast<float>(p.lines[i]) + p.pad;
+        }
+        // Pages: the columns of a page fill one after the other, top to bottom.
+        int column = 0;
+        float y = top;
+        for (size_t i = 0; i < n; ++i) {
+            if (i == 0) p.starts.push_back(0);
+            else if (y - p.height[i] < bottom) {
+                if (++column >= columns) {
+                    column = 0;
+                    p.starts.push_back(static_cast<int>(i));
+                }
+                y = top;
+            }
+            p.places[i] = {column, y};
+            y -= p.height[i];
+        }
+        return p;
+    };
+    // Two columns where they save a page and every label line fits.
+    Plan chosen = plan(1);
+    if (Plan two = plan(2); two.labelsFit && two.starts.size() < chosen.starts.size()) chosen = std::move(two);
+    z = chosen.z;
+    const float colW = chosen.colW, pad = chosen.pad;
+    const std::vector<int>& lines = chosen.lines;
+    const std::vector<float>& height = chosen.height;
+    const std::vector<float>& labelLine = chosen.labelLine;
+    const std::vector<Place>& places = chosen.places;
+    pageStarts = chosen.starts;
+    page = std::clamp(page, 0, Pages() - 1);
+    const int first = pageStarts[static_cast<size_t>(page)];
+    const int end = page + 1 < Pages() ? pageStarts[static_cast<size_t>(page + 1)] : static_cast<int>(rows.size());
+    if (focus < first || focus >= end) focus = first;
+
+    json root = {{"name", "SettingsContent"},
+                 {"components", {{"RectTransform", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"offsetMin", {0, 0}},
+                                                     {"offsetMax", {0, 0}}, {"pivot", {0.5, 0.5}}}}}},
+                 {"children", json::array()}};
+    json& kids = root["children"];
+    const float titleSize = std::max(44.f, floorU * 1.3f);
+    kids.push_back({{"name", "SettingsTitle"},
+                    {"components",
+                     {{"RectTransform", RectAt(margin, H - titleH + 6, W - margin, H - 6)},
+                      {"Text", TextDesc("Settings", kBold, titleSize, kCream, "center")}}}});
+    for (int i = first; i < end; ++i) {
+        const Row& r = rows[static_cast<size_t>(i)];
+        const Place& p = places[static_cast<size_t>(i)];
+        const float x0 = margin + static_cast<float>(p.column) * (colW + 2 * margin), x1 = x0 + colW;
+        const float y1 = p.y, y0 = p.y - height[static_cast<size_t>(i)];
+        const float w = x1 - x0, h = y1 - y0;
+        const std::string rowName = r.kind == Kind::Switch     ? "SettingsSwitch" + std::to_string(i)
+                                    : r.kind == Kind::Language ? std::string("SettingsLanguage")
+                                                               : "SettingsRow" + std::to_string(i);
+        json row = {{"name", rowName},
+                    {"components",
+                     {{"RectTransform", RectAt(x0, y0, x1, y1)},
+                      {"Image", {{"sprite", "Images/UI/plain"}, {"colour", {1, 1, 1, 0}}}}}},
+                    {"children", json::array()}};
+        if (r.kind != Kind::Volume) row["components"]["Button"] = {{"target", "SettingsPanel"}};
+        json& parts = row["children"];
+        const float labelTop = h - pad * 0.5f;
+        const float line = labelLine[static_cast<size_t>(i)];
+        // A slider takes half the row: the longer its track, the finer a drag.
+        const float labelW = Chars(r.label) * kBoldEm * 1.12f * z.label * k + z.gap + 6;  // with room to spare
+        const float control = r.kind == Kind::Volume ? std::max(controlW(r, z.label), std::min(w * 0.5f, w - labelW))
+                                                     : std::min(controlW(r, z.label), w * 0.55f);
+        parts.push_back({{"name", "SettingsLabel" + std::to_string(i)},
+                         {"components",
+                          {{"RectTransform", RectAt(6, labelTop - line, w - control - z.gap, labelTop)},
+                           {"Text", TextDesc(r.label, kBold, z.label, kCream, "left")}}}});
+        const std::string explain = lines[static_cast<size_t>(i)] > 1 ? TwoLines(r.explanation) : r.explanation;
+        parts.push_back({{"name", "SettingsExplain" + std::to_string(i)},
+                         {"components",
+                          {{"RectTransform", RectAt(6, pad * 0.5f, w - 6, labelTop - line)},
+                           {"Text", TextDesc(explain, kRegular, z.explain, kPale, "left")}}}});
+        const float cy0 = labelTop - line, cy1 = labelTop;
+        if (r.kind == Kind::Volume) {
+            parts.push_back({{"name", "SettingsSlider" + std::to_string(i)},
+                             {"components",
+                              {{"RectTransform", RectAt(w - control, cy0, w - 4, cy1)},
+                               {"Slider", {{"value", StoredVolume(e.GetPreferences(), r.key.c_str())}}},
+                               {"Button", {{"command", "grab"}}}}}});
+        } else {
+            // A pill that shows the state ("On", "Off") or the chosen language.
+            parts.push_back({{"name", "SettingsPill" + std::to_string(i)},
+                             {"components",
+                              {{"RectTransform", RectAt(w - control, cy0, w - 2, cy1)},
+                               {"Image", {{"sprite", "Images/UI/button"}, {"colour", {1, 1, 1, 1}}}}}},
+                             {"children",
+                              {{{"name", "SettingsValue" + std::to_string(i)},
+                                {"components",
+                                 {{"RectTransform", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"offsetMin", {0, 0}},
+                                                     {"offsetMax", {0, 0}}, {"pivot", {0.5, 0.5}}}},
+                                  {"Text", TextDesc("", kBold, z.label * 0.9f, kCream, "center")}}}}}}});
+        }
+        kids.push_back(std::move(row));
+    }
+    // The foot: back on the left, the pages on the right.
+    const float b = std::min({84.f, navH - 12, (W - 2 * margin) / 5.5f});
+    auto iconButton = [&](const char* name, const char* sprite, float x0) {
+        kids.push_back({{"name", name},
+                        {"components",
+                         {{"RectTransform", RectAt(x0, 6, x0 + b, 6 + b)},
+                          {"Image", {{"sprite", sprite}, {"colour", {1, 1, 1, 1}}}},
+                          {"Button", {{"target", "SettingsPanel"}}}}}});
+    };
+    iconButton("SettingsBack", "Images/UI/back", margin);
+    if (Pages() > 1) {
+        iconButton("SettingsPrev", "Images/UI/page_prev", W - margin - 2 * b - 12);
+        iconButton("SettingsNext", "Images/UI/page_next", W - margin - b);
+        kids.push_back({{"name", "SettingsPageText"},
+                        {"components",
+                         {{"RectTransform", RectAt(margin + b + 12, 6, W - margin - 2 * b - 24, 6 + b)},
+                          {"Text", TextDesc(std::to_string(page + 1) + " / " + std::to_string(Pages()), kBold,
+                                            std::max(26.f, floorU), kPale, "center")}}}});
+    }
+    GameObject* made = e.InstantiateJson(root, &gameObject(), "settings");
+    content = made;
+    if (!made) return;
+    for (int i = first; i < end; ++i) {
+        const Row& r = rows[static_cast<size_t>(i)];
+        for (GameObject* c : made->Children())
+            if (c->FindChild("SettingsLabel" + std::to_string(i))) rowObjects[static_cast<size_t>(i)] = c;
+        if (r.kind != Kind::Volume) continue;
+        if (GameObject* row = rowObjects[static_cast<size_t>(i)].Get())
+            if (GameObject* so = row->FindChild("SettingsSlider" + std::to_string(i)))
+                if (auto* slider = so->GetComponent<Slider>()) {
+                    const std::string key = r.key;
+                    slider->onChange = [this, key](float v) { volumeChanged(key, v); };
+                }
+    }
+    if (auto* c = gameObject().GetComponent<Canvas>()) c->Layout();
+    refresh();
+}
+
+void SettingsPanel::refresh() {
+    Engine& e = engine();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        GameObject* row = rowObjects[i].Get();
+        if (!row) continue;
+        if (auto* img = row->GetComponent<Image>()) img->colour = {1, 1, 1, static_cast<int>(i) == focus ? 0.14f : 0.f};
+        const Row& r = rows[i];
+        if (GameObject* so = row->FindChild("SettingsSlider" + std::to_string(i)))
+            if (auto* slider = so->GetComponent<Slider>()) slider->focused = static_cast<int>(i) == focus;
+        GameObject* pill = row->FindChild("SettingsPill" + std::to_string(i));
+        GameObject* value = pill ? pill->FindChild("SettingsValue" + std::to_string(i)) : nullptr;
+        auto* text = value ? value->GetComponent<Text>() : nullptr;
+        if (!text) continue;
+        if (r.kind == Kind::Switch) {
+            const bool on = SwitchOn(e.GetPreferences(), PlayerSwitches()[static_cast<size_t>(r.switchIndex)]);
+            text->text = on ? "On" : "Off";
+            if (auto* img = pill->GetComponent<Image>()) img->colour = on ? Color{1, 1, 1, 1} : Color{0.55f, 0.55f, 0.55f, 1};
+        } else {
+            text->text = LanguageChoices()[static_cast<size_t>(languageIndex())].name;
+        }
+    }
+}
+
+}  // namespace ts
