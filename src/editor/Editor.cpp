@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "editor/Tile.h"
-#include "formcheck/FormFile.h"
+#include "play/FormFile.h"
 #include "play/BoardModel.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayFixture.h"
-#include "formcheck/Solver.h"
+#include "play/Solver.h"
 
 namespace ts::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "formcheck/Solver.h"
+#include "play/Solver.h"
 
 #include <algorithm>
 #include <map>

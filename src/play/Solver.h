@@ -1,4 +1,4 @@
-// An exact solver over plain tile records, shared by the form checker, the form generator
+// An exact solver over plain tile records, shared by the game, the form checker, the form generator
 // and the tests. Which tiles are free is decided by the game's own rules
 // (play/FreeTileRules.h: LiesOn, SideProbe, BlocksSide), applied to these records.
 #pragma once
