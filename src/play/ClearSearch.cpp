@@ -1,0 +1,173 @@
+#include "play/ClearSearch.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace ts {
+
+size_t ClearSearch::BitsHash::operator()(const Bits& b) const {
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (uint64_t w : b) {
+        h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+    }
+    return static_cast<size_t>(h ^ (h >> 33));
+}
+
+ClearSearch::ClearSearch(FreeTileGraph relations, std::vector<int> classes, std::vector<uint8_t> present, size_t budget)
+    : graph(std::move(relations)), maxStates(budget) {
+    const size_t n = graph.Size();
+    std::unordered_map<int, int> dense;
+    classOf.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const int key = i < classes.size() ? classes[i] : 0;
+        classOf[i] = dense.emplace(key, static_cast<int>(dense.size())).first->second;
+    }
+    classCount = dense.size();
+    freeOf.resize(classCount);
+    leftOf.assign(classCount, 0);
+
+    Frame root;
+    root.present.assign((n + 63) / 64, 0);
+    std::vector<size_t> count(classCount, 0);
+    for (size_t i = 0; i < n; ++i)
+        if (i < present.size() && present[i]) {
+            root.present[i >> 6] |= uint64_t{1} << (i & 63);
+            ++root.left;
+            ++count[static_cast<size_t>(classOf[i])];
+        }
+    if (root.left == 0) {
+        verdict = ClearVerdict::Clearable;
+        return;
+    }
+    // A class with an odd number of tiles can never be cleared.
+    for (size_t c : count)
+        if (c % 2) {
+            verdict = ClearVerdict::NotClearable;
+            return;
+        }
+    stack.push_back(std::move(root));
+}
+
+bool ClearSearch::isFree(const Bits& b, size_t i) const {
+    auto clear = [&](std::span<const uint32_t> blockers) {
+        for (uint32_t j : blockers)
+            if (has(b, j)) return false;
+        return true;
+    };
+    return clear(graph.Above(i)) && (clear(graph.Left(i)) || clear(graph.Right(i)));
+}
+
+void ClearSearch::expand(Frame& f) {
+    f.moves.clear();
+    f.next = 0;
+    const size_t n = graph.Size();
+    for (auto& v : freeOf) v.clear();
+    std::fill(leftOf.begin(), leftOf.end(), 0u);
+    for (size_t w = 0; w < f.present.size(); ++w)
+        for (uint64_t bits = f.present[w]; bits; bits &= bits - 1) {
+            const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+            if (i >= n) break;
+            const auto c = static_cast<size_t>(classOf[i]);
+            ++leftOf[c];
+            if (isFree(f.present, i)) freeOf[c].push_back(static_cast<uint32_t>(i));
+        }
+    // A dead end, proved: the last two of a class, one lying on the other, can never be taken.
+    for (size_t c = 0; c < classCount; ++c) {
+        if (leftOf[c] != 2 || freeOf[c].size() == 2) continue;
+        uint32_t two[2];
+        size_t k = 0;
+        for (size_t w = 0; w < f.present.size() && k < 2; ++w)
+            for (uint64_t bits = f.present[w]; bits && k < 2; bits &= bits - 1) {
+                const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+                if (i < n && static_cast<size_t>(classOf[i]) == c) two[k++] = static_cast<uint32_t>(i);
+            }
+        if (k < 2) continue;
+        const auto onA = graph.Above(two[0]), onB = graph.Above(two[1]);
+        if (std::find(onA.begin(), onA.end(), two[1]) != onA.end() || std::find(onB.begin(), onB.end(), two[0]) != onB.end())
+            return;
+    }
+    // Safe: every tile left of a class is free. They stay free whatever else is taken, so any two
+    // of them can go first without spoiling a clearing.
+    for (size_t c = 0; c < classCount; ++c)
+        if (leftOf[c] >= 2 && freeOf[c].size() == leftOf[c]) {
+            f.moves.push_back({freeOf[c][0], freeOf[c][1]});
+            return;
+        }
+    // Every free pair, those that unblock the most tiles in play first.
+    auto opens = [&](uint32_t i) {
+        int k = 0;
+        for (uint32_t d : graph.Dependents(i)) k += has(f.present, d);
+        return k;
+    };
+    std::vector<std::pair<int, Pair>> scored;
+    for (size_t c = 0; c < classCount; ++c) {
+        const auto& v = freeOf[c];
+        for (size_t a = 0; a < v.size(); ++a)
+            for (size_t b = a + 1; b < v.size(); ++b) scored.push_back({opens(v[a]) + opens(v[b]), {v[a], v[b]}});
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    f.moves.reserve(scored.size());
+    for (const auto& s : scored) f.moves.push_back(s.second);
+}
+
+ClearVerdict ClearSearch::Run(size_t slice, std::chrono::steady_clock::time_point until, const std::atomic<bool>* stop) {
+    size_t spent = 0;
+    while (verdict == ClearVerdict::Searching) {
+        if (stack.empty()) {
+            verdict = ClearVerdict::NotClearable;
+            break;
+        }
+        if (states >= maxStates || (stop && stop->load(std::memory_order_relaxed))) {
+            verdict = ClearVerdict::Unknown;
+            break;
+        }
+        if (spent >= slice) break;
+        if (!rootExpanded) {
+            rootExpanded = true;
+            ++states;
+            ++spent;
+            expand(stack.back());
+            if (stack.back().moves.empty()) {
+                failed.insert(stack.back().present);
+                stack.pop_back();
+            }
+            continue;
+        }
+        if ((spent & 31) == 31 && std::chrono::steady_clock::now() >= until) break;
+        Frame& f = stack.back();
+        if (f.next == f.moves.size()) {
+            failed.insert(std::move(f.present));
+            stack.pop_back();
+            continue;
+        }
+        const Pair m = f.moves[f.next++];
+        Frame child;
+        child.present = f.present;
+        child.present[m.first >> 6] &= ~(uint64_t{1} << (m.first & 63));
+        child.present[m.second >> 6] &= ~(uint64_t{1} << (m.second & 63));
+        child.left = f.left - 2;
+        if (child.left == 0) {
+            for (const Frame& g : stack) line.push_back(g.moves[g.next - 1]);
+            verdict = ClearVerdict::Clearable;
+            break;
+        }
+        if (failed.count(child.present)) continue;
+        ++states;
+        ++spent;
+        expand(child);
+        if (child.moves.empty()) {
+            failed.insert(std::move(child.present));
+            continue;
+        }
+        stack.push_back(std::move(child));
+    }
+    if (verdict != ClearVerdict::Searching) {
+        stack.clear();
+        stack.shrink_to_fit();
+        failed = {};
+    }
+    return verdict;
+}
+
+}  // namespace ts
