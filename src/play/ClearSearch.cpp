@@ -14,8 +14,9 @@ size_t ClearSearch::BitsHash::operator()(const Bits& b) const {
     return static_cast<size_t>(h ^ (h >> 33));
 }
 
-ClearSearch::ClearSearch(FreeTileGraph relations, std::vector<int> classes, std::vector<uint8_t> present, size_t budget)
-    : graph(std::move(relations)), maxStates(budget) {
+ClearSearch::ClearSearch(FreeTileGraph relations, std::vector<int> classes, std::vector<uint8_t> present, size_t budget,
+                         bool listOrder)
+    : graph(std::move(relations)), maxStates(budget), listOrderFirst(listOrder) {
     const size_t n = graph.Size();
     std::unordered_map<int, int> dense;
     classOf.assign(n, 0);
@@ -58,7 +59,7 @@ bool ClearSearch::isFree(const Bits& b, size_t i) const {
     return clear(graph.Above(i)) && (clear(graph.Left(i)) || clear(graph.Right(i)));
 }
 
-void ClearSearch::expand(Frame& f) {
+void ClearSearch::expand(Frame& f, bool inListOrder) {
     f.moves.clear();
     f.next = 0;
     const size_t n = graph.Size();
@@ -89,7 +90,7 @@ void ClearSearch::expand(Frame& f) {
     }
     // Safe: every tile left of a class is free. They stay free whatever else is taken, so any two
     // of them can go first without spoiling a clearing.
-    for (size_t c = 0; c < classCount; ++c)
+    for (size_t c = 0; c < classCount && !inListOrder; ++c)
         if (leftOf[c] >= 2 && freeOf[c].size() == leftOf[c]) {
             f.moves.push_back({freeOf[c][0], freeOf[c][1]});
             return;
@@ -106,7 +107,8 @@ void ClearSearch::expand(Frame& f) {
         for (size_t a = 0; a < v.size(); ++a)
             for (size_t b = a + 1; b < v.size(); ++b) scored.push_back({opens(v[a]) + opens(v[b]), {v[a], v[b]}});
     }
-    std::stable_sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    if (inListOrder) std::sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+    else std::stable_sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
     f.moves.reserve(scored.size());
     for (const auto& s : scored) f.moves.push_back(s.second);
 }
@@ -127,7 +129,7 @@ ClearVerdict ClearSearch::Run(size_t slice, std::chrono::steady_clock::time_poin
             rootExpanded = true;
             ++states;
             ++spent;
-            expand(stack.back());
+            expand(stack.back(), listOrderFirst);
             if (stack.back().moves.empty()) {
                 failed.insert(stack.back().present);
                 stack.pop_back();

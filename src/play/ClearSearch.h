@@ -33,7 +33,11 @@ public:
     // `graph`: the free-tile relations of the tiles; `classes[i]`: tile i's match class;
     // `present[i]`: tile i is in play (the others count as taken). `maxStates` bounds the work
     // (each state is one set of tiles left, expanded once; a 144-tile deal needs some hundreds).
-    ClearSearch(FreeTileGraph graph, std::vector<int> classes, std::vector<uint8_t> present, size_t maxStates = 400'000);
+    // With `listOrderFirst`, the pairs of the start are tried in list order (the first free tile,
+    // its first free partner), so the line begins with the rules' own hint whenever that pair keeps
+    // the board clearable.
+    ClearSearch(FreeTileGraph graph, std::vector<int> classes, std::vector<uint8_t> present, size_t maxStates = 400'000,
+                bool listOrderFirst = false);
 
     // Searches until decided, or `slice` more states are spent, or the clock passes `until`, or
     // `*stop` is set (then Unknown). Returns the verdict so far.
@@ -60,7 +64,7 @@ private:
     [[nodiscard]] bool has(const Bits& b, size_t i) const { return (b[i >> 6] >> (i & 63)) & 1u; }
     [[nodiscard]] bool isFree(const Bits& b, size_t i) const;
     // The moves worth trying from `f.present` (empty: a dead end).
-    void expand(Frame& f);
+    void expand(Frame& f, bool inListOrder = false);
 
     FreeTileGraph graph;
     std::vector<int> classOf;  // dense class number per tile
@@ -69,6 +73,7 @@ private:
     size_t states = 0;
     ClearVerdict verdict = ClearVerdict::Searching;
     std::vector<Frame> stack;
+    bool listOrderFirst = false;
     bool rootExpanded = false;  // the first Run expands the start, so a stop flag set before wins
     std::unordered_set<Bits, BitsHash> failed;
     std::vector<Pair> line;

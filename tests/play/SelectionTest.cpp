@@ -205,6 +205,8 @@ TEST_F(Selection, ATileTakenWhileItBrightensKeepsTheSelectedOrHintColour) {
         }
         w.Step(2);
         ASSERT_TRUE(w.B(5)->Motion().fade) << "still brightening";
+        // A lone face (13) leaves no pair that keeps this board clearable: the rules' hint is asked.
+        w.GS()->safeHint = false;
         if (hint) w.PressNow("Hint");
         else w.TapTile(5);
         w.Step(20);
