@@ -26,7 +26,10 @@ ClearSearch::ClearSearch(FreeTileGraph relations, std::vector<int> classes, std:
     }
     classCount = dense.size();
     freeOf.resize(classCount);
+    tilesOf.resize(classCount);
     leftOf.assign(classCount, 0);
+    colour.assign(classCount, 0);
+    stamp.assign(n, 0);
 
     Frame root;
     root.present.assign((n + 63) / 64, 0);
@@ -47,6 +50,8 @@ ClearSearch::ClearSearch(FreeTileGraph relations, std::vector<int> classes, std:
             verdict = ClearVerdict::NotClearable;
             return;
         }
+    rootPresent = root.present;
+    rootLeft = root.left;
     stack.push_back(std::move(root));
 }
 
@@ -57,6 +62,70 @@ bool ClearSearch::isFree(const Bits& b, size_t i) const {
         return true;
     };
     return clear(graph.Above(i)) && (clear(graph.Left(i)) || clear(graph.Right(i)));
+}
+
+bool ClearSearch::deadlocked(const Bits& present) {
+    // A class with two tiles left is taken in one move, after every tile that lies on either of
+    // them (through tiles still in play). So "the pair of class d lies over a tile of class c"
+    // orders d before c; a class over itself, or a ring of such orders, can never be cleared.
+    const size_t n = graph.Size();
+    for (auto& v : tilesOf) v.clear();
+    for (size_t w = 0; w < present.size(); ++w)
+        for (uint64_t bits = present[w]; bits; bits &= bits - 1) {
+            const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+            if (i >= n) break;
+            const auto c = static_cast<size_t>(classOf[i]);
+            if (leftOf[c] == 2) tilesOf[c].push_back(static_cast<uint32_t>(i));
+        }
+    edges.clear();
+    ++stampNow;
+    for (size_t c = 0; c < classCount; ++c) {
+        if (tilesOf[c].size() != 2) continue;
+        ++stampNow;  // one walk per class: the tiles over either of its two
+        walk.assign(tilesOf[c].begin(), tilesOf[c].end());
+        while (!walk.empty()) {
+            const uint32_t x = walk.back();
+            walk.pop_back();
+            for (uint32_t u : graph.Above(x)) {
+                if (!has(present, u) || stamp[u] == stampNow) continue;
+                stamp[u] = stampNow;
+                const auto d = static_cast<size_t>(classOf[u]);
+                if (d == c) return true;
+                if (leftOf[d] == 2) edges.push_back({static_cast<uint32_t>(c), static_cast<uint32_t>(d)});
+                walk.push_back(u);
+            }
+        }
+    }
+    if (edges.empty()) return false;
+    // A ring among the orders: depth-first, marking the classes on the current path.
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::fill(colour.begin(), colour.end(), uint8_t{0});
+    auto firstEdge = [&](uint32_t c) {
+        return static_cast<size_t>(std::lower_bound(edges.begin(), edges.end(), Pair{c, 0}) - edges.begin());
+    };
+    std::vector<std::pair<uint32_t, size_t>>& path = ringPath;
+    for (const auto& [start, unused] : edges) {
+        if (colour[start]) continue;
+        path.clear();
+        path.push_back({start, firstEdge(start)});
+        colour[start] = 1;
+        while (!path.empty()) {
+            auto& [c, e] = path.back();
+            if (e < edges.size() && edges[e].first == c) {
+                const uint32_t d = edges[e++].second;
+                if (colour[d] == 1) return true;
+                if (colour[d] == 0) {
+                    colour[d] = 1;
+                    path.push_back({d, firstEdge(d)});
+                }
+            } else {
+                colour[c] = 2;
+                path.pop_back();
+            }
+        }
+    }
+    return false;
 }
 
 void ClearSearch::expand(Frame& f, bool inListOrder) {
@@ -73,21 +142,7 @@ void ClearSearch::expand(Frame& f, bool inListOrder) {
             ++leftOf[c];
             if (isFree(f.present, i)) freeOf[c].push_back(static_cast<uint32_t>(i));
         }
-    // A dead end, proved: the last two of a class, one lying on the other, can never be taken.
-    for (size_t c = 0; c < classCount; ++c) {
-        if (leftOf[c] != 2 || freeOf[c].size() == 2) continue;
-        uint32_t two[2];
-        size_t k = 0;
-        for (size_t w = 0; w < f.present.size() && k < 2; ++w)
-            for (uint64_t bits = f.present[w]; bits && k < 2; bits &= bits - 1) {
-                const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
-                if (i < n && static_cast<size_t>(classOf[i]) == c) two[k++] = static_cast<uint32_t>(i);
-            }
-        if (k < 2) continue;
-        const auto onA = graph.Above(two[0]), onB = graph.Above(two[1]);
-        if (std::find(onA.begin(), onA.end(), two[1]) != onA.end() || std::find(onB.begin(), onB.end(), two[0]) != onB.end())
-            return;
-    }
+    if (deadlocked(f.present)) return;
     // Safe: every tile left of a class is free. They stay free whatever else is taken, so any two
     // of them can go first without spoiling a clearing.
     for (size_t c = 0; c < classCount && !inListOrder; ++c)
@@ -105,7 +160,14 @@ void ClearSearch::expand(Frame& f, bool inListOrder) {
     for (size_t c = 0; c < classCount; ++c) {
         const auto& v = freeOf[c];
         for (size_t a = 0; a < v.size(); ++a)
-            for (size_t b = a + 1; b < v.size(); ++b) scored.push_back({opens(v[a]) + opens(v[b]), {v[a], v[b]}});
+            for (size_t b = a + 1; b < v.size(); ++b) {
+                int score = 4 * (opens(v[a]) + opens(v[b]));
+                if (attempt > 0) {  // a restart breaks ties, and near-ties, another way
+                    noise ^= noise << 13, noise ^= noise >> 7, noise ^= noise << 17;
+                    score += static_cast<int>(noise % 7);
+                }
+                scored.push_back({score, {v[a], v[b]}});
+            }
     }
     if (inListOrder) std::sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
     else std::stable_sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
@@ -125,6 +187,17 @@ ClearVerdict ClearSearch::Run(size_t slice, std::chrono::steady_clock::time_poin
             break;
         }
         if (spent >= slice) break;
+        if (attemptStates >= attemptBudget) {
+            stack.clear();
+            Frame root;
+            root.present = rootPresent;
+            root.left = rootLeft;
+            stack.push_back(std::move(root));
+            rootExpanded = false;
+            ++attempt;
+            attemptStates = 0;
+            attemptBudget *= 2;
+        }
         if (!rootExpanded) {
             rootExpanded = true;
             ++states;
@@ -157,6 +230,7 @@ ClearVerdict ClearSearch::Run(size_t slice, std::chrono::steady_clock::time_poin
         if (failed.count(child.present)) continue;
         ++states;
         ++spent;
+        ++attemptStates;
         expand(child);
         if (child.moves.empty()) {
             failed.insert(std::move(child.present));

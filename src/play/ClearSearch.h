@@ -2,7 +2,7 @@
 // Whether the tiles in play can all be cleared, with full knowledge of the faces: an exact
 // depth-first search over the sets of tiles left, with a memo of the sets known to fail, the safe
 // reductions (when every tile left of a class is free, taking two of them never spoils a clearing)
-// and a cheap proof of a dead end (the last two tiles of a class, one lying on the other). It runs
+// and a cheap proof of a dead end (the last two tiles of classes lying over each other in a ring). It runs
 // in slices, so a frame gives it a few milliseconds and the browser, which has no threads, behaves
 // as the desktop does. It is exact where it answers and says Unknown when its budget runs out.
 #include <atomic>
@@ -65,6 +65,8 @@ private:
     [[nodiscard]] bool isFree(const Bits& b, size_t i) const;
     // The moves worth trying from `f.present` (empty: a dead end).
     void expand(Frame& f, bool inListOrder = false);
+    // Proves a dead end from the classes with two tiles left (needs leftOf of `present`).
+    [[nodiscard]] bool deadlocked(const Bits& present);
 
     FreeTileGraph graph;
     std::vector<int> classOf;  // dense class number per tile
@@ -74,12 +76,25 @@ private:
     ClearVerdict verdict = ClearVerdict::Searching;
     std::vector<Frame> stack;
     bool listOrderFirst = false;
-    bool rootExpanded = false;  // the first Run expands the start, so a stop flag set before wins
+    bool rootExpanded = false;
+    // Restarts: a line that wanders into a large lost region is given up after its share of states
+    // and the search begins again with other tie-breaks, the memo of lost sets kept (so it stays
+    // exact). The shares double each time.
+    Bits rootPresent;
+    size_t rootLeft = 0;
+    size_t attempt = 0, attemptStates = 0, attemptBudget = 2000;
+    uint64_t noise = 0x2545f4914f6cdd1dull;  // the first Run expands the start, so a stop flag set before wins
     std::unordered_set<Bits, BitsHash> failed;
     std::vector<Pair> line;
     // Scratch of expand().
     std::vector<std::vector<uint32_t>> freeOf;
     std::vector<uint32_t> leftOf;
+    std::vector<std::vector<uint32_t>> tilesOf;
+    std::vector<Pair> edges;
+    std::vector<uint32_t> walk, stamp;
+    uint32_t stampNow = 0;
+    std::vector<uint8_t> colour;
+    std::vector<std::pair<uint32_t, size_t>> ringPath;
 };
 
 }  // namespace ts
