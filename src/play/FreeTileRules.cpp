@@ -129,11 +129,11 @@ bool Finite(const Rect& r) { return std::isfinite(r.minX) && std::isfinite(r.min
 }  // namespace
 
 FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width) {
-    // A tile can only be blocked or covered by one whose rectangle meets the box around its own
-    // rectangle and its two side probes. The tiles with a collider are bucketed by the grid cells
-    // their rectangles touch (cells as large as the largest tile), so each tile asks only the few
-    // in the cells its box touches. Rectangles that are not finite go to every tile's list of
-    // candidates: a hostile form must not find a way round the rules.
+    // A tile can only be covered by one whose rectangle meets its own, and blocked on a side by
+    // one whose rectangle holds that side's probe point. The tiles with a collider are bucketed by
+    // the grid cells their rectangles touch (cells as large as the largest tile), so each tile
+    // asks only those in its own cells and in its probes' two. Rectangles that are not finite are
+    // asked by every tile: a hostile form must not find a way round the rules.
     const size_t n = tiles.size();
     std::vector<uint32_t> wild;
     Rect span{INFINITY, INFINITY, -INFINITY, -INFINITY};
@@ -183,37 +183,49 @@ FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, floa
     blocked.reserve(4 * n);
     for (Lists* l : {&above, &left, &right}) l->items.reserve(2 * n);
     for (Lists* l : {&above, &left, &right}) l->start.reserve(n + 1);
-    std::vector<uint32_t> candidates, stamp(n, UINT32_MAX);
+    // A rectangle that holds a probe point touches the point's own cell; one that covers a tile
+    // touches a cell of the tile's rectangle.
+    std::vector<uint32_t> seen(n, UINT32_MAX), linked(n, UINT32_MAX);
+    auto pointCell = [&](Vec3 p) { return static_cast<size_t>(row(p.y)) * static_cast<size_t>(cols) + static_cast<size_t>(col(p.x)); };
     for (size_t i = 0; i < n; ++i) {
         const TileGeometry& t = *tiles[i];
+        const auto self = static_cast<uint32_t>(i);
         const Vec3 lp = SideProbe(t.position, t.scaleX, width, -1), rp = SideProbe(t.position, t.scaleX, width, +1);
-        Rect near{std::min(lp.x, rp.x), std::min(lp.y, rp.y), std::max(lp.x, rp.x), std::max(lp.y, rp.y)};
-        if (t.hasCollider)
-            near = {std::min(near.minX, t.bounds.minX), std::min(near.minY, t.bounds.minY), std::max(near.maxX, t.bounds.maxX),
-                    std::max(near.maxY, t.bounds.maxY)};
-        candidates.assign(wild.begin(), wild.end());
-        if (!Finite(near) || std::isnan(t.position.x) || std::isnan(t.position.y)) {
-            // Nothing to bucket by: every tile is asked.
-            for (size_t j = 0; j < n; ++j)
-                if (bucketed(*tiles[j])) candidates.push_back(static_cast<uint32_t>(j));
-        } else if (any && near.maxX >= span.minX && near.minX <= span.maxX && near.maxY >= span.minY && near.minY <= span.maxY) {
-            eachCell(near, [&](size_t c) {
-                for (uint32_t k : cells.Of(c))
-                    if (stamp[k] != i) stamp[k] = static_cast<uint32_t>(i), candidates.push_back(k);
-            });
-        }
-        // In list order, as a walk over the whole list would meet them.
-        std::sort(candidates.begin(), candidates.end());
-        // The tile itself is asked too, as the walk over the list does (only a box that is not
-        // finite can hold its own probe).
-        for (const uint32_t k : candidates) {
+        auto link = [&](uint32_t k) {
+            if (linked[k] != self) linked[k] = self, blocked.emplace_back(k, self);
+        };
+        auto coverBy = [&](uint32_t k) {
+            if (seen[k] == self) return;
+            seen[k] = self;
             const TileGeometry& u = *tiles[k];
-            bool blocks = false;
-            if (t.hasCollider && LiesOn(u.bounds, u.position.z, t.bounds, t.position.z, {t.scaleX, t.scaleY}))
-                above.items.push_back(k), blocks = true;
-            if (BlocksSide(u.bounds, u.position.z, lp)) left.items.push_back(k), blocks = true;
-            if (BlocksSide(u.bounds, u.position.z, rp)) right.items.push_back(k), blocks = true;
-            if (blocks) blocked.emplace_back(k, static_cast<uint32_t>(i));
+            if (LiesOn(u.bounds, u.position.z, t.bounds, t.position.z, {t.scaleX, t.scaleY})) above.items.push_back(k), link(k);
+        };
+        auto sideBy = [&](uint32_t k, Vec3 probe, Lists& side) {
+            const TileGeometry& u = *tiles[k];
+            if (BlocksSide(u.bounds, u.position.z, probe)) side.items.push_back(k), link(k);
+        };
+        const bool finiteProbes = std::isfinite(lp.x) && std::isfinite(lp.y) && std::isfinite(rp.x) && std::isfinite(rp.y);
+        const bool finiteTile = !t.hasCollider || Finite(t.bounds);
+        if (!finiteProbes || !finiteTile || !any) {
+            // Nothing to bucket by: every tile with a collider is asked, the tile itself too.
+            for (size_t k = 0; k < n; ++k)
+                if (tiles[k]->hasCollider && t.hasCollider) coverBy(static_cast<uint32_t>(k));
+            for (Lists* side : {&left, &right})
+                for (size_t k = 0; k < n; ++k)
+                    if (tiles[k]->hasCollider) sideBy(static_cast<uint32_t>(k), side == &left ? lp : rp, *side);
+        } else {
+            if (t.hasCollider) {
+                eachCell(t.bounds, [&](size_t c) {
+                    for (uint32_t k : cells.Of(c)) coverBy(k);
+                });
+                for (uint32_t k : wild) coverBy(k);
+            }
+            // The tile itself is asked too, as a walk over the list would (only a box that is
+            // not finite could hold its own probe, and such a box is among the wild ones).
+            for (uint32_t k : cells.Of(pointCell(lp))) sideBy(k, lp, left);
+            for (uint32_t k : wild) sideBy(k, lp, left);
+            for (uint32_t k : cells.Of(pointCell(rp))) sideBy(k, rp, right);
+            for (uint32_t k : wild) sideBy(k, rp, right);
         }
         for (Lists* l : {&above, &left, &right}) l->start.push_back(static_cast<uint32_t>(l->items.size()));
     }
