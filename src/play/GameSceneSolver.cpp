@@ -111,14 +111,17 @@ void GameScene::onVerdict() {
             else plainHint();
         }
     } else if (v == ClearVerdict::NotClearable) {
+        const bool afterPair = !history.empty() && !history.back().shuffle;
         // With no free pair left "No more moves" says it all. Asked for a hint, the player hears
         // of the dead end whatever the switch; otherwise it is said once.
         if (!TileSnapshot(engine()).HasFreePair(width)) {
             if (hint) showNoMoves(true);
-        } else if (hint || (deadEndWarning && !deadEndSaid)) {
+        } else if (hint || (deadEndWarning && !deadEndSaid && afterPair)) {
             showDeadEnd();
         }
-        deadEndSaid = true;
+        // Said after a pair (a deal or a shuffle that could not be helped is the game's, not the
+        // player's doing), then not again until the board is clearable once more.
+        if (hint || afterPair) deadEndSaid = true;
     } else if (hint) {
         plainHint();  // undecided within the budget: any free pair
     }
