@@ -5,13 +5,62 @@
 
 namespace ts {
 
-size_t ClearSearch::BitsHash::operator()(const Bits& b) const {
+uint64_t ClearSearch::LostSets::Hash(const Bits& b) {
     uint64_t h = 0x9e3779b97f4a7c15ull;
     for (uint64_t w : b) {
         h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
         h *= 0xff51afd7ed558ccdull;
     }
-    return static_cast<size_t>(h ^ (h >> 33));
+    return h ^ (h >> 33);
+}
+
+void ClearSearch::LostSets::Reset(size_t wordsPerSet) {
+    words = std::max<size_t>(1, wordsPerSet);
+    Clear();
+}
+
+void ClearSearch::LostSets::Clear() {
+    pool = {};
+    table = {};
+    count = 0;
+}
+
+bool ClearSearch::LostSets::Equal(uint32_t set, const Bits& b) const {
+    return std::equal(b.begin(), b.end(), pool.begin() + static_cast<std::ptrdiff_t>(set * words));
+}
+
+bool ClearSearch::LostSets::Contains(const Bits& b) const {
+    if (table.empty()) return false;
+    const size_t mask = table.size() - 1;
+    for (size_t at = Hash(b) & mask;; at = (at + 1) & mask) {
+        if (table[at] == 0) return false;
+        if (Equal(table[at] - 1, b)) return true;
+    }
+}
+
+void ClearSearch::LostSets::Insert(const Bits& b) {
+    if ((count + 1) * 2 > table.size()) {
+        // Twice as many slots, the sets placed again.
+        std::vector<uint32_t> old = std::move(table);
+        table.assign(std::max<size_t>(1024, old.size() * 2), 0);
+        const size_t mask = table.size() - 1;
+        for (uint32_t e : old) {
+            if (!e) continue;
+            const Bits set(pool.begin() + static_cast<std::ptrdiff_t>((e - 1) * words),
+                           pool.begin() + static_cast<std::ptrdiff_t>(e * words));
+            size_t at = Hash(set) & mask;
+            while (table[at]) at = (at + 1) & mask;
+            table[at] = e;
+        }
+    }
+    const size_t mask = table.size() - 1;
+    size_t at = Hash(b) & mask;
+    while (table[at]) {
+        if (Equal(table[at] - 1, b)) return;
+        at = (at + 1) & mask;
+    }
+    pool.insert(pool.end(), b.begin(), b.end());
+    table[at] = static_cast<uint32_t>(++count);
 }
 
 ClearSearch::ClearSearch(FreeTileGraph relations, std::vector<int> classes, std::vector<uint8_t> present, size_t budget,
@@ -50,6 +99,7 @@ ClearSearch::ClearSearch(FreeTileGraph relations, std::vector<int> classes, std:
             verdict = ClearVerdict::NotClearable;
             return;
         }
+    failed.Reset(root.present.size());
     rootPresent = root.present;
     rootLeft = root.left;
     stack.push_back(std::move(root));
@@ -204,7 +254,7 @@ ClearVerdict ClearSearch::Run(size_t slice, std::chrono::steady_clock::time_poin
             ++spent;
             expand(stack.back(), listOrderFirst);
             if (stack.back().moves.empty()) {
-                failed.insert(stack.back().present);
+                failed.Insert(stack.back().present);
                 stack.pop_back();
             }
             continue;
@@ -212,7 +262,7 @@ ClearVerdict ClearSearch::Run(size_t slice, std::chrono::steady_clock::time_poin
         if ((spent & 31) == 31 && std::chrono::steady_clock::now() >= until) break;
         Frame& f = stack.back();
         if (f.next == f.moves.size()) {
-            failed.insert(std::move(f.present));
+            failed.Insert(f.present);
             stack.pop_back();
             continue;
         }
@@ -227,13 +277,13 @@ ClearVerdict ClearSearch::Run(size_t slice, std::chrono::steady_clock::time_poin
             verdict = ClearVerdict::Clearable;
             break;
         }
-        if (failed.count(child.present)) continue;
+        if (failed.Contains(child.present)) continue;
         ++states;
         ++spent;
         ++attemptStates;
         expand(child);
         if (child.moves.empty()) {
-            failed.insert(std::move(child.present));
+            failed.Insert(child.present);
             continue;
         }
         stack.push_back(std::move(child));
@@ -241,7 +291,7 @@ ClearVerdict ClearSearch::Run(size_t slice, std::chrono::steady_clock::time_poin
     if (verdict != ClearVerdict::Searching) {
         stack.clear();
         stack.shrink_to_fit();
-        failed = {};
+        failed.Clear();
     }
     return verdict;
 }

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -52,8 +51,22 @@ public:
 
 private:
     using Bits = std::vector<uint64_t>;  // one bit per tile in play
-    struct BitsHash {
-        size_t operator()(const Bits& b) const;
+    // The sets known to fail, kept whole (so the search stays exact) in one flat pool of words
+    // with an open-addressed table of their numbers: some 30 bytes a set on a 144-tile board.
+    class LostSets {
+    public:
+        void Reset(size_t wordsPerSet);
+        [[nodiscard]] bool Contains(const Bits& b) const;
+        void Insert(const Bits& b);
+        void Clear();
+
+    private:
+        [[nodiscard]] static uint64_t Hash(const Bits& b);
+        [[nodiscard]] bool Equal(uint32_t set, const Bits& b) const;
+        size_t words = 1;
+        std::vector<uint64_t> pool;
+        std::vector<uint32_t> table;  // 0: empty, else set number + 1
+        size_t count = 0;
     };
     struct Frame {
         Bits present;
@@ -84,7 +97,7 @@ private:
     size_t rootLeft = 0;
     size_t attempt = 0, attemptStates = 0, attemptBudget = 2000;
     uint64_t noise = 0x2545f4914f6cdd1dull;  // the first Run expands the start, so a stop flag set before wins
-    std::unordered_set<Bits, BitsHash> failed;
+    LostSets failed;
     std::vector<Pair> line;
     // Scratch of expand().
     std::vector<std::vector<uint32_t>> freeOf;
