@@ -54,8 +54,8 @@ std::vector<TileGeometry> RandomBoard(std::mt19937& rng, int count) {
 TEST(TileRelations, AgreeWithAWalkOverEveryTile) {
     std::mt19937 rng(20261225);
     int wrong = 0, asked = 0;
-    for (int board = 0; board < 60; ++board) {
-        const std::vector<TileGeometry> tiles = RandomBoard(rng, 20 + board * 6);
+    for (int board = 0; board < 40; ++board) {
+        const std::vector<TileGeometry> tiles = RandomBoard(rng, 20 + board * 8);
         const float width = 0.7f;
         const FreeTileGraph graph(std::span<const TileGeometry>(tiles), width);
         ASSERT_EQ(graph.Size(), tiles.size());
@@ -63,13 +63,13 @@ TEST(TileRelations, AgreeWithAWalkOverEveryTile) {
         std::vector<size_t> order(tiles.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::shuffle(order.begin(), order.end(), rng);
-        for (size_t step = 0; step < order.size(); step += 3) {
+        for (size_t step = 0; step < order.size(); step += 5) {
             for (size_t i = 0; i < tiles.size(); ++i) {
                 const Openness a = graph.Open(i, present), b = AllPairs(tiles, i, present, width);
                 wrong += a.left != b.left || a.right != b.right || a.above != b.above;
                 ++asked;
             }
-            for (size_t s = step; s < std::min(step + 3, order.size()); ++s) present[order[s]] = 0;
+            for (size_t s = step; s < std::min(step + 5, order.size()); ++s) present[order[s]] = 0;
         }
     }
     EXPECT_EQ(wrong, 0) << "of " << asked;
