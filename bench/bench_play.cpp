@@ -1,7 +1,9 @@
 // Costs of the game screen's board-wide work: the free-tile highlight refresh, the hint (with and
 // without a pair on the board), a shuffle and its winnable arrangement, the "No more moves"
 // check, and one whole frame with every tile awake. Each runs on
-// the largest shipped form and on a synthetic 288-tile board of five layers.
+// the largest shipped form, on a synthetic 288-tile board of five layers and on a synthetic
+// 3,000-tile board (the editor allows forms of well over 1,000 tiles). Goals at 3,000 tiles:
+// highlight and no-moves check under 1 ms, a shuffle under 10 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,12 +19,15 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// A five-layer pyramid of 288 tiles (112 + 84 + 50 + 24 + 18), paired by face id in list order.
-json SyntheticForm() {
-    struct Layer {
-        int cols, rows;
-    };
-    const Layer layers[] = {{14, 8}, {12, 7}, {10, 5}, {6, 4}, {6, 3}};
+struct Layer {
+    int cols, rows;
+};
+// A five-layer pyramid of 288 tiles (112 + 84 + 50 + 24 + 18), or of 3,000 (1,500 + 800 + 450 +
+// 200 + 50), paired by face id in list order.
+json SyntheticForm(bool large) {
+    const Layer small[] = {{14, 8}, {12, 7}, {10, 5}, {6, 4}, {6, 3}};
+    const Layer big[] = {{50, 30}, {40, 20}, {30, 15}, {20, 10}, {10, 5}};
+    const Layer* layers = large ? big : small;
     json children = json::array();
     int n = 0;
     for (int k = 0; k < 5; ++k) {
@@ -38,18 +43,18 @@ json SyntheticForm() {
                                       {"Bone", {{"type", 1 + (n / 2) % 42}, {"layer", k}}}}}});
             }
     }
-    return {{"name", "Bench288"}, {"children", {{{"name", "Layer0"}, {"children", children}}}}};
+    return {{"name", large ? "Bench3000" : "Bench288"}, {"children", {{{"name", "Layer0"}, {"children", children}}}}};
 }
 
-// The game screen on board 0 (the largest shipped form, Large1: 144 tiles) or 1 (synthetic 288),
-// dealt and settled.
+// The game screen on board 0 (the largest shipped form, Large1: 144 tiles), 1 (synthetic 288) or
+// 2 (synthetic 3,000), dealt and settled.
 std::unique_ptr<test::TestWorld> Board(int which) {
     auto w = std::make_unique<test::TestWorld>();
     if (which == 0) {
         w->prefs.SetString("size", "Large");
         w->prefs.SetInt("form", 1);
     } else {
-        w->WriteAsset("Prefabs/Forms/Bench/Bench1", SyntheticForm());
+        w->WriteAsset("Prefabs/Forms/Bench/Bench1", SyntheticForm(which == 2));
         w->prefs.SetString("size", "Bench");
         w->prefs.SetInt("form", 1);
     }
@@ -70,7 +75,7 @@ void BM_HighlightRefresh(benchmark::State& state) {
     for (auto _ : state) gs->RefreshHighlight(false);
     Label(state, *w);
 }
-BENCHMARK(BM_HighlightRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HighlightRefresh)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_Hint(benchmark::State& state) {
     auto w = Board(static_cast<int>(state.range(0)));
@@ -78,7 +83,7 @@ void BM_Hint(benchmark::State& state) {
     for (auto _ : state) gs->Hint();
     Label(state, *w);
 }
-BENCHMARK(BM_Hint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Hint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // No two tiles share a face or group: every free tile is asked about every other one.
 void BM_HintNoPair(benchmark::State& state) {
@@ -93,7 +98,7 @@ void BM_HintNoPair(benchmark::State& state) {
     for (auto _ : state) gs->Hint();
     Label(state, *w);
 }
-BENCHMARK(BM_HintNoPair)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HintNoPair)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_Shuffle(benchmark::State& state) {
     auto w = Board(static_cast<int>(state.range(0)));
@@ -108,7 +113,7 @@ void BM_Shuffle(benchmark::State& state) {
     }
     Label(state, *w);
 }
-BENCHMARK(BM_Shuffle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Shuffle)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The winnable arrangement alone (the graph of the places included): what the solvable shuffle
 // adds to a shuffle. The goal is at most 5 ms on a 144-tile board.
@@ -130,7 +135,7 @@ void BM_SolvableArrangement(benchmark::State& state) {
     Label(state, *w);
     state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SolvableArrangement)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolvableArrangement)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The "No more moves" check on a board without a free pair (every free tile asked about every
 // other one), as it runs after a landing: a fresh snapshot of the tiles and the pair search. The
@@ -149,7 +154,7 @@ void BM_NoMovesCheck(benchmark::State& state) {
     Label(state, *w);
     if (any) state.SkipWithError("a pair was found on a board without one");
 }
-BENCHMARK(BM_NoMovesCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoMovesCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // One engine frame of the game screen with every tile awake and its wiggle running.
 void BM_FrameAllAwake(benchmark::State& state) {
@@ -162,7 +167,7 @@ void BM_FrameAllAwake(benchmark::State& state) {
     for (GameObject* t : tiles) awake += t->GetComponent<Bone>()->sleepTimer <= 5;
     state.counters["awake"] = awake;
 }
-BENCHMARK(BM_FrameAllAwake)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameAllAwake)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ts

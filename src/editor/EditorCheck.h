@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/FormAsset.h"
-#include "formcheck/FormFile.h"
+#include "play/FormFile.h"
 
 namespace ts {
 

@@ -61,8 +61,11 @@ TileSnapshot::TileSnapshot(const Engine& engine) {
             g.hasCollider = true;
         }
         tiles.push_back(g);
+        blocking.push_back(g.active && g.hasCollider);
     }
 }
+
+TileSnapshot::~TileSnapshot() = default;
 
 const TileGeometry* TileSnapshot::Find(const GameObject* o) const {
     for (const auto& t : tiles)
@@ -70,28 +73,30 @@ const TileGeometry* TileSnapshot::Find(const GameObject* o) const {
     return nullptr;
 }
 
-bool TileSnapshot::SideBlocked(Vec3 probe) const {
-    for (const auto& u : tiles) {
-        if (!u.active || !u.hasCollider) continue;
-        if (BlocksSide(u.bounds, u.position.z, probe)) return true;
+const FreeTileGraph& TileSnapshot::Graph(float width) const {
+    if (!graph || graphWidth != width) {
+        graph = std::make_unique<FreeTileGraph>(std::span<const TileGeometry>(tiles), width);
+        graphWidth = width;
     }
-    return false;
+    return *graph;
 }
 
 bool TileSnapshot::IsOpenLeft(const TileGeometry& t, float width) const {
-    return !SideBlocked(SideProbe(t.position, t.scaleX, width, -1));
+    for (uint32_t j : Graph(width).Left(IndexOf(t)))
+        if (blocking[j]) return false;
+    return true;
 }
 
 bool TileSnapshot::IsOpenRight(const TileGeometry& t, float width) const {
-    return !SideBlocked(SideProbe(t.position, t.scaleX, width, +1));
+    for (uint32_t j : Graph(width).Right(IndexOf(t)))
+        if (blocking[j]) return false;
+    return true;
 }
 
 bool TileSnapshot::IsOpenAbove(const TileGeometry& t) const {
-    if (!t.hasCollider) return true;
-    for (const auto& u : tiles) {
-        if (!u.active || !u.hasCollider) continue;
-        if (LiesOn(u.bounds, u.position.z, t.bounds, t.position.z, {t.scaleX, t.scaleY})) return false;
-    }
+    // Cover does not depend on the side probes' distance: any graph made so far answers it.
+    for (uint32_t j : Graph(graph ? graphWidth : 0.7f).Above(IndexOf(t)))
+        if (blocking[j]) return false;
     return true;
 }
 
@@ -119,55 +124,131 @@ std::vector<const TileGeometry*> TileSnapshot::Holders(const TileGeometry& t, fl
 }
 
 bool TileSnapshot::HasFreePair(float width) const {
-    std::vector<const TileGeometry*> free;
-    for (const auto& t : tiles)
-        if (t.active && Evaluate(t, width).Free()) free.push_back(&t);
-    for (size_t a = 0; a < free.size(); ++a)
-        for (size_t b = a + 1; b < free.size(); ++b)
-            if (TilesMatch(free[a]->bone->type, free[a]->bone->group, free[b]->bone->type, free[b]->bone->group))
-                return true;
+    // Free tiles by match class: a face, or all flowers, or all seasons.
+    std::vector<int> seen;
+    for (const auto& t : tiles) {
+        if (!t.active || !Evaluate(t, width).Free()) continue;
+        const int key = t.bone->group >= 1 ? -t.bone->group : t.bone->type;
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) return true;
+        seen.push_back(key);
+    }
     return false;
 }
 
 bool TilesMatch(int typeA, int groupA, int typeB, int groupB) { return typeA == typeB || (groupA >= 1 && groupA == groupB); }
 
-FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width)
-{
-    // A tile can only be blocked or covered by one whose rectangle meets the box around its own
-    // rectangle and its two side probes: with the tiles sorted by left edge, only those whose left
-    // edge lies within one tile's width of that box are asked.
-    std::vector<uint32_t> byLeft;
-    float widest = 0;
-    for (size_t j = 0; j < tiles.size(); ++j)
-        if (tiles[j]->hasCollider) {
-            byLeft.push_back(static_cast<uint32_t>(j));
-            widest = std::max(widest, tiles[j]->bounds.Width());
-        }
-    std::sort(byLeft.begin(), byLeft.end(), [&](uint32_t a, uint32_t b) { return tiles[a]->bounds.minX < tiles[b]->bounds.minX; });
+FreeTileGraph::FreeTileGraph(std::span<const TileGeometry> tiles, float width)
+    : FreeTileGraph(
+          [&] {
+              std::vector<const TileGeometry*> p;
+              p.reserve(tiles.size());
+              for (const TileGeometry& t : tiles) p.push_back(&t);
+              return p;
+          }(),
+          width) {}
+
+namespace {
+bool Finite(const Rect& r) { return std::isfinite(r.minX) && std::isfinite(r.minY) && std::isfinite(r.maxX) && std::isfinite(r.maxY); }
+}  // namespace
+
+FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width) {
+    // A tile can only be covered by one whose rectangle meets its own, and blocked on a side by
+    // one whose rectangle holds that side's probe point. The tiles with a collider are bucketed by
+    // the grid cells their rectangles touch (cells as large as the largest tile), so each tile
+    // asks only those in its own cells and in its probes' two. Rectangles that are not finite are
+    // asked by every tile: a hostile form must not find a way round the rules.
     const size_t n = tiles.size();
+    std::vector<uint32_t> wild;
+    Rect span{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    float cw = 0, ch = 0;
+    for (size_t j = 0; j < n; ++j) {
+        const TileGeometry& u = *tiles[j];
+        if (!u.hasCollider) continue;
+        if (!Finite(u.bounds)) {
+            wild.push_back(static_cast<uint32_t>(j));
+            continue;
+        }
+        span = {std::min(span.minX, u.bounds.minX), std::min(span.minY, u.bounds.minY), std::max(span.maxX, u.bounds.maxX),
+                std::max(span.maxY, u.bounds.maxY)};
+        cw = std::max(cw, u.bounds.Width());
+        ch = std::max(ch, u.bounds.Height());
+    }
+    const bool any = span.minX <= span.maxX;
+    cw = std::max(cw, 1e-3f);
+    ch = std::max(ch, 1e-3f);
+    // Few cells per tile: a spread-out board gets coarser cells rather than a huge grid.
+    auto cellsFor = [&](float w, float h) {
+        return (std::floor((span.maxX - span.minX) / w) + 1) * (std::floor((span.maxY - span.minY) / h) + 1);
+    };
+    while (any && cellsFor(cw, ch) > 4.0 * static_cast<double>(n) + 1024) cw *= 2, ch *= 2;
+    const int cols = any ? static_cast<int>(std::floor((span.maxX - span.minX) / cw)) + 1 : 0;
+    const int rows = any ? static_cast<int>(std::floor((span.maxY - span.minY) / ch)) + 1 : 0;
+    auto col = [&](float x) { return std::clamp(static_cast<int>(std::floor((x - span.minX) / cw)), 0, cols - 1); };
+    auto row = [&](float y) { return std::clamp(static_cast<int>(std::floor((y - span.minY) / ch)), 0, rows - 1); };
+    Lists cells;
+    cells.start.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows) + 1, 0);
+    auto eachCell = [&](const Rect& r, auto&& f) {
+        for (int cy = row(r.minY); cy <= row(r.maxY); ++cy)
+            for (int cx = col(r.minX); cx <= col(r.maxX); ++cx) f(static_cast<size_t>(cy) * static_cast<size_t>(cols) + static_cast<size_t>(cx));
+    };
+    auto bucketed = [&](const TileGeometry& u) { return u.hasCollider && Finite(u.bounds); };
+    for (size_t j = 0; j < n; ++j)
+        if (bucketed(*tiles[j])) eachCell(tiles[j]->bounds, [&](size_t c) { ++cells.start[c + 1]; });
+    for (size_t c = 1; c < cells.start.size(); ++c) cells.start[c] += cells.start[c - 1];
+    cells.items.resize(cells.start.back());
+    {
+        std::vector<uint32_t> fill(cells.start.begin(), cells.start.end() - 1);
+        for (size_t j = 0; j < n; ++j)
+            if (bucketed(*tiles[j])) eachCell(tiles[j]->bounds, [&](size_t c) { cells.items[fill[c]++] = static_cast<uint32_t>(j); });
+    }
+
     std::vector<std::pair<uint32_t, uint32_t>> blocked;  // (blocker, tile)
     blocked.reserve(4 * n);
     for (Lists* l : {&above, &left, &right}) l->items.reserve(2 * n);
     for (Lists* l : {&above, &left, &right}) l->start.reserve(n + 1);
+    // A rectangle that holds a probe point touches the point's own cell; one that covers a tile
+    // touches a cell of the tile's rectangle.
+    std::vector<uint32_t> seen(n, UINT32_MAX), linked(n, UINT32_MAX);
+    auto pointCell = [&](Vec3 p) { return static_cast<size_t>(row(p.y)) * static_cast<size_t>(cols) + static_cast<size_t>(col(p.x)); };
     for (size_t i = 0; i < n; ++i) {
         const TileGeometry& t = *tiles[i];
+        const auto self = static_cast<uint32_t>(i);
         const Vec3 lp = SideProbe(t.position, t.scaleX, width, -1), rp = SideProbe(t.position, t.scaleX, width, +1);
-        Rect near{std::min(lp.x, rp.x), std::min(lp.y, rp.y), std::max(lp.x, rp.x), std::max(lp.y, rp.y)};
-        if (t.hasCollider)
-            near = {std::min(near.minX, t.bounds.minX), std::min(near.minY, t.bounds.minY), std::max(near.maxX, t.bounds.maxX),
-                    std::max(near.maxY, t.bounds.maxY)};
-        auto from = std::lower_bound(byLeft.begin(), byLeft.end(), near.minX - widest - kEps,
-                                     [&](uint32_t a, float x) { return tiles[a]->bounds.minX < x; });
-        for (auto it = from; it != byLeft.end() && tiles[*it]->bounds.minX <= near.maxX; ++it) {
-            const uint32_t k = *it;
+        auto link = [&](uint32_t k) {
+            if (linked[k] != self) linked[k] = self, blocked.emplace_back(k, self);
+        };
+        auto coverBy = [&](uint32_t k) {
+            if (seen[k] == self) return;
+            seen[k] = self;
             const TileGeometry& u = *tiles[k];
-            if (k == i || u.bounds.maxX < near.minX || u.bounds.minY > near.maxY || u.bounds.maxY < near.minY) continue;
-            bool blocks = false;
-            if (t.hasCollider && LiesOn(u.bounds, u.position.z, t.bounds, t.position.z, {t.scaleX, t.scaleY}))
-                above.items.push_back(k), blocks = true;
-            if (BlocksSide(u.bounds, u.position.z, lp)) left.items.push_back(k), blocks = true;
-            if (BlocksSide(u.bounds, u.position.z, rp)) right.items.push_back(k), blocks = true;
-            if (blocks) blocked.emplace_back(k, static_cast<uint32_t>(i));
+            if (LiesOn(u.bounds, u.position.z, t.bounds, t.position.z, {t.scaleX, t.scaleY})) above.items.push_back(k), link(k);
+        };
+        auto sideBy = [&](uint32_t k, Vec3 probe, Lists& side) {
+            const TileGeometry& u = *tiles[k];
+            if (BlocksSide(u.bounds, u.position.z, probe)) side.items.push_back(k), link(k);
+        };
+        const bool finiteProbes = std::isfinite(lp.x) && std::isfinite(lp.y) && std::isfinite(rp.x) && std::isfinite(rp.y);
+        const bool finiteTile = !t.hasCollider || Finite(t.bounds);
+        if (!finiteProbes || !finiteTile || !any) {
+            // Nothing to bucket by: every tile with a collider is asked, the tile itself too.
+            for (size_t k = 0; k < n; ++k)
+                if (tiles[k]->hasCollider && t.hasCollider) coverBy(static_cast<uint32_t>(k));
+            for (Lists* side : {&left, &right})
+                for (size_t k = 0; k < n; ++k)
+                    if (tiles[k]->hasCollider) sideBy(static_cast<uint32_t>(k), side == &left ? lp : rp, *side);
+        } else {
+            if (t.hasCollider) {
+                eachCell(t.bounds, [&](size_t c) {
+                    for (uint32_t k : cells.Of(c)) coverBy(k);
+                });
+                for (uint32_t k : wild) coverBy(k);
+            }
+            // The tile itself is asked too, as a walk over the list would (only a box that is
+            // not finite could hold its own probe, and such a box is among the wild ones).
+            for (uint32_t k : cells.Of(pointCell(lp))) sideBy(k, lp, left);
+            for (uint32_t k : wild) sideBy(k, lp, left);
+            for (uint32_t k : cells.Of(pointCell(rp))) sideBy(k, rp, right);
+            for (uint32_t k : wild) sideBy(k, rp, right);
         }
         for (Lists* l : {&above, &left, &right}) l->start.push_back(static_cast<uint32_t>(l->items.size()));
     }
@@ -178,6 +259,15 @@ FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, floa
     dependents.items.resize(blocked.size());
     std::vector<uint32_t> fill(dependents.start.begin(), dependents.start.end() - 1);
     for (const auto& [k, i] : blocked) dependents.items[fill[k]++] = i;
+}
+
+Openness FreeTileGraph::Open(size_t i, const std::vector<uint8_t>& present) const {
+    auto clear = [&](std::span<const uint32_t> blockers) {
+        for (uint32_t j : blockers)
+            if (present[j]) return false;
+        return true;
+    };
+    return {clear(left.Of(i)), clear(right.Of(i)), clear(above.Of(i))};
 }
 
 bool FreeTileGraph::IsFree(size_t i, const std::vector<uint8_t>& present) const {

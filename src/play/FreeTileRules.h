@@ -8,9 +8,12 @@
 // covers (see LiesOn). The form checker and the form generator use these same functions.
 //
 // A board-wide operation reads the geometry of the tile list once into a TileSnapshot and asks
-// it; every test still walks the whole list, as the rules say, but over plain values. A tile still
-// flying in from the deal is read at its place on the board, so the rules see the board as dealt.
+// it. The snapshot works out each tile's few blockers once (FreeTileGraph, tiles bucketed by grid
+// cell), so a question is a walk over those and the whole board costs about linear time, with the
+// same answers as a walk over every tile. A tile still flying in from the deal is read at its
+// place on the board, so the rules see the board as dealt.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -64,6 +67,8 @@ struct Openness {
     [[nodiscard]] bool Free() const { return above && (left || right); }
 };
 
+class FreeTileGraph;
+
 class TileSnapshot {
 public:
     // Reads every object tagged "Bone" that carries a Bone, in scene order.
@@ -88,20 +93,41 @@ public:
     // True when some two free tiles in play match (same face, or same flower or season group).
     [[nodiscard]] bool HasFreePair(float width) const;
 
+    // The relations of every tile of the snapshot, by index into Tiles(), made at the first ask.
+    [[nodiscard]] const FreeTileGraph& Graph(float width) const;
+    // Which tiles block: in play and with a collider (index into Tiles()).
+    [[nodiscard]] const std::vector<uint8_t>& Blocking() const { return blocking; }
+    ~TileSnapshot();
+    TileSnapshot(const TileSnapshot&) = delete;
+    TileSnapshot& operator=(const TileSnapshot&) = delete;
+
 private:
-    [[nodiscard]] bool SideBlocked(Vec3 probe) const;
+    [[nodiscard]] size_t IndexOf(const TileGeometry& t) const { return static_cast<size_t>(&t - tiles.data()); }
     std::vector<TileGeometry> tiles;
+    std::vector<uint8_t> blocking;
+    mutable std::unique_ptr<FreeTileGraph> graph;
+    mutable float graphWidth = 0;
 };
 
 // The rules over a fixed set of tiles with each one's blockers worked out once, for searches that
 // take tiles away one pair at a time (the shuffle plays the board backwards). Only the tiles given
 // exist: any other tile neither blocks nor covers. Indices are those of the input.
+//
+// The build buckets the tiles by grid cell, so it costs about linear time in the number of tiles;
+// a tile with a coordinate that is not finite is compared with every tile, as the rules would.
 class FreeTileGraph {
 public:
     FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width);
+    explicit FreeTileGraph(std::span<const TileGeometry> tiles, float width);
     [[nodiscard]] size_t Size() const { return above.start.empty() ? 0 : above.start.size() - 1; }
     // Free while exactly the tiles with present[i] != 0 lie on the board.
     [[nodiscard]] bool IsFree(size_t i, const std::vector<uint8_t>& present) const;
+    // Left, right and above while exactly the tiles with present[i] != 0 lie on the board.
+    [[nodiscard]] Openness Open(size_t i, const std::vector<uint8_t>& present) const;
+    // The tiles that cover tile i, and those that hold its left and right side probes.
+    [[nodiscard]] std::span<const uint32_t> Above(size_t i) const { return above.Of(i); }
+    [[nodiscard]] std::span<const uint32_t> Left(size_t i) const { return left.Of(i); }
+    [[nodiscard]] std::span<const uint32_t> Right(size_t i) const { return right.Of(i); }
     // The tiles whose freedom tile j's presence can change (j lies on them or beside them).
     [[nodiscard]] std::span<const uint32_t> Dependents(size_t j) const { return dependents.Of(j); }
 

@@ -49,6 +49,9 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("zoomBase", zoomBase);
     v.Field("solvableShuffle", solvableShuffle);
     v.Field("noMovesBanner", noMovesBanner);
+    v.Field("safeHint", safeHint);
+    v.Field("deadEndWarning", deadEndWarning);
+    v.Field("searchSliceMs", searchSliceMs);
     v.Field("undoEnabled", undoEnabled);
     v.Field("undos", undos);
     v.Field("paused", paused);
@@ -87,6 +90,8 @@ std::string GameScene::FormName() const {
 double GameScene::NextUpdate() const {
     if (finished) return kOnInput;
     if (movesCheckDue) return 0;
+    // The clearing search runs a slice a frame until it answers.
+    if ((safeHint || deadEndWarning) && (!clearSearch || clearSearch->Verdict() == ClearVerdict::Searching)) return 0;
     if (paused || relaxedPlay) return kOnInput;  // no clock to show
     // The label shows whole seconds of the time rounded to the millisecond: it changes half a
     // millisecond before each whole second. A fifth of a millisecond later is safely past it.
@@ -131,6 +136,9 @@ void GameScene::Update() {
         if (auto* text = label->GetComponent<Text>()) text->text = relaxedPlay ? "Relaxed" : FormatTime(time);
 
     if (movesCheckDue) checkMoves();
+    // The first search of a deal starts once the board stands still; later ones after each move.
+    if (!clearSearch && (safeHint || deadEndWarning) && boardStill()) SearchBoard();
+    runSearch(searchSliceMs);
     if (board) {
         handlePointer(in);
     } else {
@@ -293,13 +301,15 @@ void GameScene::ButtonsCallback(const std::string& name) {
         SetPaused(!paused);
     } else if (name == "PauseCover") {
         SetPaused(false);
-    } else if (name == "NoMovesShuffle") {
+    } else if (name == "NoMovesShuffle" || name == "DeadEndShuffle") {
         Shuffle();
     } else if (name.starts_with("Lesson")) {
         if (Lesson* l = ActiveLesson(engine())) l->Press(name);
     } else if (name == "Settings") {
         // The panel lies over the whole screen: the game holds its clock and input while it shows.
         if (!engine().Find("SettingsPanel")) engine().Instantiate("Prefabs/UI/SettingsPanel", {0, 0, 0});
+    } else if (name == "DeadEndUndo") {
+        undoToClearable();
     }
 }
 

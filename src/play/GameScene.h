@@ -3,6 +3,7 @@
 // finish check and records, the hint, the free-tile highlight, the shuffle, zoom and the tray.
 // The tiles animate themselves (Bone); landings reach this screen through the event bus.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/Math.h"
 #include "platform/ObjectRef.h"
 #include "play/BoardModel.h"
+#include "play/ClearSearch.h"
 #include "play/EventManager.h"
 #include "play/FinishRecords.h"
 #include "play/SolvableShuffle.h"
@@ -43,6 +45,9 @@ public:
     bool solvableShuffle = true;  // off: the shuffle puts the tiles in plain random order
     ArrangementBudget shuffleBudget{};  // how long the winnable search may try before the plain order
     bool noMovesBanner = true;    // "No more moves" with a Shuffle button when no free pair is left
+    bool safeHint = true;         // the hint shows a pair that leaves the board clearable (a search decides)
+    bool deadEndWarning = true;   // "This board can no longer be cleared" once a search proves it, with Undo
+    float searchSliceMs = 3;      // how long the clearing search may run in one frame, in milliseconds
     bool undoEnabled = true;      // Undo button and Ctrl+Z
     int undos = 0;                // undo steps taken in this game
     int hints = 0;                // hints shown in this game (a pair lit up)
@@ -72,8 +77,8 @@ public:
     [[nodiscard]] double NextUpdate() const override;
     void OnDestroy() override;
     // "Main", "Hint", "Shuffle", "Backlight", "SizeMinus", "SizePlus", "Sound", "Undo", "Pause",
-    // "PauseCover" (a tap on the cover resumes), "NoMovesShuffle", "Settings" (opens the settings
-    // panel over the game); every press also sounds "touch".
+    // "PauseCover" (a tap on the cover resumes), "NoMovesShuffle", "DeadEndShuffle", "DeadEndUndo",
+    // "Settings" (opens the settings panel over the game); every press also sounds "touch".
     void ButtonsCallback(const std::string& name) override;
     // The player changed settings over the game: the stored switches are read again and shown.
     void SettingsChanged();
@@ -115,6 +120,16 @@ public:
     void PlaceBanner(GameObject* banner, std::vector<float>& placedFor);
     // Whether the "No more moves" banner shows.
     [[nodiscard]] bool NoMovesShown() const;
+    // Whether the banner shows as "This board can no longer be cleared".
+    [[nodiscard]] bool DeadEndShown() const;
+    // What the clearing search knows of the tiles in play now (Searching while it runs or before
+    // it starts; Unknown when both switches that use it are off).
+    [[nodiscard]] ClearVerdict BoardVerdict() const;
+    // Starts the clearing search of the tiles in play unless one for them runs or has answered; the
+    // screen does so itself once the board stands still after a deal, a pair, a shuffle or an undo.
+    void SearchBoard();
+    // Undo steps back to the last position known clearable (none known: 0).
+    [[nodiscard]] size_t StepsToClearable() const;
 
     // -- zoom and tray
     // One zoom step of the player's (+1 in, -1 out), counted in `zoomStep` and stored; false when
@@ -215,6 +230,20 @@ private:
     void showNoMoves(bool on);
     void placeNoMoves();
     void checkMoves();
+    // -- the clearing search (GameSceneSolver.cpp)
+    // The tiles in play stand still: none flies back to its place or is on a shuffle flight.
+    [[nodiscard]] bool boardStill() const;
+    // What the search runs on: every tile in play (its place under the form root and its match
+    // class), in list order; a zoom or a pan leaves it as it is.
+    [[nodiscard]] std::vector<std::array<float, 4>> searchKeyNow() const;
+    // Gives the search its slice of the frame; acts on the answer when it comes.
+    void runSearch(double milliseconds);
+    void onVerdict();
+    // The hint of the rules: the first free pair in list order (or "No more moves").
+    void plainHint();
+    void showHintPair(GameObject* a, GameObject* b);
+    void showDeadEnd();
+    void undoToClearable();
     [[nodiscard]] size_t tileId(const GameObject* o) const;
 
     // One tile as an undo step puts it back: its place under its parent and how it was drawn.
@@ -284,6 +313,12 @@ private:
     std::vector<ObjectRef> outlined;     // the tiles outlined as holders (see OutlinedHolders)
     RoutineId holdersShown{};            // ends the outline
     std::vector<float> noMovesPlacedFor;  // what the banner was last placed around (screen, board, plate)
+    std::unique_ptr<ClearSearch> clearSearch;           // of the tiles in searchKey
+    std::vector<std::array<float, 4>> searchKey;  // the tiles searched, by index: place on the form root, class
+    std::vector<ObjectRef> searchTiles;                 // the same tiles, held weakly
+    size_t clearableSteps = SIZE_MAX;  // history size at the last position known clearable
+    bool deadEndSaid = false;          // the dead end was told; not again until a clearable position
+    bool hintPending = false;          // the hint waits for the search's answer
 };
 
 }  // namespace ts

@@ -36,33 +36,13 @@ void GameScene::Hint() {
     if (Bone* f = BoneOf(firstBone.Get())) f->Selection(false, 0);
     firstBone.Reset();
     secondBone.Reset();
-
-    TileSnapshot snap(engine());
-    const auto& tiles = snap.Tiles();
-    for (const TileGeometry& a : tiles) {
-        // An inactive tile has no partner, so its openness is not asked for.
-        if (!a.active) continue;
-        const Openness oa = snap.Evaluate(a, width);
-        if (!oa.Free()) continue;
-        for (const TileGeometry& b : tiles) {
-            if (b.object == a.object || !b.active) continue;
-            if (!TilesMatch(a.bone->type, a.bone->group, b.bone->type, b.bone->group)) continue;
-            const Openness ob = snap.Evaluate(b, width);
-            if (!ob.Free()) continue;
-            ++hints;
-            a.bone->ShowHint();
-            b.bone->ShowHint();
-            startWiggle(*a.bone, oa.left, oa.right);
-            startWiggle(*b.bone, ob.left, ob.right);
-            return;
-        }
-    }
-    // No pair to show: say so, with the way out.
-    for (const TileGeometry& t : tiles)
-        if (t.active) {
-            showNoMoves(true);
-            return;
-        }
+    // A shuffle or an undo still flying: the search waits for the board, the hint does not.
+    if (!safeHint || !boardStill()) return plainHint();
+    SearchBoard();
+    hintPending = true;
+    if (clearSearch->Verdict() != ClearVerdict::Searching) return onVerdict();
+    // Most boards are decided within the press's own slice; the others answer in a later frame.
+    runSearch(searchSliceMs);
 }
 
 RoutineId GameScene::Backlight(float delay, bool reset) { return StartRoutine(backlightRoutine(delay, reset)); }
@@ -315,15 +295,6 @@ bool GameScene::NoMovesShown() const {
     return banner && banner->ActiveInHierarchy();
 }
 
-void GameScene::showNoMoves(bool on) {
-    if (!noMovesBanner) on = false;
-    GameObject* banner = engine().Find("NoMoves");
-    if (!banner) return;
-    if (on && !banner->ActiveSelf()) noMovesPlacedFor.clear();
-    banner->SetActive(on);
-    if (on) placeNoMoves();
-}
-
 void GameScene::placeNoMoves() { PlaceBanner(engine().Find("NoMoves"), noMovesPlacedFor); }
 
 void GameScene::PlaceBanner(GameObject* banner, std::vector<float>& placedFor) {
@@ -433,6 +404,7 @@ void GameScene::checkMoves() {
     }
     movesCheckDue = false;
     showNoMoves(inPlay && !TileSnapshot(engine()).HasFreePair(width));
+    if (inPlay) SearchBoard();
 }
 
 }  // namespace ts

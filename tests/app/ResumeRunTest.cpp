@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "formcheck/Solver.h"
+#include "play/Solver.h"
 #include "play/BoardModel.h"
 #include "support/Files.h"
 

@@ -19,7 +19,7 @@
 #include "editor/Editor.h"
 #include "editor/Design.h"
 #include "editor/FormAsset.h"
-#include "formcheck/FormFile.h"
+#include "play/FormFile.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 #include "play/Bone.h"

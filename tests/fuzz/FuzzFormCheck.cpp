@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 #include "app/GameSetup.h"
-#include "formcheck/FormFile.h"
+#include "play/FormFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const ts::ComponentRegistry registry = [] {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "PlayFixture.h"
-#include "formcheck/Solver.h"
+#include "play/Solver.h"
 #include "screens/Menu.h"
 
 namespace ts::test {

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "PlayFixture.h"
-#include "formcheck/Solver.h"
+#include "play/Solver.h"
 #include "play/SavedGame.h"
 #include "screens/FormScene.h"
 #include "screens/Menu.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayFixture.h"
-#include "formcheck/Solver.h"
+#include "play/Solver.h"
 
 namespace ts::test {
 namespace {
@@ -240,6 +240,8 @@ TEST_F(Selection, ATileTakenWhileItBrightensKeepsTheSelectedOrHintColour) {
         }
         w.Step(2);
         ASSERT_TRUE(w.B(5)->Motion().fade) << "still brightening";
+        // A lone face (13) leaves no pair that keeps this board clearable: the rules' hint is asked.
+        w.GS()->safeHint = false;
         if (hint) w.PressNow("Hint");
         else w.TapTile(5);
         w.Step(20);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "formcheck/FormFile.h"
+#include "play/FormFile.h"
 #include "support/GameComponents.h"
 #include "support/Files.h"
 

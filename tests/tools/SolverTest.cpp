@@ -1,6 +1,6 @@
 // The form checker: the solver on small boards, and every shipped form.
-#include "formcheck/FormFile.h"
-#include "formcheck/Solver.h"
+#include "play/FormFile.h"
+#include "play/Solver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // twinstack-formcheck [--quiet] FILE...   checks form assets; exit 1 on any fault, and on two
 // forms with the same places (one layout shipped twice).
-#include "formcheck/FormFile.h"
+#include "play/FormFile.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // playing the layout with random free pairs from a fixed seed, so every form is clearable.
 // A form already in OUTDIR with the same places keeps its face ids: the faces of a shipped form
 // never change under its players' records, whatever the dealing rules become.
-#include "formcheck/Solver.h"
+#include "play/Solver.h"
 #include "formgen/Pictures.h"
 #include "play/BoardModel.h"
 

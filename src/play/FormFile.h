@@ -2,7 +2,7 @@
 // plain tile records taken from the loaded objects.
 #pragma once
 
-#include "formcheck/Solver.h"
+#include "play/Solver.h"
 #include "platform/ComponentRegistry.h"
 
 #include <array>

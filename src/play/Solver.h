@@ -1,6 +1,6 @@
-// An exact solver over plain tile records, shared by the form checker, the form generator
-// and the tests. Which tiles are free is decided by the game's own rules
-// (play/FreeTileRules.h: LiesOn, SideProbe, BlocksSide), applied to these records.
+// The form checker's view of a board: plain tile records, with the game's own free-tile relations
+// (play/FreeTileRules.h: FreeTileGraph) and the game's own search (play/ClearSearch.h) over them,
+// so the checker, the form generator, the editor and the game agree on every verdict.
 #pragma once
 
 #include <atomic>
@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "play/FreeTileRules.h"
 
 namespace formcheck {
 
@@ -20,6 +22,7 @@ struct Tile {
     float w = kTileWidth, h = kTileHeight; // collider rectangle size (world units)
     float scaleX = 1, scaleY = 1;          // world scale (the side probe's distance, the layer shift)
     int type = 0;              // face id
+    int group = 0;             // 0: matches its own face id only; 2 flowers, 3 seasons (the game's groups)
 };
 
 // A tile record of a form file (its layers at the file's thin step) where the board draws it.
@@ -49,10 +52,11 @@ public:
     static bool IsRemoved(const Removed& r, size_t i) { return (r[i >> 6] >> (i & 63)) & 1u; }
     static void Remove(Removed& r, size_t i) { r[i >> 6] |= uint64_t(1) << (i & 63); }
 
+    [[nodiscard]] const ts::FreeTileGraph& Graph() const { return graph; }
+
 private:
     std::vector<Tile> tiles;
-    // Precomputed blockers: tiles that cover i, and tiles that contain its side probes.
-    std::vector<std::vector<uint32_t>> above, left, right;
+    ts::FreeTileGraph graph;  // tiles that cover i, and tiles that contain its side probes
 };
 
 struct Solution {
@@ -62,10 +66,9 @@ struct Solution {
     size_t states = 0;            // distinct states explored
 };
 
-// Can every tile be removed by taking free pairs of equal face id? Memoised depth-first
-// search over removed sets; takes forced-safe moves (every remaining tile of an id free)
-// without branching. `maxStates` bounds the work; setting `*stop` (from another thread) ends
-// it early, as a give-up.
+// Can every tile be removed by taking free pairs of equal face id (or of one group)? The game's
+// exact search (ClearSearch). `maxStates` bounds the work; setting `*stop` (from another thread)
+// ends it early, as a give-up.
 Solution Solve(const Board& board, size_t maxStates = 4'000'000, const std::atomic<bool>* stop = nullptr);
 
 } // namespace formcheck

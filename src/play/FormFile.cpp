@@ -1,4 +1,4 @@
-#include "formcheck/FormFile.h"
+#include "play/FormFile.h"
 
 #include <nlohmann/json.hpp>
 
