@@ -16,6 +16,7 @@
 #include "play/PrefKeys.h"
 #include "screens/ModeScene.h"
 #include "screens/Theme.h"
+#include "screens/StatsScene.h"
 #include "screens/ThemesScene.h"
 #include "screens/TilesScene.h"
 #include "sound/SoundManager.h"
@@ -36,13 +37,14 @@ void RegisterAllComponents(ComponentRegistry& registry) {
     registry.Register<FormScene>();
     registry.Register<TilesScene>();
     registry.Register<ThemesScene>();
+    registry.Register<StatsScene>();
     registry.Register<ADSManager>();
     registry.Register<CrossPromo>();
 }
 
 void InstallRecordRules(Preferences& prefs) {
     prefs.SetKeepRule([](const std::string& key, const Preferences::Value& stored, const Preferences::Value& mine) {
-        if (!key.starts_with(prefkeys::kBestTimePrefix)) return false;
+        if (!key.starts_with(prefkeys::kBestTimePrefix) && !key.starts_with(prefkeys::kCleanBestTimePrefix)) return false;
         const float* old = std::get_if<float>(&stored);
         const float* now = std::get_if<float>(&mine);
         if (!old || *old <= 0.f) return false;  // 0 is no record: anything replaces it

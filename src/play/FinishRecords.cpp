@@ -89,6 +89,15 @@ FinishReport RecordFinish(Engine& e, const std::string& form, float time, int un
         r.best = time;
         prefs.SetFloat(prefkeys::kBestTimePrefix + form, time);
         prefs.SetInt(prefkeys::kBestUndosPrefix + form, undos);  // how the record was made
+        prefs.SetInt(prefkeys::kBestHintsPrefix + form, hints);
+    }
+    r.bestWithHelp = prefs.GetInt(prefkeys::kBestUndosPrefix + form, 0) > 0 || prefs.GetInt(prefkeys::kBestHintsPrefix + form, 0) > 0;
+    const std::string cleanKey = prefkeys::kCleanBestTimePrefix + form;
+    const float clean = prefs.GetFloat(cleanKey, 0.f);
+    r.cleanBest = clean > 0.f ? clean : 0.f;
+    if (r.Clean() && (clean <= 0.f || clean > time)) {
+        r.cleanBest = time;
+        prefs.SetFloat(cleanKey, time);
     }
 
     const std::string key = prefkeys::kLastTimesPrefix + form;
@@ -101,9 +110,10 @@ FinishReport RecordFinish(Engine& e, const std::string& form, float time, int un
     last.push_back(time);
     if (last.size() > kLastTimesKept) last.erase(last.begin(), last.end() - kLastTimesKept);
     prefs.SetString(key, LastTimesText(last));
-    if (last.size() >= 2) {
-        r.of = static_cast<int>(last.size());
-        r.place = 1 + static_cast<int>(std::count_if(last.begin(), last.end(), [&](float t) { return t < time; }));
+    const auto ranked = last.end() - static_cast<std::ptrdiff_t>(std::min(last.size(), kLastTimesRanked));
+    if (last.end() - ranked >= 2) {
+        r.of = static_cast<int>(last.end() - ranked);
+        r.place = 1 + static_cast<int>(std::count_if(ranked, last.end(), [&](float t) { return t < time; }));
     }
     return r;
 }

@@ -20,6 +20,7 @@
 #include "play/GameSceneParts.h"
 #include "play/PrefKeys.h"
 #include "play/RandomOrder.h"
+#include "play/GameStats.h"
 #include "play/SavedGame.h"
 #include "play/SolvableShuffle.h"
 #include "play/TestPlay.h"
@@ -61,6 +62,7 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("reducedMotion", reducedMotion);
     v.Field("hints", hints);
     v.Field("fillView", fillView);
+    v.Field("keepStatistics", keepStatistics);
 }
 
 void GameScene::OnEnable() {
@@ -165,6 +167,10 @@ void GameScene::onCheckFinish() {
         report = FinishReport{.time = time, .undos = undos, .hints = hints, .recorded = false};
     } else {
         report = RecordFinish(engine(), FormName(), time, undos, hints);
+        if (keepStatistics) {
+            if (statsId.empty()) statsId = BeginGameRecord(engine(), FormName(), time, hints, undos);
+            EndGameRecord(engine(), statsId, true, time, hints, undos);
+        }
         if (report.best == time) best = time;  // beside the timer too
     }
     if (!gameKey.empty() && !keepLeftAlone) RemoveSavedGame(engine(), gameKey);

@@ -57,6 +57,7 @@ public:
     bool celebration = true;      // fireworks over the cleared board before the finish dialog
     bool reducedMotion = false;   // the finish shows a short, still glow instead of the fireworks
     bool fillView = true;         // the first view enlarges a board that would leave its room half empty
+    bool keepStatistics = true;   // every game played is recorded for the Statistics screen
 
     void Fields(FieldVisitor& v) override;
     [[nodiscard]] bool IsScreenController() const override { return true; }
@@ -155,6 +156,9 @@ private:
     // The free tile a tap at `world` is meant for when the tile `under` it (if any) is not free:
     // the nearest one within a fifth of a tile's size beside the point, or nullptr.
     [[nodiscard]] GameObject* nearFreeTile(Vec2 world, GameObject* under) const;
+    // -- statistics
+    void startStatistics();
+    void noteStatistics();
     // -- unfinished games
     [[nodiscard]] bool hasProgress() const;
     bool restoreGame();
@@ -221,6 +225,7 @@ private:
     Subscription checkFinishSubscription;  // held while enabled
 
     std::string gameKey;                 // "Small3"; empty for a test play
+    std::string statsId;                 // this game's statistics record; empty until its first pair
     std::vector<ObjectRef> tileParents;  // by tile id: the object each tile lies under
     // The places of the form, by the id of the tile dealt there: its position under that tile's
     // parent, draw order and layer, and the tile's own scale.

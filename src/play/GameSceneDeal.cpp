@@ -93,6 +93,7 @@ void GameScene::Start() {
     setupBones();
     UpdateBoxPosition(0);
     if (resumeGames && !gameKey.empty() && HasSavedGame(engine(), gameKey)) restoreGame();
+    startStatistics();
     best = ActiveTestPlay(engine()) ? 0.f : engine().GetPreferences().GetFloat(prefkeys::kBestTimePrefix + FormName(), 0.f);
     if (GameObject* t = engine().Find("Timer"); t && t->GetComponent<Text>()) timeLabel = t;
     setupButtons();
