@@ -193,14 +193,15 @@ void StatsScene::build() {
         buildCalendar(root, mid + margin / 2, bottom, W - margin, split - margin / 2);
         buildChart(root, mid + margin / 2, split + margin / 2, W - margin, top);
     } else {
-        const float gap = margin / 2;
-        const float rows = 11.f * body * 1.45f;
-        const float tableTop = top, tableBottom = top - rows;
-        const float left = bottom + 0, room = tableBottom - gap - left;
-        const float calendar = std::max(room * 0.52f, 8.f * smallest * 1.3f);
-        buildTable(root, margin, tableBottom, W - margin, tableTop);
-        buildChart(root, margin, left + calendar + gap, W - margin, tableBottom - gap);
-        buildCalendar(root, margin, left, W - margin, left + calendar);
+        // One above the other: the table as tall as its rows need, the calendar as its weeks need
+        // (square days where there is room), the chart the rest.
+        const float gap = margin / 2, room = top - bottom;
+        const float tableH = std::min(room * 0.46f, 12.f * body * 1.5f);
+        const float cell = std::clamp((W - 2 * margin) / 7.f, smallest * 1.6f, (room - tableH) * 0.55f / 8.f);
+        const float calendarH = 1.8f * smallest + 7 * cell + 2 * gap;
+        buildTable(root, margin, top - tableH, W - margin, top);
+        buildChart(root, margin, bottom + calendarH + gap, W - margin, top - tableH - gap);
+        buildCalendar(root, margin, bottom, W - margin, bottom + calendarH);
     }
 }
 
@@ -308,8 +309,13 @@ void StatsScene::buildChart(GameObject* root, float x0, float y0, float x1, floa
         else e.LogLine("Statistics: the last times of " + form + " (\"" + key + "\") are damaged; the chart is left empty");
     }
     if (times.size() > kLastTimesKept) times.erase(times.begin(), times.end() - static_cast<std::ptrdiff_t>(kLastTimesKept));
-    const std::string deal = form.empty() ? std::string() : prefs.GetString(prefkeys::kLastDealPrefix + form);
+    std::string deal = form.empty() ? std::string() : prefs.GetString(prefkeys::kLastDealPrefix + form);
+    // The deal's code, when the daily deal left one, beside the heading; a shorter heading, or no
+    // code, where the two would meet.
     std::string heading = "Last finishing times";
+    const float dealW = deal.empty() ? 0.f : TextWidth("Deal " + deal, size, false) + size;
+    if (TextWidth(heading, size, true) + dealW > w - 2 * pad) heading = "Last times";
+    if (TextWidth(heading, size, true) + dealW > w - 2 * pad) deal.clear();
     label("ChartTitle", panel, pad, h - pad - size * 1.4f, w - pad, h - pad, heading, size, "left", true);
     if (!deal.empty())
         if (GameObject* d = label("ChartDeal", panel, pad, h - pad - size * 1.4f, w - pad, h - pad, "Deal " + deal, size, "right"))
@@ -379,31 +385,34 @@ void StatsScene::buildCalendar(GameObject* root, float x0, float y0, float x1, f
     const int days = DaysInMonth(today.year, today.month);
     const int weeks = (first + days + 6) / 7;
     const float gridTop = h - pad - size * 1.6f, gridBottom = pad;
-    const float cell = std::min((w - 2 * pad) / 7.f, (gridTop - gridBottom) / static_cast<float>(weeks + 1));
+    // Days as wide as the panel allows, up to twice their height: a short panel keeps two-digit
+    // days apart by width.
+    const float rowH = (gridTop - gridBottom) / static_cast<float>(weeks + 1);
+    const float cell = std::min((w - 2 * pad) / 7.f, 2.f * rowH);
     const float gx = (w - cell * 7) / 2;
     const char* weekdays[] = {"M", "T", "W", "T", "F", "S", "S"};
-    const float daySize = std::max(size, std::min(cell * 0.5f, size * 1.2f));
+    const float daySize = std::max(size, std::min(rowH * 0.5f, size * 1.2f));
     for (int c = 0; c < 7; ++c)
         if (GameObject* l = label("DailyWeekday" + std::to_string(c + 1), panel, gx + cell * static_cast<float>(c),
-                                  gridTop - cell, gx + cell * static_cast<float>(c + 1), gridTop, weekdays[c], daySize,
+                                  gridTop - rowH, gx + cell * static_cast<float>(c + 1), gridTop, weekdays[c], daySize,
                                   "center"))
             l->GetComponent<Text>()->colour = kSoft;
-    GameObject* grid = element("DailyGrid", panel, gx, gridTop - cell * static_cast<float>(weeks + 1), gx + cell * 7,
-                               gridTop - cell);
+    GameObject* grid = element("DailyGrid", panel, gx, gridTop - rowH * static_cast<float>(weeks + 1), gx + cell * 7,
+                               gridTop - rowH);
     auto* sketch = grid ? grid->AddComponent<Sketch>() : nullptr;
-    if (sketch) sketch->pieces.push_back({{0, 0, cell * 7, cell * static_cast<float>(weeks)}, {0, 0, 0, 0}});
+    if (sketch) sketch->pieces.push_back({{0, 0, cell * 7, rowH * static_cast<float>(weeks)}, {0, 0, 0, 0}});
     for (int d = 1; d <= days; ++d) {
         const int slot = first + d - 1, col = slot % 7, row = slot / 7;
-        const float cx = cell * static_cast<float>(col), cy = cell * static_cast<float>(weeks - 1 - row);
+        const float cx = cell * static_cast<float>(col), cy = rowH * static_cast<float>(weeks - 1 - row);
         const bool done = cleared.contains(d);
-        const float inset = cell * 0.08f;
+        const float inset = std::min(cell, rowH) * 0.08f;
         if (sketch) {
             Color c = done ? kGold : Color{1, 1, 1, 0.08f};
             if (!done && d == today.day) c = {1, 1, 1, 0.22f};
-            sketch->pieces.push_back({{cx + inset, cy + inset, cx + cell - inset, cy + cell - inset}, c});
+            sketch->pieces.push_back({{cx + inset, cy + inset, cx + cell - inset, cy + rowH - inset}, c});
         }
-        if (GameObject* l = label("DailyDay" + std::to_string(d), panel, gx + cx, gridTop - cell - (cell * static_cast<float>(row + 1)),
-                                  gx + cx + cell, gridTop - cell - cell * static_cast<float>(row), std::to_string(d), daySize,
+        if (GameObject* l = label("DailyDay" + std::to_string(d), panel, gx + cx, gridTop - rowH * static_cast<float>(row + 2),
+                                  gx + cx + cell, gridTop - rowH * static_cast<float>(row + 1), std::to_string(d), daySize,
                                   "center", done))
             l->GetComponent<Text>()->colour = done ? Color{0.2f, 0.13f, 0.05f, 1} : kCream;
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "play/BoardModel.h"
 #include "play/Bone.h"
 #include "play/GameScene.h"
+#include "play/GameStats.h"
 #include "promo/CrossPromo.h"
 #include "screens/FormScene.h"
 #include "screens/Menu.h"
@@ -223,15 +225,41 @@ int ShippedForms(const std::string& size) {
     return counts[size] = static_cast<int>(s.w->GetAssets().List("Prefabs/Forms/" + size, ".json").size());
 }
 
+// Statistics of the widest kind: thousands of games, a full chart, a month of daily deals.
+void FillStatistics(ScreenWorld& s) {
+    for (int i = 0; i < 1200; ++i) {
+        const char* outcome = i % 7 == 0 ? "L" : "W";
+        s.w.prefs.SetString("game." + std::to_string(10000 + i),
+                            std::string("v1 Medium24 ") + std::to_string(63900000000 + i * 100) + " " +
+                                std::to_string(63900000050 + i * 100) + " " + outcome + " 3599 " + std::to_string(i % 13) +
+                                " " + std::to_string(i % 17));
+    }
+    std::string times, days;
+    for (int i = 0; i < 30; ++i) times += std::to_string(600 + i * 100) + " ";
+    const CivilDate now = DateOfSeconds(s.w.device.ClockTicks() / 10'000'000);  // this month's calendar
+    char month[16];
+    std::snprintf(month, sizeof month, "%04d-%02d-", now.year, now.month);
+    for (int d = 1; d <= 28; d += 2) days += month + std::string(d < 10 ? "0" : "") + std::to_string(d) + "=3599 ";
+    s.w.prefs.SetString("lastTimesMedium24", times);
+    s.w.prefs.SetString("dailyDone", days);
+    s.w.prefs.SetString("lastDealMedium24", "M24-7K3Q-X9");
+    s.w.prefs.SetString("size", "Medium");
+    s.w.prefs.SetInt("form", 24);
+}
+
 TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
     for (ScreenSize size : kShapes) {
         for (const char* scene :
-             {"MainScene", "ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene"}) {
+             {"MainScene", "ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene", "StatsScene"}) {
             ScreenWorld s(size);
-            // Every form has a record, of the widest kind, so that the form lists show their times.
+            // Every form has a record, of the widest kind, so that the form lists show their times,
+            // and a best won without help beside it.
             for (const BoardSize& b : kBoardSizes)
-                for (int form = 1; form <= ShippedForms(b.name); ++form)
+                for (int form = 1; form <= ShippedForms(b.name); ++form) {
                     s.w.prefs.SetFloat(std::string("bestTime") + b.name + std::to_string(form), 59 * 60 + 59);
+                    s.w.prefs.SetFloat(std::string("cleanBestTime") + b.name + std::to_string(form), 59 * 60 + 58);
+                }
+            FillStatistics(s);
             s.Open(scene);
             s.w.Step(180);  // every entry has ended
             const json state = s.w->DumpState();
@@ -252,6 +280,12 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
                 }
                 const float above = Dump::BoxOf(*d.Find("Logo")).y - top;
                 EXPECT_GT(above, 0) << Where(scene, size) << ": the cards reach the logo";
+                // The row of small buttons under the cards is part of the room below.
+                if (const json* row = d.Find("MoreRow")) {
+                    const Box r = Dump::BoxOf(*row);
+                    EXPECT_LE(r.y + r.h, bottom) << Where(scene, size) << ": the cards reach the row under them";
+                    bottom -= r.y + r.h;
+                }
                 EXPECT_NEAR(above, bottom, 0.06f * d.H) << Where(scene, size) << ": room above and below the cards";
             }
         }
