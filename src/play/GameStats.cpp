@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <tuple>
 
 #include "platform/Engine.h"
 #include "play/FinishRecords.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"

@@ -365,7 +365,8 @@ TEST(WindowShapes, TheLargestBoardsFitAtTheFirstZoomStepAndTheDialogFits) {
             if (form == 1) {
                 // Every line the dialog can show: a new best beside the old, the place, the mark.
                 s.w->Find("Menu")->GetComponent<Menu>()->ShowFinishReport(
-                    {.time = 75.4f, .best = 75.4f, .earlierBest = 90, .newBest = true, .place = 1, .of = 10});
+                    {.time = 75.4f, .undos = 2, .hints = 3, .best = 75.4f, .earlierBest = 90, .newBest = true,
+                     .cleanBest = 59 * 60 + 58, .bestWithHelp = true, .place = 1, .of = 10});
                 s.w.Step(120);
                 const json state = s.w->DumpState();
                 CheckScreen(state, where + ", finish dialog");
