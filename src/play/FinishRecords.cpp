@@ -72,7 +72,7 @@ std::string Ordinal(int n) {
     return std::to_string(n) + suffix;
 }
 
-FinishReport RecordFinish(Engine& e, const std::string& form, float time, int undos, int hints) {
+FinishReport RecordFinish(Engine& e, const std::string& form, float time, int undos, int hints, bool cleanRecords) {
     Preferences& prefs = e.GetPreferences();
     FinishReport r;
     r.time = time;
@@ -91,13 +91,16 @@ FinishReport RecordFinish(Engine& e, const std::string& form, float time, int un
         prefs.SetInt(prefkeys::kBestUndosPrefix + form, undos);  // how the record was made
         prefs.SetInt(prefkeys::kBestHintsPrefix + form, hints);
     }
-    r.bestWithHelp = prefs.GetInt(prefkeys::kBestUndosPrefix + form, 0) > 0 || prefs.GetInt(prefkeys::kBestHintsPrefix + form, 0) > 0;
-    const std::string cleanKey = prefkeys::kCleanBestTimePrefix + form;
-    const float clean = prefs.GetFloat(cleanKey, 0.f);
-    r.cleanBest = clean > 0.f ? clean : 0.f;
-    if (r.Clean() && (clean <= 0.f || clean > time)) {
-        r.cleanBest = time;
-        prefs.SetFloat(cleanKey, time);
+    if (cleanRecords) {
+        r.bestWithHelp = prefs.GetInt(prefkeys::kBestUndosPrefix + form, 0) > 0 ||
+                         prefs.GetInt(prefkeys::kBestHintsPrefix + form, 0) > 0;
+        const std::string cleanKey = prefkeys::kCleanBestTimePrefix + form;
+        const float clean = prefs.GetFloat(cleanKey, 0.f);
+        r.cleanBest = clean > 0.f ? clean : 0.f;
+        if (r.Clean() && (clean <= 0.f || clean > time)) {
+            r.cleanBest = time;
+            prefs.SetFloat(cleanKey, time);
+        }
     }
 
     const std::string key = prefkeys::kLastTimesPrefix + form;

@@ -44,6 +44,7 @@ struct FinishReport {
 // A damaged list of last times is dropped with a log line and starts again with this time; the
 // best time is read and written apart from it. A game won without hints or undos is also
 // weighed against the form's clean best time.
-FinishReport RecordFinish(Engine& e, const std::string& form, float time, int undos, int hints);
+// With `cleanRecords` off, the clean best is neither kept nor told.
+FinishReport RecordFinish(Engine& e, const std::string& form, float time, int undos, int hints, bool cleanRecords = true);
 
 }  // namespace ts

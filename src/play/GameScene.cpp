@@ -63,6 +63,7 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("hints", hints);
     v.Field("fillView", fillView);
     v.Field("keepStatistics", keepStatistics);
+    v.Field("cleanRecords", cleanRecords);
 }
 
 void GameScene::OnEnable() {
@@ -166,7 +167,7 @@ void GameScene::onCheckFinish() {
     if (ActiveTestPlay(engine())) {
         report = FinishReport{.time = time, .undos = undos, .hints = hints, .recorded = false};
     } else {
-        report = RecordFinish(engine(), FormName(), time, undos, hints);
+        report = RecordFinish(engine(), FormName(), time, undos, hints, cleanRecords);
         if (keepStatistics) {
             if (statsId.empty()) statsId = BeginGameRecord(engine(), FormName(), time, hints, undos);
             EndGameRecord(engine(), statsId, true, time, hints, undos);

@@ -58,6 +58,7 @@ public:
     bool reducedMotion = false;   // the finish shows a short, still glow instead of the fireworks
     bool fillView = true;         // the first view enlarges a board that would leave its room half empty
     bool keepStatistics = true;   // every game played is recorded for the Statistics screen
+    bool cleanRecords = true;     // the best time won without hints or undos is kept and told beside the best
 
     void Fields(FieldVisitor& v) override;
     [[nodiscard]] bool IsScreenController() const override { return true; }

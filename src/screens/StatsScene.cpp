@@ -243,8 +243,9 @@ void StatsScene::buildTable(GameObject* root, float x0, float y0, float x1, floa
     std::string column = "Form";
     if (auto parts = SplitForm(form)) column = parts->first + " " + std::to_string(parts->second);
     const float room = (w - 2 * pad - labelW * size) / 2;
-    if (TextWidth(column, size, true) + 0.5f * size > room) column = "Form";
-    const float colW = std::min(room, std::max(numberW * size + size, TextWidth(column, size, true) + 0.5f * size));
+    // A header as wide as its column, and a space between the two headers.
+    if (TextWidth(column, size, true) + size > room) column = "Form";
+    const float colW = std::min(room, std::max(numberW * size + size, TextWidth(column, size, true) + size));
     const float colAll = w - pad - 2 * colW, colOne = w - pad - colW;
     float y = h - pad;
 

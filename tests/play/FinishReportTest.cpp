@@ -174,6 +174,13 @@ TEST(FinishReport, TheRecordSaysHowItWasMadeBesideTheBestWonWithoutHelp) {
         EXPECT_FLOAT_EQ(w.prefs.GetFloat("cleanBestTimeTest1"), c.cleanAfter);
         EXPECT_EQ(TextOf(w, "CleanBestText"), c.line);
     }
+    // Switched off, the clean best is neither kept nor told.
+    RecordsWorld w(fast, std::nullopt);
+    w.prefs.SetInt("bestHintsTest1", 1);
+    w.GS()->cleanRecords = false;
+    WinOnePair(w);
+    EXPECT_FALSE(w.prefs.HasKey("cleanBestTimeTest1"));
+    EXPECT_EQ(TextOf(w, "CleanBestText"), "");
 }
 
 TEST(Celebration, FireworksCoverTheBoardWithTheirOwnSoundAndATapSkipsThem) {
