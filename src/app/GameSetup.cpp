@@ -18,6 +18,7 @@
 #include "screens/ModeScene.h"
 #include "screens/Theme.h"
 #include "screens/SettingsPanel.h"
+#include "screens/StatsScene.h"
 #include "screens/ThemesScene.h"
 #include "screens/TilesScene.h"
 #include "sound/SoundManager.h"
@@ -40,6 +41,7 @@ void RegisterAllComponents(ComponentRegistry& registry) {
     registry.Register<TilesScene>();
     registry.Register<ThemesScene>();
     registry.Register<SettingsPanel>();
+    registry.Register<StatsScene>();
     registry.Register<ADSManager>();
     registry.Register<CrossPromo>();
 }
@@ -47,7 +49,10 @@ void RegisterAllComponents(ComponentRegistry& registry) {
 void InstallRecordRules(Preferences& prefs) {
     prefs.SetKeepRule([](const std::string& key, const Preferences::Value& stored, const Preferences::Value& mine) {
         const std::string relaxedBest = std::string(prefkeys::kRelaxedRecordPrefix) + prefkeys::kBestTimePrefix;
-        if (!key.starts_with(prefkeys::kBestTimePrefix) && !key.starts_with(relaxedBest)) return false;
+        const std::string relaxedClean = std::string(prefkeys::kRelaxedRecordPrefix) + prefkeys::kCleanBestTimePrefix;
+        if (!key.starts_with(prefkeys::kBestTimePrefix) && !key.starts_with(prefkeys::kCleanBestTimePrefix) &&
+            !key.starts_with(relaxedBest) && !key.starts_with(relaxedClean))
+            return false;
         const float* old = std::get_if<float>(&stored);
         const float* now = std::get_if<float>(&mine);
         if (!old || *old <= 0.f) return false;  // 0 is no record: anything replaces it

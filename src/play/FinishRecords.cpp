@@ -72,7 +72,8 @@ std::string Ordinal(int n) {
     return std::to_string(n) + suffix;
 }
 
-FinishReport RecordFinish(Engine& e, const std::string& form, float time, int undos, int hints, bool relaxed) {
+FinishReport RecordFinish(Engine& e, const std::string& form, float time, int undos, int hints, bool relaxed,
+                          bool cleanRecords) {
     Preferences& prefs = e.GetPreferences();
     FinishReport r;
     r.time = time;
@@ -92,6 +93,18 @@ FinishReport RecordFinish(Engine& e, const std::string& form, float time, int un
         r.best = time;
         prefs.SetFloat(apart + prefkeys::kBestTimePrefix + form, time);
         prefs.SetInt(apart + prefkeys::kBestUndosPrefix + form, undos);  // how the record was made
+        prefs.SetInt(apart + prefkeys::kBestHintsPrefix + form, hints);
+    }
+    if (cleanRecords) {
+        r.bestWithHelp = prefs.GetInt(apart + prefkeys::kBestUndosPrefix + form, 0) > 0 ||
+                         prefs.GetInt(apart + prefkeys::kBestHintsPrefix + form, 0) > 0;
+        const std::string cleanKey = apart + prefkeys::kCleanBestTimePrefix + form;
+        const float clean = prefs.GetFloat(cleanKey, 0.f);
+        r.cleanBest = clean > 0.f ? clean : 0.f;
+        if (r.Clean() && (clean <= 0.f || clean > time)) {
+            r.cleanBest = time;
+            prefs.SetFloat(cleanKey, time);
+        }
     }
 
     const std::string key = apart + prefkeys::kLastTimesPrefix + form;
@@ -104,9 +117,10 @@ FinishReport RecordFinish(Engine& e, const std::string& form, float time, int un
     last.push_back(time);
     if (last.size() > kLastTimesKept) last.erase(last.begin(), last.end() - kLastTimesKept);
     prefs.SetString(key, LastTimesText(last));
-    if (last.size() >= 2) {
-        r.of = static_cast<int>(last.size());
-        r.place = 1 + static_cast<int>(std::count_if(last.begin(), last.end(), [&](float t) { return t < time; }));
+    const auto ranked = last.end() - static_cast<std::ptrdiff_t>(std::min(last.size(), kLastTimesRanked));
+    if (last.end() - ranked >= 2) {
+        r.of = static_cast<int>(last.end() - ranked);
+        r.place = 1 + static_cast<int>(std::count_if(ranked, last.end(), [&](float t) { return t < time; }));
     }
     return r;
 }

@@ -12,8 +12,10 @@ namespace ts {
 
 class Engine;
 
-// How many finishing times of each form are kept for the place.
-inline constexpr size_t kLastTimesKept = 10;
+// How many finishing times of each form are kept (the statistics chart them), and how many of
+// the latest the finish ranks a time among.
+inline constexpr size_t kLastTimesKept = 30;
+inline constexpr size_t kLastTimesRanked = 10;
 
 // What the finish dialog tells of a game; the game screen makes it at the finish.
 struct FinishReport {
@@ -25,6 +27,8 @@ struct FinishReport {
     float best = 0;         // the best time after this game (0: none)
     float earlierBest = 0;  // the best time before it (0: none)
     bool newBest = false;   // this game beat an earlier best
+    float cleanBest = 0;    // the best time won without hints or undos, after this game (0: none)
+    bool bestWithHelp = false;  // the best time's game used hints or undos, as far as is known
     int place = 0;          // 1-based rank of `time` among the last times (0: too few to rank)
     int of = 0;             // how many last times it was ranked among
     [[nodiscard]] bool Clean() const { return undos == 0 && hints == 0; }
@@ -40,7 +44,9 @@ struct FinishReport {
 // Writes the finished game of `form` into the preferences and tells what it did to the records.
 // A damaged list of last times is dropped with a log line and starts again with this time; the
 // best time is read and written apart from it. A relaxed game's records have keys of their own
-// (prefkeys::kRelaxedRecordPrefix before each).
-FinishReport RecordFinish(Engine& e, const std::string& form, float time, int undos, int hints, bool relaxed = false);
+// (prefkeys::kRelaxedRecordPrefix before each). A game won without hints or undos is also weighed
+// against the form's clean best time; with `cleanRecords` off, the clean best is neither kept nor told.
+FinishReport RecordFinish(Engine& e, const std::string& form, float time, int undos, int hints, bool relaxed = false,
+                          bool cleanRecords = true);
 
 }  // namespace ts

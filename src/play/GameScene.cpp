@@ -22,6 +22,7 @@
 #include "play/PlayerSettings.h"
 #include "play/PrefKeys.h"
 #include "play/RandomOrder.h"
+#include "play/GameStats.h"
 #include "play/SavedGame.h"
 #include "play/SolvableShuffle.h"
 #include "play/TestPlay.h"
@@ -70,6 +71,8 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("layerColours", layerColours);
     v.Field("relaxedPlay", relaxedPlay);
     v.Field("leftHanded", leftHanded);
+    v.Field("keepStatistics", keepStatistics);
+    v.Field("cleanRecords", cleanRecords);
 }
 
 void GameScene::OnEnable() {
@@ -178,7 +181,11 @@ void GameScene::onCheckFinish() {
     if (ActiveTestPlay(engine())) {
         report = FinishReport{.time = time, .undos = undos, .hints = hints, .recorded = false};
     } else {
-        report = RecordFinish(engine(), FormName(), time, undos, hints, relaxedPlay);
+        report = RecordFinish(engine(), FormName(), time, undos, hints, relaxedPlay, cleanRecords);
+        if (recordsStatistics()) {
+            if (statsId.empty()) statsId = BeginGameRecord(engine(), FormName(), time, hints, undos);
+            EndGameRecord(engine(), statsId, true, time, hints, undos);
+        }
         if (report.best == time && !relaxedPlay) best = time;  // beside the timer too
     }
     if (!gameKey.empty() && !keepLeftAlone) RemoveSavedGame(engine(), gameKey);

@@ -66,6 +66,8 @@ public:
     float panelRoom = 0;          // share of the play area's height the board leaves free at its top (a panel's)
     bool relaxedPlay = false;     // no clock on screen; the finish is recorded apart from timed games
     bool leftHanded = false;      // in a wide window the button bar runs down the right side
+    bool keepStatistics = true;   // every game played is recorded for the Statistics screen
+    bool cleanRecords = true;     // the best time won without hints or undos is kept and told beside the best
 
     void Fields(FieldVisitor& v) override;
     [[nodiscard]] bool IsScreenController() const override { return true; }
@@ -190,6 +192,12 @@ private:
     // The free tile a tap at `world` is meant for when the tile `under` it (if any) is not free:
     // the nearest one within a fifth of a tile's size beside the point, or nullptr.
     [[nodiscard]] GameObject* nearFreeTile(Vec2 world, GameObject* under) const;
+    // -- statistics
+    void startStatistics();
+    void noteStatistics();
+    // Whether this game goes into the statistics: not a test play, nor a relaxed game (whose
+    // records are kept apart from the timed ones), nor with the switch off.
+    [[nodiscard]] bool recordsStatistics() const;
     // -- unfinished games
     [[nodiscard]] bool hasProgress() const;
     bool restoreGame();
@@ -281,6 +289,7 @@ private:
     Subscription checkFinishSubscription;  // held while enabled
 
     std::string gameKey;                 // "Small3"; empty for a test play
+    std::string statsId;                 // this game's statistics record; empty until its first pair
     std::vector<ObjectRef> tileParents;  // by tile id: the object each tile lies under
     // The places of the form, by the id of the tile dealt there: its position under that tile's
     // parent, draw order and layer, and the tile's own scale.

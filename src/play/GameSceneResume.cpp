@@ -7,7 +7,9 @@
 #include "platform/SpriteRenderer.h"
 #include "play/Bone.h"
 #include "play/GameScene.h"
+#include "play/GameStats.h"
 #include "play/SavedGame.h"
+#include "play/TestPlay.h"
 
 namespace ts {
 
@@ -16,9 +18,31 @@ Bone* BoneOf(GameObject* o) { return o ? o->GetComponent<Bone>() : nullptr; }
 bool OnShuffleFlight(const Bone& b) { return b.Motion().shuffleForward || b.Motion().shuffleBack; }
 }  // namespace
 
-void GameScene::OnDestroy() { KeepGame(); }
+void GameScene::OnDestroy() {
+    noteStatistics();
+    KeepGame();
+}
 
 bool GameScene::hasProgress() const { return progress; }
+
+bool GameScene::recordsStatistics() const { return keepStatistics && !relaxedPlay && !ActiveTestPlay(engine()); }
+
+void GameScene::startStatistics() {
+    const std::string form = FormName();
+    if (!recordsStatistics() || form.empty()) return;
+    // A kept game continued is the game it was; a fresh deal gives up the form's game in play,
+    // which so counts as lost.
+    if (progress) statsId = OpenGameOf(engine(), form);
+    else AbandonOpenGame(engine(), form);
+}
+
+void GameScene::noteStatistics() {
+    // A game counts as started with its first pair taken: a deal left untouched is no game.
+    const std::string form = FormName();
+    if (!recordsStatistics() || finished || form.empty() || matchCount == 0) return;
+    if (statsId.empty()) statsId = BeginGameRecord(engine(), form, time, hints, undos);
+    else UpdateGameRecord(engine(), statsId, time, hints, undos);
+}
 
 void GameScene::KeepGame() {
     // A board just dealt and left untouched is not worth a "Continue" next time.

@@ -213,6 +213,7 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     history.push_back({false, {recordOf(first), recordOf(second)}});
     progress = true;
     ++matchCount;
+    noteStatistics();
     for (GameObject* o : {first, second})
         if (size_t id = tileId(o); id < matchOrder.size()) matchOrder[id] = matchCount;
     a->taken = b->taken = matchCount;

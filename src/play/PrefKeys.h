@@ -18,8 +18,17 @@ inline constexpr const char* kBestTimePrefix = "bestTime";  // float seconds, 0 
 inline constexpr const char* kUndosPrefix = "undos";      // integer, undos in the last finished game, + form name
 inline constexpr const char* kBestUndosPrefix = "bestUndos";  // integer, undos in the best-time game, + form name
 inline constexpr const char* kHintsPrefix = "hints";      // integer, hints in the last finished game, + form name
-// text, + form name: the last finishing times (seconds, oldest first, space between), at most ten
+// text, + form name: the last finishing times (seconds, oldest first, space between), at most 30
 inline constexpr const char* kLastTimesPrefix = "lastTimes";
+// float seconds, + form name: the best time of a game won without hints or undos (0 = none)
+inline constexpr const char* kCleanBestTimePrefix = "cleanBestTime";
+inline constexpr const char* kBestHintsPrefix = "bestHints";  // integer, hints in the best-time game, + form name
+// text, + a game's id: one played game, in play or ended (GameStats.h has its form)
+inline constexpr const char* kGamePrefix = "game.";
+inline constexpr const char* kOpenGamePrefix = "openGame";  // text, + form name: the id of its game in play
+// text, written by the daily deal: "YYYY-MM-DD=seconds" entries of the days cleared, space between
+inline constexpr const char* kDailyDone = "dailyDone";
+inline constexpr const char* kLastDealPrefix = "lastDeal";  // text, + form name: the last deal's code (daily deal)
 inline constexpr const char* kSound = "sound";            // integer, 1 sound on (default), 0 off
 inline constexpr const char* kLayerColours = "layerColours";  // integer, 1: a light colour per layer on the tiles' bodies
 inline constexpr const char* kBacklight = "backlight";    // integer, 1 free-tile highlight on (default), 0 off

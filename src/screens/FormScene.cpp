@@ -293,6 +293,43 @@ void FormScene::turnPage(int by) {
     moveIn = true;
 }
 
+std::string FormScene::CleanBestLine(float cleanBest) {
+    return cleanBest > 0 ? "\u2605 " + FormatTime(cleanBest) : std::string();
+}
+
+void FormScene::showCleanBest(GameObject* button, float clean) {
+    // A line of its own under the best time, as wide as the card allows: the picture of the
+    // layout gives up a line's height for it.
+    GameObject* best = button->FindChild("Best");
+    auto* bestRt = best ? best->GetComponent<RectTransform>() : nullptr;
+    if (!bestRt) return;
+    const float line = bestRt->offsetMax.y - bestRt->offsetMin.y;
+    GameObject* cleanLine = engine().InstantiateJson({{"name", "CleanBest"}}, button, "FormScene");
+    if (!cleanLine) return;
+    auto* rt = cleanLine->AddComponent<RectTransform>();
+    rt->anchorMin = bestRt->anchorMin;
+    rt->anchorMax = bestRt->anchorMax;
+    rt->offsetMin = bestRt->offsetMin;
+    rt->offsetMax = bestRt->offsetMax;
+    if (const Text* from = best->GetComponent<Text>()) {
+        auto* t = cleanLine->AddComponent<Text>();
+        t->font = from->font;
+        t->fontSize = from->fontSize;
+        t->minSize = from->minSize;
+        t->align = from->align;
+        t->text = CleanBestLine(clean);
+        t->colour = {0.55f, 0.36f, 0.08f, 1};  // the clean-win mark's gold
+    }
+    for (const char* name : {"Shape", "Name", "Best"})
+        if (GameObject* o = button->FindChild(name))
+            if (auto* r = o->GetComponent<RectTransform>()) {
+                if (std::string(name) != "Shape") r->offsetMax.y += line;
+                r->offsetMin.y += line;
+                r->Layout();
+            }
+    rt->Layout();
+}
+
 void FormScene::dressButton(GameObject* button, const std::string& size, int number) {
     Engine& e = engine();
     const nlohmann::ordered_json* form = e.GetAssets().Json(FormPath(size, number));
@@ -300,8 +337,10 @@ void FormScene::dressButton(GameObject* button, const std::string& size, int num
     // The record: its best time below the picture, and a mark once the form has been cleared.
     const std::string name = form->value("name", size + std::to_string(number));
     const float best = e.GetPreferences().GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
+    const float clean = e.GetPreferences().GetFloat(prefkeys::kCleanBestTimePrefix + name, 0.f);
     if (GameObject* o = button->FindChild("Best"))
         if (auto* t = o->GetComponent<Text>()) t->text = best > 0 ? "best " + FormatTime(best) : std::string();
+    if (clean > 0) showCleanBest(button, clean);
     if (GameObject* o = button->FindChild("Done")) o->SetActive(best > 0);
     if (GameObject* o = button->FindChild("Name"))
         if (auto* t = o->GetComponent<Text>()) t->text = FormTitle(*form);

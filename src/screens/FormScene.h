@@ -63,6 +63,9 @@ public:
     [[nodiscard]] static std::vector<int> FormNumbers(Engine& engine, const std::string& size);
     // The size a form-list scene stands for ("MediumScene" -> "Medium"), or empty.
     [[nodiscard]] static std::string SizeOfScene(const std::string& sceneName);
+    // The line under a form's best time that tells its best won without hints or undos ("★ 01:20"),
+    // or empty with none.
+    [[nodiscard]] static std::string CleanBestLine(float cleanBest);
 
     // The form whose unfinished game is being asked about, or empty.
     [[nodiscard]] const std::string& ResumeQuestion() const { return resumeFor; }
@@ -75,6 +78,7 @@ private:
     void openChoice(const std::string& form, const SavedGame& g);
     void closeChoice();
     void dressButton(GameObject* button, const std::string& size, int number);
+    void showCleanBest(GameObject* button, float clean);
     void leaveFor(const std::string& name);
     std::string resumeFor;
     void slideIn(float d);

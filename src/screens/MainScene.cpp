@@ -27,6 +27,11 @@ void MainScene::ButtonsCallback(const std::string& name) {
     command = name;
     EventManager::Sound("shuh", 1);
     EventManager::Sound("touch", 1);
+    if (command == "Statistics") {
+        // A small button under the cards: the screen opens at once, the cards stay.
+        engine().LoadScene("StatsScene");
+        return;
+    }
 
     // The thumbnails leave in a wave that starts at the pressed one.
     const int pressed = command == "Play" ? 0 : command == "Themes" ? 1 : command == "Tiles" ? 2 : -1;

@@ -26,7 +26,7 @@ public:
     void Update() override;
     [[nodiscard]] double NextUpdate() const override { return kOnInput; }  // only the back key
     // "Play", "Themes", "Tiles", or in the row of small buttons under the cards "HowToPlay" (the
-    // lesson) and "Settings".
+    // lesson), "Statistics" and "Settings".
     void ButtonsCallback(const std::string& name) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "play/FinishRecords.h"
 #include "play/FormList.h"
 #include "play/PrefKeys.h"
+#include "screens/StatsScene.h"
 
 namespace ts {
 
@@ -57,6 +58,7 @@ void Menu::ShowFinish(const std::string& FormName) {
     const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + FormName, 0.f);
     showFigures(played, prefs.GetInt(prefkeys::kUndosPrefix + FormName, 0), 0, "Best Time - " + FormatTime(best));
     showExtras("", false);
+    SetText(engine(), "CleanBestText", "");
     if (newBestTime) SetText(engine(), "MenuTitle", "New best time!");
 }
 
@@ -75,6 +77,11 @@ void Menu::ShowFinishReport(const FinishReport& r) {
     showFigures(r.time, r.undos, r.hints, bestLine);
     const bool ranked = r.recorded && r.place > 0;
     showExtras(ranked ? Ordinal(r.place) + " of your last " + std::to_string(r.of) : "", r.Clean());
+    // The record says how it was made: beside a best won with help, the best won without.
+    std::string cleanLine;
+    if (r.recorded && r.cleanBest > 0 && r.cleanBest != r.best) cleanLine = "Best without help - " + FormatTime(r.cleanBest);
+    else if (r.recorded && r.cleanBest <= 0 && r.bestWithHelp) cleanLine = "No win without help yet";
+    SetText(engine(), "CleanBestText", cleanLine);
     if (newBestTime) SetText(engine(), "MenuTitle", "New best time!");
 }
 
@@ -117,6 +124,7 @@ bool Menu::Command(const std::string& command) {
     else if (command == "Yes") Yes();
     else if (command == "No") No();
     else if (command == "Restart") Restart();
+    else if (command == "Statistics") Statistics();
     else return false;
     EventManager::Sound("touch", 1.f);  // the same click as every other button of the screen
     return true;
@@ -161,6 +169,13 @@ void Menu::RunCommand() {
         e.OpenUrl(STORE_RATE_URL);
     } else if (cmd == "restart") {
         e.LoadScene("GameScene");
+    } else if (cmd == "statistics") {
+        // The statistics lead back to the form list, where "next" would have gone.
+        if (GameObject* mark = e.CreateObject(StatsScene::kReturnMark)) {
+            mark->tag = FormListScene(e);
+            e.KeepOnLoad(mark);
+        }
+        e.LoadScene("StatsScene");
     }
 }
 

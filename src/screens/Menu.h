@@ -18,7 +18,7 @@ public:
     float speed = 2000;   // pixels per second
     bool moveDown = false;
     bool moveUp = false;
-    std::string cmd;      // run once the panel has left: "next", "yes", "no" or "restart"
+    std::string cmd;      // run once the panel has left: "next", "yes", "no", "restart" or "statistics"
     // Store links. Only the rate link is opened ("yes"); the other is kept for a "more games" button.
     std::string STORE_RATE_URL = "market://details?id=org.twinstack.game";
     std::string STORE_MORE_URL = "market://search?q=pub:Twinstack";
@@ -42,6 +42,7 @@ public:
     void Yes() { Leave("yes"); }
     void No() { Leave("no"); }
     void Restart() { Leave("restart"); }
+    void Statistics() { Leave("statistics"); }
 
 private:
     void Leave(const char* command);

@@ -64,9 +64,16 @@ TEST(FinishReport, ANewBestShowsTheBestItBeatAndASlowerTimeItsPlace) {
          "3rd of your last 5", times({fast, slow, fast, slow, t})},
         {"an equal time shares the better place", t, times({t, slow}), "Well played!", "Best Time - " + FormatTime(t),
          "1st of your last 3", times({t, slow, t})},
-        {"ten kept: the oldest goes", fast, times({slow, fast, fast, fast, fast, slow, slow, slow, slow, slow}),
+        // The place is among the last ten; thirty are kept for the statistics' chart.
+        {"ranked among the last ten", fast, times({slow, fast, fast, fast, fast, slow, slow, slow, slow, slow}),
          "Well played!", "Best Time - " + FormatTime(fast), "5th of your last 10",
-         times({fast, fast, fast, fast, slow, slow, slow, slow, slow, t})},
+         times({slow, fast, fast, fast, fast, slow, slow, slow, slow, slow, t})},
+        {"thirty kept: the oldest goes", fast, times(std::vector<float>(30, fast)), "Well played!",
+         "Best Time - " + FormatTime(fast), "10th of your last 10", times([&] {
+             std::vector<float> v(29, fast);
+             v.push_back(t);
+             return v;
+         }())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,6 +141,46 @@ TEST(FinishReport, OnlyAWinWithoutHintsOrUndosGetsTheCleanMark) {
         EXPECT_EQ(mark->ActiveSelf(), c.helps == nullptr);
         EXPECT_EQ(TextOf(w, "HelpsText"), c.helps ? c.helps : "");
     }
+}
+
+TEST(FinishReport, TheRecordSaysHowItWasMadeBesideTheBestWonWithoutHelp) {
+    const float t = OnePairTime();
+    struct Case {
+        const char* name;
+        std::optional<float> storedBest, storedClean;
+        int storedBestHints;  // of the stored best's game
+        bool hint;            // this game takes a hint
+        float cleanAfter;     // 0: none stored
+        std::string line;
+    };
+    const float slow = t * 3, fast = t * 0.5f;
+    const Case cases[] = {
+        {"a first clean win is both records", std::nullopt, std::nullopt, 0, false, t, ""},
+        {"a first win with a hint", std::nullopt, std::nullopt, 0, true, 0, "No win without help yet"},
+        {"a clean win under a faster best made with help", fast, slow, 1, false, t,
+         "Best without help - " + FormatTime(t)},
+        {"a win with help leaves the clean best", fast, fast * 1.5f, 1, true, fast * 1.5f,
+         "Best without help - " + FormatTime(fast * 1.5f)},
+        {"a clean best equal to the best says nothing more", fast, fast, 0, true, fast, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordsWorld w(c.storedBest, std::nullopt);
+        if (c.storedClean) w.prefs.SetFloat("cleanBestTimeTest1", *c.storedClean);
+        if (c.storedBest) w.prefs.SetInt("bestHintsTest1", c.storedBestHints);
+        WinOnePair(w, [&] {
+            if (c.hint) w.PressNow("Hint");
+        });
+        EXPECT_FLOAT_EQ(w.prefs.GetFloat("cleanBestTimeTest1"), c.cleanAfter);
+        EXPECT_EQ(TextOf(w, "CleanBestText"), c.line);
+    }
+    // Switched off, the clean best is neither kept nor told.
+    RecordsWorld w(fast, std::nullopt);
+    w.prefs.SetInt("bestHintsTest1", 1);
+    w.GS()->cleanRecords = false;
+    WinOnePair(w);
+    EXPECT_FALSE(w.prefs.HasKey("cleanBestTimeTest1"));
+    EXPECT_EQ(TextOf(w, "CleanBestText"), "");
 }
 
 TEST(Celebration, FireworksCoverTheBoardWithTheirOwnSoundAndATapSkipsThem) {

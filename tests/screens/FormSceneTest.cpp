@@ -217,11 +217,27 @@ namespace {
 TEST(FormScene, EachButtonShowsItsLayoutItsBestTimeAndItsMarks) {
     test::ScreenWorld s;
     s.w.prefs.SetFloat("bestTimeSmall1", 221.4f);
+    s.w.prefs.SetFloat("cleanBestTimeSmall1", 250.f);
+    s.w.prefs.SetFloat("bestTimeSmall3", 90.f);
     s.w->SetDataFolder(s.w.dir.string());
     s.w.WriteText("Games/Small2.json", "{}");
     s.Open("SmallScene");
     auto child = [&](const char* button, const char* name) { return s.w->Find(button)->FindChild(name); };
     EXPECT_EQ(child("1", "Best")->GetComponent<Text>()->text, "best 03:41");
+    // The best won without hints or undos, under the best, where there is one; the picture
+    // gives up a line for it and stays clear of the lines.
+    ASSERT_NE(child("1", "CleanBest"), nullptr);
+    EXPECT_EQ(child("1", "CleanBest")->GetComponent<Text>()->text, "\u2605 04:10");
+    EXPECT_EQ(child("3", "CleanBest"), nullptr) << "a best with help only";
+    const Rect shape = child("1", "Shape")->GetComponent<RectTransform>()->ScreenRect();
+    const Rect name = child("1", "Name")->GetComponent<RectTransform>()->ScreenRect();
+    const Rect best = child("1", "Best")->GetComponent<RectTransform>()->ScreenRect();
+    const Rect clean = child("1", "CleanBest")->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_LE(name.maxY, shape.minY + 0.5f);
+    EXPECT_LE(best.maxY, name.minY + 0.5f);
+    EXPECT_LE(clean.maxY, best.minY + 0.5f);
+    EXPECT_GE(clean.minY, child("3", "Best")->GetComponent<RectTransform>()->ScreenRect().minY - 0.5f)
+        << "the card's lowest line stays where it was";
     EXPECT_TRUE(child("1", "Done")->ActiveSelf()) << "finished at least once";
     EXPECT_EQ(child("2", "Best")->GetComponent<Text>()->text, "") << "nothing yet";
     EXPECT_FALSE(child("2", "Done")->ActiveSelf());

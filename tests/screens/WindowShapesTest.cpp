@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "play/GameScene.h"
 #include "editor/Editor.h"
 #include "play/Lesson.h"
+#include "play/GameStats.h"
 #include "promo/CrossPromo.h"
 #include "screens/FormScene.h"
 #include "screens/Menu.h"
@@ -227,18 +229,44 @@ int ShippedForms(const std::string& size) {
     return counts[size] = static_cast<int>(s.w->GetAssets().List("Prefabs/Forms/" + size, ".json").size());
 }
 
+// Statistics of the widest kind: thousands of games, a full chart, a month of daily deals.
+void FillStatistics(ScreenWorld& s) {
+    for (int i = 0; i < 1200; ++i) {
+        const char* outcome = i % 7 == 0 ? "L" : "W";
+        s.w.prefs.SetString("game." + std::to_string(10000 + i),
+                            std::string("v1 Medium24 ") + std::to_string(63900000000 + i * 100) + " " +
+                                std::to_string(63900000050 + i * 100) + " " + outcome + " 3599 " + std::to_string(i % 13) +
+                                " " + std::to_string(i % 17));
+    }
+    std::string times, days;
+    for (int i = 0; i < 30; ++i) times += std::to_string(600 + i * 100) + " ";
+    const CivilDate now = DateOfSeconds(s.w.device.ClockTicks() / 10'000'000);  // this month's calendar
+    char month[16];
+    std::snprintf(month, sizeof month, "%04d-%02d-", now.year, now.month);
+    for (int d = 1; d <= 28; d += 2) days += month + std::string(d < 10 ? "0" : "") + std::to_string(d) + "=3599 ";
+    s.w.prefs.SetString("lastTimesMedium24", times);
+    s.w.prefs.SetString("dailyDone", days);
+    s.w.prefs.SetString("lastDealMedium24", "M24-7K3Q-X9");
+    s.w.prefs.SetString("size", "Medium");
+    s.w.prefs.SetInt("form", 24);
+}
+
 // Every menu screen, at the players' text size and at the larger one.
 TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
     for (ScreenSize size : kShapes) {
         for (const float textScale : {1.f, kLargerTextScale})
         for (const char* scene :
-             {"MainScene", "ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene"}) {
+             {"MainScene", "ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene", "StatsScene"}) {
             ScreenWorld s(size);
             s.w->SetTextScale(textScale);
-            // Every form has a record, of the widest kind, so that the form lists show their times.
+            // Every form has a record, of the widest kind, so that the form lists show their times,
+            // and a best won without help beside it.
             for (const BoardSize& b : kBoardSizes)
-                for (int form = 1; form <= ShippedForms(b.name); ++form)
+                for (int form = 1; form <= ShippedForms(b.name); ++form) {
                     s.w.prefs.SetFloat(std::string("bestTime") + b.name + std::to_string(form), 59 * 60 + 59);
+                    s.w.prefs.SetFloat(std::string("cleanBestTime") + b.name + std::to_string(form), 59 * 60 + 58);
+                }
+            FillStatistics(s);
             s.Open(scene);
             s.w.Step(180);  // every entry has ended
             const json state = s.w->DumpState();
@@ -262,7 +290,7 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
                 EXPECT_GT(above, 0) << Where(scene, size) << ": the cards reach the logo";
                 // The row of small buttons under the cards lies below them, clear of them.
                 float rowTop = 0;
-                for (const char* b : {"HowToPlayButton", "SettingsButton"}) {
+                for (const char* b : {"HowToPlayButton", "SettingsButton", "StatisticsButton"}) {
                     const Box more = Dump::BoxOf(*d.Find(b));
                     rowTop = std::max(rowTop, more.y + more.h);
                 }
@@ -389,7 +417,8 @@ TEST(WindowShapes, TheLargestBoardsFitAtTheFirstZoomStepAndTheDialogFits) {
                 // Every line the dialog can show: a new best beside the old, the place, the mark;
                 // at both text sizes.
                 s.w->Find("Menu")->GetComponent<Menu>()->ShowFinishReport(
-                    {.time = 75.4f, .best = 75.4f, .earlierBest = 90, .newBest = true, .place = 1, .of = 10});
+                    {.time = 75.4f, .undos = 2, .hints = 3, .best = 75.4f, .earlierBest = 90, .newBest = true,
+                     .cleanBest = 59 * 60 + 58, .bestWithHelp = true, .place = 1, .of = 10});
                 s.w.Step(120);
                 s.w->SetTextScale(kLargerTextScale);
                 s.w.Step();

@@ -178,7 +178,9 @@ TEST(FrameDamage, TheBoardDrawsFromOneAtlasPageAndLooksAsFromTheSinglePictures) 
         switches += i == 0 || list.items[i - 1].kind != DrawItem::Kind::Quad || list.items[i - 1].quad.texture != q.texture;
     }
     EXPECT_EQ(tileTextures, (std::set<std::string>{"Images/Atlas/tiles1"}));
-    EXPECT_LE(switches, 12u) << "texture changes along the list: what a batching backend draws in";
+    // The finish dialog waiting above the board is in the list too: its three buttons, each after
+    // a label, are three of these.
+    EXPECT_LE(switches, 13u) << "texture changes along the list: what a batching backend draws in";
 
     // The same board with the atlas index hidden by an empty one, and with a broken one.
     const char* indexes[] = {R"({"regions": {}})", R"({"regions": 5})"};
