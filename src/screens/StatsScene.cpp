@@ -146,6 +146,7 @@ GameObject* StatsScene::label(const std::string& name, GameObject* parent, float
     auto* t = o->AddComponent<Text>();
     t->text = text;
     t->fontSize = size;
+    t->followsTextScale = false;  // the layout sizes its text with the player's text size already
     t->align = align;
     t->colour = kCream;
     if (!bold) t->font = "fonts/DejaVuSans";
@@ -171,12 +172,15 @@ void StatsScene::build() {
     unitPx = std::max(1e-3f, cv->ScaleFactor());
     // The game's floor for text: 14 pixels per 400 pixels of the window's shorter side.
     smallest = 14.f * static_cast<float>(std::min(builtFor.width, builtFor.height)) / 400.f / unitPx + 0.5f;
-    body = smallest * 1.08f;
+    // The player's larger text makes the body and the title a step larger; the layout then fits
+    // the sizes as they are drawn.
+    const float textScale = e.TextScale();
+    body = smallest * 1.08f * textScale;
 
     GameObject* root = element("StatsContent", canvas, 0, 0, W, H);
     if (!root) return;
     content = root;
-    const float titleSize = std::max(smallest * 1.6f, std::min(54.f, W / 9.f));
+    const float titleSize = std::max(smallest * 1.6f, std::min(54.f, W / 9.f)) * textScale;
     label("StatsTitle", root, 0, H - 1.5f * titleSize - 12, W, H - 12, "Statistics", titleSize, "center", true);
 
     // The way back, as on the form lists.
