@@ -82,6 +82,7 @@ double GameScene::NextUpdate() const {
     if (finished) return kOnInput;
     if (movesCheckDue) return 0;
     if (paused) return kOnInput;
+    if (shufflePrepDue || (preparedShuffle && !preparedShuffle->searched)) return 0;
     // The label shows whole seconds of the time rounded to the millisecond: it changes half a
     // millisecond before each whole second. A fifth of a millisecond later is safely past it.
     const long long ms = std::llround(static_cast<double>(time) * 1000.0);
@@ -125,6 +126,7 @@ void GameScene::Update() {
         if (auto* text = label->GetComponent<Text>()) text->text = FormatTime(time);
 
     if (movesCheckDue) checkMoves();
+    else if (!paused && (shufflePrepDue || (preparedShuffle && !preparedShuffle->searched))) prepareShuffle();
     if (board) {
         handlePointer(in);
     } else {

@@ -101,6 +101,7 @@ void GameScene::Start() {
     if (!undoEnabled)
         if (GameObject* u = engine().Find("Undo")) u->SetActive(false);
     Backlight(1, false);
+    shufflePrepDue = true;
     if (AdScheduler* ads = AdScheduler::Current()) ads->Show();
 }
 
