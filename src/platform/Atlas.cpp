@@ -85,9 +85,12 @@ const AtlasRegion* AtlasIndex::Find(const std::string& picture) const {
     return it == regions.end() ? nullptr : &it->second;
 }
 
-void AtlasIndex::Remap(DrawQuad& q) const {
-    const AtlasRegion* r = Find(q.texture);
-    if (!r) return;
+void AtlasIndex::Remap(DrawQuad& q, const std::string& picture) const {
+    const AtlasRegion* r = Find(picture);
+    if (!r) {
+        if (&q.texture != &picture) q.texture = picture;
+        return;
+    }
     q.texture = r->atlas;
     if (q.src.Width() > 0 && q.src.Height() > 0)
         q.src = {r->rect.minX + q.src.minX, r->rect.minY + q.src.minY, r->rect.minX + q.src.maxX, r->rect.minY + q.src.maxY};

@@ -28,7 +28,9 @@ public:
     // The region of a picture (asset path), or nullptr when it is not packed.
     [[nodiscard]] const AtlasRegion* Find(const std::string& picture) const;
     // Points a quad at the page of its picture, its source rectangle moved into the region.
-    void Remap(DrawQuad& q) const;
+    void Remap(DrawQuad& q) const { Remap(q, q.texture); }
+    // The same for a quad not yet named: it gets the page's name, or `picture` when not packed.
+    void Remap(DrawQuad& q, const std::string& picture) const;
     [[nodiscard]] size_t Size() const {
         Load();
         return regions.size();

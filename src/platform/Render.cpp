@@ -10,10 +10,10 @@ Vec2 RenderQueue::WorldToScreen(Vec2 w) const { return engine.WorldToScreen(w); 
 
 void RenderQueue::AddWorld(int order, float z, const std::string& texture, const Vec2 corners[4], Color tint, Rect src) {
     DrawItem item{DrawItem::Kind::Quad, {}, {}};
-    item.quad.texture = texture;
     item.quad.src = src;
     item.quad.tint = tint;
-    engine.GetAtlasIndex().Remap(item.quad);
+    // Named once, by its page: every world quad of every frame comes through here.
+    engine.GetAtlasIndex().Remap(item.quad, texture);
     for (int i = 0; i < 4; ++i) item.quad.quad[i] = WorldToScreen(corners[i]);
     entries.push_back({order, z, seq++, false, std::move(item)});
 }

@@ -95,7 +95,9 @@ double GameScene::NextUpdate() const {
     if (movesCheckDue) return 0;
     // The clearing search runs a slice a frame until it answers.
     if ((safeHint || deadEndWarning) && (!clearSearch || clearSearch->Verdict() == ClearVerdict::Searching)) return 0;
-    if (paused || relaxedPlay) return kOnInput;  // no clock to show
+    if (paused) return kOnInput;
+    if (shufflePrepDue || (preparedShuffle && !preparedShuffle->searched)) return 0;
+    if (relaxedPlay) return kOnInput;  // no clock to show
     // The label shows whole seconds of the time rounded to the millisecond: it changes half a
     // millisecond before each whole second. A fifth of a millisecond later is safely past it.
     const long long ms = std::llround(static_cast<double>(time) * 1000.0);
@@ -139,6 +141,7 @@ void GameScene::Update() {
         if (auto* text = label->GetComponent<Text>()) text->text = relaxedPlay ? "Relaxed" : FormatTime(time);
 
     if (movesCheckDue) checkMoves();
+    else if (!paused && (shufflePrepDue || (preparedShuffle && !preparedShuffle->searched))) prepareShuffle();
     // The first search of a deal starts once the board stands still; later ones after each move.
     if (!clearSearch && (safeHint || deadEndWarning) && boardStill()) SearchBoard();
     runSearch(searchSliceMs);

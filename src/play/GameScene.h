@@ -4,6 +4,7 @@
 // The tiles animate themselves (Bone); landings reach this screen through the event bus.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,8 @@ public:
     // Moves every tile in play to another one's place (each place keeps its draw order). With
     // `solvableShuffle`, the new arrangement can still be cleared whenever one can be found.
     void Shuffle();
+    // True when the next press of Shuffle finds its arrangement worked out ahead (see prepareShuffle).
+    [[nodiscard]] bool ShufflePrepared() const { return preparedShuffle && preparedShuffle->searched; }
     // Takes back the last step: a matched pair flies back from the tray to its places, or the last
     // shuffle flies back. Nothing when there is none, once finished or while paused.
     void Undo();
@@ -285,6 +288,26 @@ private:
     std::vector<ObjectRef> tileRefs;  // every playable tile of the deal, by id; undo re-makes some
     std::vector<UndoStep> history;
     bool movesCheckDue = false;  // a landing, shuffle or undo happened: look for a free pair
+    // A winnable arrangement worked out ahead in two quiet frames once the board stands still, so
+    // that a press of Shuffle only sends the tiles off: on a phone the search alone takes longer
+    // than a frame. Used only while every tile in play still stands where it was read.
+    struct PreparedShuffle {
+        struct Tile {
+            const GameObject* object = nullptr;
+            Vec3 at{};
+            int type = 0, group = 0;
+            bool operator==(const Tile&) const = default;
+        };
+        std::vector<Tile> tiles;              // the tiles in play, in tile-list order, where they stood
+        Vec3 zoom{};                          // the form root's scale then
+        std::optional<FreeTileGraph> places;  // read in the first frame, searched in the second
+        std::vector<ShuffleTile> faces;
+        bool searched = false;
+        std::optional<std::vector<size_t>> placeOf;  // none: the search found none in its budget
+    };
+    std::optional<PreparedShuffle> preparedShuffle;
+    bool shufflePrepDue = false;  // dealt, or the board stood still after a change
+    void prepareShuffle();
     Subscription backlightSubscription;    // held while enabled
     Subscription checkFinishSubscription;  // held while enabled
 

@@ -115,6 +115,7 @@ void GameScene::Start() {
     if (!undoEnabled)
         if (GameObject* u = engine().Find("Undo")) u->SetActive(false);
     Backlight(1, false);
+    shufflePrepDue = true;
     if (AdScheduler* ads = AdScheduler::Current(); ads && !lesson) ads->Show();
 }
 

@@ -122,11 +122,26 @@ void GameScene::Shuffle() {
     progress = true;
     showNoMoves(false);
 
+    // An arrangement worked out ahead holds while the same tiles stand where they stood then.
+    std::optional<PreparedShuffle> prepared = std::move(preparedShuffle);
+    preparedShuffle.reset();
+    shufflePrepDue = false;  // the next one is worked out once this shuffle has landed
+    if (prepared && (!prepared->searched || prepared->tiles.size() != inPlay.size() ||
+                     prepared->zoom != (Form.Get() ? Form.Get()->LocalScale() : Vec3{})))
+        prepared.reset();
+    for (size_t k = 0; prepared && k < inPlay.size(); ++k) {
+        const GameObject& o = inPlay[k]->gameObject();
+        if (prepared->tiles[k] != PreparedShuffle::Tile{&o, o.Position(), inPlay[k]->type, inPlay[k]->group})
+            prepared.reset();
+    }
+
     reseed();
     Device& dev = engine().GetDevice();
     // placeOf[k]: the place tile k goes to.
     std::optional<std::vector<size_t>> placeOf;
-    if (solvableShuffle) {
+    if (solvableShuffle && prepared && prepared->placeOf) {
+        placeOf = std::move(prepared->placeOf);
+    } else if (solvableShuffle) {
         // The tiles still stand on their places: their geometry is the places'.
         TileSnapshot snap(engine());
         std::vector<const TileGeometry*> geometry;
@@ -405,6 +420,44 @@ void GameScene::checkMoves() {
     movesCheckDue = false;
     showNoMoves(inPlay && !TileSnapshot(engine()).HasFreePair(width));
     if (inPlay) SearchBoard();
+    shufflePrepDue = true;  // from the next frame: this one has read the board once already
+}
+
+void GameScene::prepareShuffle() {
+    if (!solvableShuffle) {
+        shufflePrepDue = false;
+        preparedShuffle.reset();
+        return;
+    }
+    if (!shufflePrepDue) {
+        // The second frame: the search, over what the first one read.
+        PreparedShuffle& p = *preparedShuffle;
+        reseed();
+        p.placeOf = SolvableArrangement(*p.places, p.faces, engine().GetDevice(), shuffleBudget);
+        p.searched = true;
+        p.places.reset();
+        p.faces = {};
+        return;
+    }
+    // The first frame, once no tile flies: the places as the tiles stand on them.
+    for (GameObject* o : engine().FindAllWithTag(kTileTag))
+        if (Bone* b = BoneOf(o)) {
+            const BoneMotion& m = b->Motion();
+            if (m.shuffleForward || m.shuffleBack || m.moveToPosition) return;
+        }
+    shufflePrepDue = false;
+    PreparedShuffle p;
+    if (const GameObject* form = Form.Get()) p.zoom = form->LocalScale();
+    const TileSnapshot snap(engine());
+    std::vector<const TileGeometry*> geometry;
+    for (const TileGeometry& t : snap.Tiles()) {
+        if (!t.bone || !t.bone->active) continue;
+        geometry.push_back(&t);
+        p.tiles.push_back({t.object, t.object->Position(), t.bone->type, t.bone->group});
+        p.faces.push_back({t.bone->type, t.bone->group});
+    }
+    p.places.emplace(geometry, width);
+    preparedShuffle = std::move(p);
 }
 
 }  // namespace ts

@@ -2,6 +2,7 @@
 // winnable, "No more moves", undo and pause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -111,6 +112,43 @@ TEST(SolvableShuffle, PressedAgainMidFlightItLandsTheFlightAndKeepsTheWholeBoard
         for (GameObject* o : w.Tiles()) now.insert({o->Position().x, o->Position().y});
         EXPECT_EQ(now, places) << "every tile stands on a place of the layout";
     }
+}
+
+TEST(SolvableShuffle, TheArrangementWorkedOutAheadServesOnlyTheBoardItWasReadFrom) {
+    // Worked out once the board stands still; a pair taken since (still flying to the tray) leaves
+    // fewer tiles in play, and an arrangement for the old count would send tiles off the layout.
+    PlayWorld w;
+    w.prefs.SetString("size", "Small");
+    w.prefs.SetInt("form", 1);
+    w.Open();
+    w.Settle();
+    w.Step(2);
+    ASSERT_TRUE(w.GS()->ShufflePrepared()) << "ready once the deal has landed";
+    std::set<std::pair<float, float>> places;
+    for (GameObject* o : w.Tiles()) places.insert({o->Position().x, o->Position().y});
+    const std::vector<GameObject*> tiles = w.Tiles();
+    const TileSnapshot snap(*w.engine);
+    std::pair<size_t, size_t> pair{0, 0};
+    for (size_t i = 0; i < tiles.size() && !pair.second; ++i)
+        for (size_t j = i + 1; j < tiles.size() && !pair.second; ++j) {
+            const Bone* a = tiles[i]->GetComponent<Bone>();
+            const Bone* b = tiles[j]->GetComponent<Bone>();
+            if (TilesMatch(a->type, a->group, b->type, b->group) && snap.Evaluate(snap.Tiles()[i], w.GS()->width).Free() &&
+                snap.Evaluate(snap.Tiles()[j], w.GS()->width).Free())
+                pair = {i, j};
+        }
+    ASSERT_NE(pair.second, 0u) << "the deal has a free pair";
+    w.TapObject(tiles[pair.first]);
+    w.TapObject(tiles[pair.second]);
+    ASSERT_FALSE(tiles[pair.first]->GetComponent<Bone>()->active);
+    Shuffled(w);
+    std::set<std::pair<float, float>> now;
+    for (GameObject* o : w.Tiles())
+        if (o->GetComponent<Bone>()->active) now.insert({o->Position().x, o->Position().y});
+    EXPECT_EQ(now.size(), tiles.size() - 2) << "one tile on each place";
+    EXPECT_TRUE(std::includes(places.begin(), places.end(), now.begin(), now.end())) << "every tile on a place of the layout";
+    EXPECT_TRUE(WonByPlayouts(Plain(w)));
+    ASSERT_TRUE(w.StepUntil([&] { return w.GS()->ShufflePrepared(); }, 600)) << "and ready again for the new board";
 }
 
 TEST(SolvableShuffle, SwitchedOffOrWithNoWinnableArrangementItIsThePlainRandomOrder) {

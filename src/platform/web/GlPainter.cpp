@@ -540,6 +540,9 @@ void GlPainter::Paint(const DrawList& list, int width, int height) {
     glyphs->BeginFrame();
     vertices.clear();
     batches.clear();
+    // Items in a row mostly share a page: its entry is looked up once for the run.
+    const std::string* lastPath = nullptr;
+    const Texture* last = nullptr;
     for (const auto& item : list.items) {
         if (item.kind == DrawItem::Kind::Text) {
             DrawTextItem(item.text);
@@ -549,8 +552,10 @@ void GlPainter::Paint(const DrawList& list, int width, int height) {
         GLuint tex = white;  // an item without a texture is a plain rectangle in its tint colour
         float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
         if (!q.texture.empty()) {
-            const Texture* t = GetTexture(q.texture);
+            const Texture* t = lastPath && *lastPath == q.texture ? last : GetTexture(q.texture);
             if (!t) continue;
+            lastPath = &q.texture;
+            last = t;
             tex = t->id;
             if (q.src.Width() > 0 && q.src.Height() > 0) {
                 // Source rectangles are in texture pixels with y up from the image's bottom edge.
