@@ -44,6 +44,10 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("time", time);
     v.Field("timeLabel", timeLabel);
     v.Field("finished", finished);
+    v.Field("deal", deal);
+    v.Field("dailyDate", dailyDate);
+    v.Field("winnableDeal", winnableDeal);
+    v.Field("dealAttempts", dealAttempts);
     v.Field("zoomBase", zoomBase);
     v.Field("solvableShuffle", solvableShuffle);
     v.Field("noMovesBanner", noMovesBanner);

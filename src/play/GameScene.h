@@ -3,6 +3,7 @@
 // finish check and records, the hint, the free-tile highlight, the shuffle, zoom and the tray.
 // The tiles animate themselves (Bone); landings reach this screen through the event bus.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/Math.h"
 #include "platform/ObjectRef.h"
 #include "play/BoardModel.h"
+#include "play/DealCode.h"
 #include "play/EventManager.h"
 #include "play/FinishRecords.h"
 #include "play/SolvableShuffle.h"
@@ -38,10 +40,15 @@ public:
     float time = 0;            // seconds played
     ObjectRef timeLabel;       // the "Timer" text object
     bool finished = false;     // board cleared: no more timer or taps
+    std::string deal;          // the code of the board dealt ("Medium2-48213"); empty for a test play
+                               // or a kept game of a version before codes
+    std::string dailyDate;     // the daily deal's date ("2026-12-25") when the board is that deal
 
     // -- helps beyond the basic rules; each can be switched off (the scene file can set them)
     bool solvableShuffle = true;  // off: the shuffle puts the tiles in plain random order
     ArrangementBudget shuffleBudget{};  // how long the winnable search may try before the plain order
+    bool winnableDeal = true;     // the deal is made by playing the form backwards, so it can be cleared
+    int dealAttempts = 200;       // fresh starts of that search for one number before the next is tried
     bool noMovesBanner = true;    // "No more moves" with a Shuffle button when no free pair is left
     bool undoEnabled = true;      // Undo button and Ctrl+Z
     int undos = 0;                // undo steps taken in this game
@@ -142,6 +149,8 @@ private:
     // Fits the board again after the window changed shape.
     void refit();
     GameObject* loadForm();
+    // The faces of the deal by tile (0: none), from the asked or a fresh number; sets `deal`.
+    std::vector<int> dealFaces(const std::vector<GameObject*>& tiles);
     void onBacklight();
     void onCheckFinish();
     void showFinish();
@@ -221,6 +230,8 @@ private:
     Subscription checkFinishSubscription;  // held while enabled
 
     std::string gameKey;                 // "Small3"; empty for a test play
+    DealCode dealt;                      // the form loaded (size and number) and the deal's number
+    std::optional<DealCode> asked;       // the code a request named, taken at the start
     std::vector<ObjectRef> tileParents;  // by tile id: the object each tile lies under
     // The places of the form, by the id of the tile dealt there: its position under that tile's
     // parent, draw order and layer, and the tile's own scale.

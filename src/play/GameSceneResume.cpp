@@ -32,6 +32,7 @@ void GameScene::KeepGame() {
     g.time = time;
     g.undos = undos;
     g.hints = hints;
+    g.deal = deal;
 
     // Of the taken tiles still about (in the tray or on their way to it), only the last pair
     // stays in the tray, as the next landing would leave it.
@@ -190,6 +191,8 @@ bool GameScene::restoreGame() {
     time = g->time;
     undos = g->undos;
     hints = g->hints;
+    // A game kept before deals had codes continues without one: no code is better than a wrong one.
+    deal = g->deal;
     progress = true;
     movesCheckDue = true;
     e.LogLine("Continuing the unfinished game of " + gameKey + " (" + std::to_string(g->board.size()) + " tiles left, " +

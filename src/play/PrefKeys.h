@@ -20,6 +20,10 @@ inline constexpr const char* kBestUndosPrefix = "bestUndos";  // integer, undos 
 inline constexpr const char* kHintsPrefix = "hints";      // integer, hints in the last finished game, + form name
 // text, + form name: the last finishing times (seconds, oldest first, space between), at most ten
 inline constexpr const char* kLastTimesPrefix = "lastTimes";
+// text, + form name: the code of the last deal of that form ("Small3-4821"), written as it is dealt
+inline constexpr const char* kLastDealPrefix = "lastDeal";
+// float seconds, + the date ("dailyTime2026-12-25"): the best time that day's deal was cleared in
+inline constexpr const char* kDailyTimePrefix = "dailyTime";
 inline constexpr const char* kSound = "sound";            // integer, 1 sound on (default), 0 off
 inline constexpr const char* kBacklight = "backlight";    // integer, 1 free-tile highlight on (default), 0 off
 inline constexpr const char* kZoomStep = "zoomStep";      // integer, the game screen's last zoom step (0 = none)
