@@ -42,7 +42,8 @@ void RegisterAllComponents(ComponentRegistry& registry) {
 
 void InstallRecordRules(Preferences& prefs) {
     prefs.SetKeepRule([](const std::string& key, const Preferences::Value& stored, const Preferences::Value& mine) {
-        if (!key.starts_with(prefkeys::kBestTimePrefix)) return false;
+        // The daily deal's day times are records too: a faster one only replaces them.
+        if (!key.starts_with(prefkeys::kBestTimePrefix) && !key.starts_with(prefkeys::kDailyTimePrefix)) return false;
         const float* old = std::get_if<float>(&stored);
         const float* now = std::get_if<float>(&mine);
         if (!old || *old <= 0.f) return false;  // 0 is no record: anything replaces it

@@ -103,6 +103,11 @@ public:
     // `path`, until removed. A backend that draws nothing may ignore them.
     virtual void AddImage(const std::string& path, const DecodedImage& image) { (void)path; (void)image; }
     virtual void RemoveImage(const std::string& path) { (void)path; }
+    // Puts `text` on the system's clipboard; false when this backend has none.
+    virtual bool CopyText(const std::string& text) {
+        (void)text;
+        return false;
+    }
 };
 
 }  // namespace ts

@@ -13,6 +13,8 @@
 #include "platform/Ui.h"
 #include "play/AdScheduler.h"
 #include "play/Bone.h"
+#include "play/DailyRecords.h"
+#include "play/DealRequest.h"
 #include "play/EventManager.h"
 #include "play/FinishDialog.h"
 #include "play/FormList.h"
@@ -111,6 +113,7 @@ void GameScene::Update() {
     }
     wasHidden = in.hidden;
     showCounters();
+    if (in.KeyDown("ctrl+c")) CopyDeal();  // in the finish dialog too
     // A tap during the celebration ends it: the player wants the dialog now.
     if (finished && in.pointerDown && inputTo() != InputTo::Panel) skipCelebration();
     if (finished) return;
@@ -170,7 +173,10 @@ void GameScene::onCheckFinish() {
     } else {
         report = RecordFinish(engine(), FormName(), time, undos, hints);
         if (report.best == time) best = time;  // beside the timer too
+        if (!dailyDate.empty()) RecordDailyClear(engine(), dailyDate, time);
     }
+    report.deal = deal;
+    report.dailyDate = dailyDate;
     if (!gameKey.empty() && !keepLeftAlone) RemoveSavedGame(engine(), gameKey);
     showNoMoves(false);
     SetPaused(false);
@@ -178,6 +184,21 @@ void GameScene::onCheckFinish() {
 
     if (celebration) celebrationRoutine = StartRoutine(celebrate());
     else showFinish();
+}
+
+void GameScene::CopyDeal() {
+    if (deal.empty()) return;
+    if (engine().GetBackend().CopyText(deal)) engine().LogLine("Deal code copied: " + deal);
+    else engine().LogLine("No clipboard to copy the deal code " + deal + " to");
+}
+
+void GameScene::ReplayDeal() {
+    if (deal.empty()) return;
+    // The board starts again from the deal: the kept game of it goes with the new start.
+    if (!gameKey.empty() && !keepLeftAlone) RemoveSavedGame(engine(), gameKey);
+    progress = false;
+    RequestDeal(engine(), deal, dailyDate);
+    engine().LoadScene("GameScene");
 }
 
 void GameScene::showFinish() {
@@ -293,6 +314,10 @@ void GameScene::ButtonsCallback(const std::string& name) {
         SetPaused(false);
     } else if (name == "NoMovesShuffle") {
         Shuffle();
+    } else if (name == "NoMovesReplay") {
+        ReplayDeal();
+    } else if (name == "DealCode") {
+        CopyDeal();
     }
 }
 

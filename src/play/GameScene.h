@@ -127,6 +127,10 @@ public:
     [[nodiscard]] const std::string& GameKey() const { return gameKey; }
     // Keeps the unfinished game in the data folder now (leaving the screen does it too).
     void KeepGame();
+    // Puts the deal's code on the clipboard (the browser: the share sheet or the clipboard).
+    void CopyDeal();
+    // Deals the same code again, from the start, as a new game.
+    void ReplayDeal();
     // The tile the keyboard cursor stands on, or nullptr while it is hidden.
     [[nodiscard]] GameObject* CursorTile() const;
     // Tiles in play (not counting a pair on its way to the tray).

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
+#include "play/DealRequest.h"
 #include "play/EventManager.h"
 #include "play/FinishRecords.h"
 #include "play/FormList.h"
@@ -57,6 +58,9 @@ void Menu::ShowFinish(const std::string& FormName) {
     const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + FormName, 0.f);
     showFigures(played, prefs.GetInt(prefkeys::kUndosPrefix + FormName, 0), 0, "Best Time - " + FormatTime(best));
     showExtras("", false);
+    deal.clear();
+    SetText(engine(), "DealText", "");
+    if (GameObject* b = engine().Find("Replay")) b->SetActive(false);
     if (newBestTime) SetText(engine(), "MenuTitle", "New best time!");
 }
 
@@ -68,6 +72,10 @@ void Menu::ShowFinishReport(const FinishReport& r) {
     const bool ranked = r.recorded && r.place > 0;
     showExtras(ranked ? Ordinal(r.place) + " of your last " + std::to_string(r.of) : "", r.Clean());
     if (newBestTime) SetText(engine(), "MenuTitle", "New best time!");
+    deal = r.deal;
+    dailyDate = r.dailyDate;
+    SetText(engine(), "DealText", deal.empty() ? std::string() : "Deal " + deal);
+    if (GameObject* b = engine().Find("Replay")) b->SetActive(!deal.empty());
 }
 
 void Menu::showFigures(float played, int undos, int hints, const std::string& bestLine) {
@@ -109,6 +117,7 @@ bool Menu::Command(const std::string& command) {
     else if (command == "Yes") Yes();
     else if (command == "No") No();
     else if (command == "Restart") Restart();
+    else if (command == "Replay") Replay();
     else return false;
     EventManager::Sound("touch", 1.f);  // the same click as every other button of the screen
     return true;
@@ -152,6 +161,9 @@ void Menu::RunCommand() {
         prefs.Save();
         e.OpenUrl(STORE_RATE_URL);
     } else if (cmd == "restart") {
+        e.LoadScene("GameScene");
+    } else if (cmd == "replay") {
+        if (!deal.empty()) RequestDeal(e, deal, dailyDate);
         e.LoadScene("GameScene");
     }
 }

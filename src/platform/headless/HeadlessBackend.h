@@ -66,6 +66,12 @@ public:
     [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path) override {
         return painter ? painter->TextureSize(path) : std::nullopt;
     }
+    // Keeps the text, as a clipboard would: tests read it back.
+    bool CopyText(const std::string& text) override {
+        clipboard = text;
+        return true;
+    }
+    std::string clipboard;
     void AddImage(const std::string& path, const DecodedImage& image) override {
         if (painter) painter->AddImage(path, image);
     }

@@ -323,4 +323,6 @@ void WindowBackend::Present(const DrawList& list) {
     }
 }
 
+bool WindowBackend::CopyText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+
 }  // namespace ts::sdl

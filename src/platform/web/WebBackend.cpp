@@ -12,6 +12,28 @@
 
 namespace ts::web {
 
+namespace {
+// A phone's share sheet where there is one (a touch screen), the clipboard otherwise; both need the
+// user's gesture, which the key or tap that asked for it still counts as.
+EM_JS(int, ts_copy_text, (const char* text), {
+    const t = UTF8ToString(text);
+    try {
+        if (navigator.share && window.matchMedia && window.matchMedia('(pointer: coarse)').matches) {
+            navigator.share({text: t}).catch(function() {});
+            return 1;
+        }
+        if (navigator.clipboard) {
+            navigator.clipboard.writeText(t).catch(function() {});
+            return 1;
+        }
+    } catch (e) {
+    }
+    return 0;
+});
+}  // namespace
+
+bool WebBackend::CopyText(const std::string& text) { return ts_copy_text(text.c_str()) != 0; }
+
 WebBackend::WebBackend(std::string selector) : canvas(std::move(selector)) {}
 
 std::unique_ptr<WebBackend> WebBackend::Create(const std::string& selector, std::vector<std::string> roots, Log& log) {
