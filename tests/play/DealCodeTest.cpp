@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cmath>
 #include <functional>
+#include <tuple>
 #include <set>
 
 #include "PlayFixture.h"
@@ -84,6 +86,16 @@ public:
     [[nodiscard]] std::vector<int> Faces() const {
         std::vector<int> out;
         for (GameObject* t : Tiles()) out.push_back(t->GetComponent<Bone>()->type);
+        return out;
+    }
+    // The face on each place, places in a fixed order: what a shuffle changes and a replay puts back.
+    [[nodiscard]] std::vector<std::tuple<long, long, long, int>> Board() const {
+        std::vector<std::tuple<long, long, long, int>> out;
+        for (GameObject* t : Tiles()) {
+            const Vec3 p = t->Position();
+            out.emplace_back(std::lround(p.x * 100), std::lround(p.y * 100), std::lround(p.z * 100), t->GetComponent<Bone>()->type);
+        }
+        std::sort(out.begin(), out.end());
         return out;
     }
 };
@@ -247,6 +259,31 @@ TEST(DealCode, AKeptGameKeepsItsCodeAndOneFromBeforeCodesContinuesWithout) {
         EXPECT_GT(w.GS()->UndoSteps(), 0u) << "continued";
         EXPECT_EQ(w.GS()->deal, earlier ? "" : code);
     }
+}
+
+TEST(DealCode, TheCodeIsCopiedAndReplayDealsTheSameBoardAfresh) {
+    DealWorld w;
+    w.Deal("Small1-4821");
+    w.Settle();
+    const auto board = w.Board();
+    InputEvent key{InputEvent::Type::Key};
+    key.name = "ctrl+c";
+    w.backend.Schedule(w.backend.Frame() + 1, key);
+    w.Step(2);
+    EXPECT_EQ(w.backend.clipboard, "Small1-4821");
+    w.backend.clipboard.clear();
+    w.Press("DealCode");  // a tap on the code beside the clock
+    w.Step(2);
+    EXPECT_EQ(w.backend.clipboard, "Small1-4821");
+
+    w.GS()->Shuffle();
+    w.Settle();
+    ASSERT_NE(w.Board(), board);
+    w.GS()->ButtonsCallback("NoMovesReplay");  // the banner's button (the finish dialog's leads here too)
+    ASSERT_TRUE(w.StepUntil([&] { return w.GS() && w.GS()->UndoSteps() == 0 && w.GS()->time < 1; }));
+    w.Settle();
+    EXPECT_EQ(w.GS()->deal, "Small1-4821");
+    EXPECT_EQ(w.Board(), board);
 }
 
 }  // namespace
