@@ -9,6 +9,7 @@
 #include "promo/CrossPromo.h"
 #include "promo/HouseAds.h"
 #include "promo/Settings.h"
+#include "screens/DailyScene.h"
 #include "screens/Fade.h"
 #include "screens/FormScene.h"
 #include "screens/MainScene.h"
@@ -36,6 +37,7 @@ void RegisterAllComponents(ComponentRegistry& registry) {
     registry.Register<FormScene>();
     registry.Register<TilesScene>();
     registry.Register<ThemesScene>();
+    registry.Register<DailyScene>();
     registry.Register<ADSManager>();
     registry.Register<CrossPromo>();
 }
