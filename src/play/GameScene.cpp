@@ -104,7 +104,7 @@ void GameScene::Update() {
     const bool panel = inputTo() == InputTo::Panel;
     // The promotion panel answers the back key itself, even while it waits unseen for its feed.
     if (in.backDown && !panel && !engine().Find("CrossPromo"))
-        engine().LoadScene(FormListScene(engine()));
+        engine().LoadScene(dailyDate.empty() ? FormListScene(engine()) : std::string("DailyScene"));
     // A hidden window may never come back (the system ends the program): keep the game now. A
     // player who comes back finds the board covered and the clock stopped, and resumes when ready.
     if (in.hidden && !wasHidden) {
@@ -177,7 +177,7 @@ void GameScene::onCheckFinish() {
     }
     report.deal = deal;
     report.dailyDate = dailyDate;
-    if (!gameKey.empty() && !keepLeftAlone) RemoveSavedGame(engine(), gameKey);
+    if (!gameKey.empty() && !keepLeftAlone && dailyDate.empty()) RemoveSavedGame(engine(), gameKey);
     showNoMoves(false);
     SetPaused(false);
     if (GameObject* c = engine().Find("Cursor")) c->SetActive(false);
@@ -195,7 +195,7 @@ void GameScene::CopyDeal() {
 void GameScene::ReplayDeal() {
     if (deal.empty()) return;
     // The board starts again from the deal: the kept game of it goes with the new start.
-    if (!gameKey.empty() && !keepLeftAlone) RemoveSavedGame(engine(), gameKey);
+    if (!gameKey.empty() && !keepLeftAlone && dailyDate.empty()) RemoveSavedGame(engine(), gameKey);
     progress = false;
     RequestDeal(engine(), deal, dailyDate);
     engine().LoadScene("GameScene");

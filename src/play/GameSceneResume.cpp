@@ -22,8 +22,9 @@ bool GameScene::hasProgress() const { return progress; }
 
 void GameScene::KeepGame() {
     // A board just dealt and left untouched is not worth a "Continue" next time.
+    // The daily deal is played in one sitting: the game kept of its form stays as it was.
     if (!resumeGames || gameKey.empty() || finished || !hasProgress() || engine().DataFolder().empty() ||
-        keepLeftAlone)
+        keepLeftAlone || !dailyDate.empty())
         return;
     SavedGame g;
     g.form = gameKey;

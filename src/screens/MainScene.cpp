@@ -40,6 +40,7 @@ void MainScene::openChosenScreen() {
     if (command == "Play") engine().LoadScene("ModeScene");
     else if (command == "Tiles") engine().LoadScene("TilesScene");
     else if (command == "Themes") engine().LoadScene("ThemesScene");
+    else if (command == "Daily") engine().LoadScene("DailyScene");
 }
 
 }  // namespace ts

@@ -25,7 +25,7 @@ public:
     void Start() override;
     void Update() override;
     [[nodiscard]] double NextUpdate() const override { return kOnInput; }  // only the back key
-    // "Play", "Themes" or "Tiles".
+    // "Play", "Themes", "Tiles" or "Daily" (the row under the cards).
     void ButtonsCallback(const std::string& name) override;
 
 private:

@@ -59,6 +59,7 @@ void Menu::ShowFinish(const std::string& FormName) {
     showFigures(played, prefs.GetInt(prefkeys::kUndosPrefix + FormName, 0), 0, "Best Time - " + FormatTime(best));
     showExtras("", false);
     deal.clear();
+    dailyDate.clear();
     SetText(engine(), "DealText", "");
     if (GameObject* b = engine().Find("Replay")) b->SetActive(false);
     if (newBestTime) SetText(engine(), "MenuTitle", "New best time!");
@@ -152,7 +153,7 @@ void Menu::RunCommand() {
     Engine& e = engine();
     Preferences& prefs = e.GetPreferences();
     if (cmd == "next") {
-        e.LoadScene(FormListScene(e));
+        e.LoadScene(dailyDate.empty() ? FormListScene(e) : std::string("DailyScene"));
     } else if (cmd == "no") {
         prefs.SetInt(prefkeys::kRateRuns, 0);
         prefs.Save();

@@ -226,7 +226,8 @@ int ShippedForms(const std::string& size) {
 TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
     for (ScreenSize size : kShapes) {
         for (const char* scene :
-             {"MainScene", "ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene"}) {
+             {"MainScene", "ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene",
+              "DailyScene"}) {
             ScreenWorld s(size);
             // Every form has a record, of the widest kind, so that the form lists show their times.
             for (const BoardSize& b : kBoardSizes)
@@ -249,6 +250,12 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
                     const Box b = Dump::BoxOf(*d.Find(t));
                     top = std::max(top, b.y + b.h);
                     bottom = std::min(bottom, b.y);
+                }
+                // Under the cards, the row of small buttons: the room below is counted from its top.
+                if (const json* row = d.Find("MoreRow")) {
+                    const Box r = Dump::BoxOf(*row);
+                    EXPECT_LE(r.y + r.h, bottom) << Where(scene, size) << ": the row of small buttons reaches the cards";
+                    bottom -= r.y + r.h;
                 }
                 const float above = Dump::BoxOf(*d.Find("Logo")).y - top;
                 EXPECT_GT(above, 0) << Where(scene, size) << ": the cards reach the logo";
