@@ -256,10 +256,15 @@ std::vector<int> GameScene::dealFaces(const std::vector<GameObject*>& tiles) {
         return b && b->type >= 0 && b->type < static_cast<int>(std::tuple_size_v<decltype(replace)>) ? b->type : 0;
     };
     std::optional<TileSnapshot> snap;
-    for (int tried = 0;; ++tried) {
+    const int asked = code.number;
+    auto plain = [&] {
         DealRandom random(code);
         replace = DealFaces(random);
         for (size_t i = 0; i < tiles.size(); ++i) faces[i] = replace[static_cast<size_t>(designer(tiles[i]))];
+        return random;
+    };
+    for (int tried = 0;; ++tried) {
+        DealRandom random = plain();
         // A test play deals the design's faces where the designer put them: that is what it tests.
         if (!winnableDeal || ActiveTestPlay(engine())) break;
         // The faces go to the places in an order that clears them: the search plays the form backwards.
@@ -279,16 +284,21 @@ std::vector<int> GameScene::dealFaces(const std::vector<GameObject*>& tiles) {
                                                  {.attempts = dealAttempts, .milliseconds = 1e12});
         if (placeOf) {
             for (size_t k = 0; k < shown.size(); ++k) faces[playable[(*placeOf)[k]]] = shown[k].type;
+            if (code.number != asked)
+                engine().LogLine("Deal " + DealCode{code.size, code.form, asked}.Text() +
+                                 ": no winnable arrangement within the budget; dealt " + code.Text() + " instead");
             break;
         }
         if (tried + 1 >= kNumbersTried) {
-            engine().LogLine("Deal " + code.Text() + ": no winnable arrangement found; dealt as the faces fall");
+            // Nothing wins (a form that cannot be cleared at all): the asked number, as its faces fall,
+            // so that the code shown still deals this board.
+            code.number = asked;
+            plain();
+            engine().LogLine("Deal " + code.Text() + ": no winnable arrangement within " + std::to_string(kNumbersTried) +
+                             " numbers; dealt as the faces fall");
             break;
         }
-        const int next = NextDealNumber(code.number);
-        engine().LogLine("Deal " + code.Text() + ": no winnable arrangement within the budget; trying " +
-                         std::to_string(next));
-        code.number = next;
+        code.number = NextDealNumber(code.number);
     }
     dealt.number = code.number;
     deal = dealt.size.empty() ? std::string() : dealt.Text();

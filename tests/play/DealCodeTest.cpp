@@ -222,6 +222,15 @@ TEST(DealCode, PastTheBudgetTheNextNumberIsTriedAndTheCodeShownDealsThatBoard) {
         EXPECT_EQ(again.Faces(), w.Faces()) << shown;
     }
     EXPECT_GT(moved, 0);
+
+    // A form that no arrangement clears (a pair stacked on itself): the asked code, as its faces fall.
+    for (int run = 0; run < 2; ++run) {
+        DealWorld w;
+        w.WriteAsset("Prefabs/Forms/Small/Small1", FormJson("Small1", {{0, 0, 0, 1}, {0, 0, 1, 1}}));
+        w.Deal("Small1-9");
+        EXPECT_EQ(w.GS()->deal, "Small1-9");
+        EXPECT_TRUE(w.log.Contains("Deal Small1-9: no winnable arrangement within 20 numbers; dealt as the faces fall"));
+    }
 }
 
 TEST(DealCode, AKeptGameKeepsItsCodeAndOneFromBeforeCodesContinuesWithout) {
