@@ -246,7 +246,7 @@ void GameScene::setupBones() {
 }
 
 std::vector<int> GameScene::dealFaces(const std::vector<GameObject*>& tiles) {
-    // How many numbers past the first are tried before a board is dealt as its faces fall.
+    // How many numbers are tried before a board is dealt as its faces fall.
     constexpr int kNumbersTried = 20;
     DealCode code = dealt;
     code.number = asked && !dealt.size.empty() ? asked->number : engine().GetDevice().RandomRange(1, kDealNumbers + 1);
@@ -256,7 +256,7 @@ std::vector<int> GameScene::dealFaces(const std::vector<GameObject*>& tiles) {
         return b && b->type >= 0 && b->type < static_cast<int>(std::tuple_size_v<decltype(replace)>) ? b->type : 0;
     };
     std::optional<TileSnapshot> snap;
-    const int asked = code.number;
+    const int first = code.number;
     auto plain = [&] {
         DealRandom random(code);
         replace = DealFaces(random);
@@ -284,15 +284,15 @@ std::vector<int> GameScene::dealFaces(const std::vector<GameObject*>& tiles) {
                                                  {.attempts = dealAttempts, .milliseconds = 1e12});
         if (placeOf) {
             for (size_t k = 0; k < shown.size(); ++k) faces[playable[(*placeOf)[k]]] = shown[k].type;
-            if (code.number != asked)
-                engine().LogLine("Deal " + DealCode{code.size, code.form, asked}.Text() +
+            if (code.number != first)
+                engine().LogLine("Deal " + DealCode{code.size, code.form, first}.Text() +
                                  ": no winnable arrangement within the budget; dealt " + code.Text() + " instead");
             break;
         }
         if (tried + 1 >= kNumbersTried) {
             // Nothing wins (a form that cannot be cleared at all): the asked number, as its faces fall,
             // so that the code shown still deals this board.
-            code.number = asked;
+            code.number = first;
             plain();
             engine().LogLine("Deal " + code.Text() + ": no winnable arrangement within " + std::to_string(kNumbersTried) +
                              " numbers; dealt as the faces fall");
