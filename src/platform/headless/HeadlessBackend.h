@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ public:
         return true;
     }
     std::string clipboard;
+    std::optional<std::string> ClipboardText() override { return clipboard; }
     void AddImage(const std::string& path, const DecodedImage& image) override {
         if (painter) painter->AddImage(path, image);
     }

@@ -38,6 +38,7 @@ std::string KeyName(const SDL_Keysym& k) {
         case SDLK_KP_ENTER: return "enter";
         case SDLK_SPACE: return "space";
         case SDLK_HOME: return "home";
+        case SDLK_BACKSPACE: return "backspace";
         case SDLK_PLUS:
         case SDLK_EQUALS:  // + shares its key with = on most layouts
         case SDLK_KP_PLUS: return "plus";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/Log.h"
@@ -30,7 +31,27 @@ EM_JS(int, ts_copy_text, (const char* text), {
     }
     return 0;
 });
+// The browser's own prompt: it waits for the answer, and a phone shows its keyboard for it.
+EM_JS(char*, ts_ask_text, (const char* question), {
+    var answer = "";
+    try {
+        answer = window.prompt(UTF8ToString(question), "") || "";
+    } catch (e) {
+    }
+    var n = lengthBytesUTF8(answer) + 1;
+    var p = _malloc(n);
+    stringToUTF8(answer, p, n);
+    return p;
+});
 }  // namespace
+
+std::optional<std::string> WebBackend::AskText(const std::string& question) {
+    char* answer = ts_ask_text(question.c_str());
+    if (!answer) return std::string();
+    std::string s = answer;
+    std::free(answer);
+    return s;
+}
 
 bool WebBackend::CopyText(const std::string& text) { return ts_copy_text(text.c_str()) != 0; }
 
