@@ -6,11 +6,14 @@
 // highlight and no-moves check under 1 ms, a shuffle under 10 ms.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
 
 #include "play/Bone.h"
 #include "play/FreeTileRules.h"
 #include "play/GameScene.h"
+#include "play/DealCode.h"
+#include "play/DealRequest.h"
 #include "play/SolvableShuffle.h"
 #include "support/TestWorld.h"
 
@@ -168,6 +171,31 @@ void BM_FrameAllAwake(benchmark::State& state) {
     state.counters["awake"] = awake;
 }
 BENCHMARK(BM_FrameAllAwake)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The game screen opening on a deal code of Large1 (144 tiles), each run another number: with
+// the winnable deal off (0) and on (1), so the difference is what playing the form backwards
+// costs a deal. The goal is a few milliseconds for that difference.
+void BM_DealLarge1(benchmark::State& state) {
+    test::TestWorld w;
+    {
+        std::ifstream in(std::string(TWINSTACK_ASSET_DIR) + "/scenes/GameScene.json");
+        auto scene = json::parse(in);
+        for (auto& o : scene["objects"])
+            if (o.contains("components") && o["components"].contains("GameScene"))
+                o["components"]["GameScene"]["winnableDeal"] = state.range(0) == 1;
+        w.WriteAsset("scenes/GameScene", scene);
+    }
+    int number = 0, moved = 0;
+    for (auto _ : state) {
+        const std::string code = "Large1-" + std::to_string(++number);
+        RequestDeal(w.E(), code);
+        w->LoadSceneNow("GameScene");
+        w.Step();  // the screen starts: the deal
+        moved += w->FindComponent<GameScene>()->deal != code;
+    }
+    state.counters["nextNumber"] = benchmark::Counter(moved, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DealLarge1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ts

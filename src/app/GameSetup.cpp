@@ -10,6 +10,7 @@
 #include "promo/CrossPromo.h"
 #include "promo/HouseAds.h"
 #include "promo/Settings.h"
+#include "screens/DailyScene.h"
 #include "screens/Fade.h"
 #include "screens/FormScene.h"
 #include "screens/MainScene.h"
@@ -42,16 +43,19 @@ void RegisterAllComponents(ComponentRegistry& registry) {
     registry.Register<ThemesScene>();
     registry.Register<SettingsPanel>();
     registry.Register<StatsScene>();
+    registry.Register<DailyScene>();
     registry.Register<ADSManager>();
     registry.Register<CrossPromo>();
 }
 
 void InstallRecordRules(Preferences& prefs) {
     prefs.SetKeepRule([](const std::string& key, const Preferences::Value& stored, const Preferences::Value& mine) {
+        // Records only a better one replaces: the best times, timed and relaxed, the best won
+        // without help, and the daily deal's day times.
         const std::string relaxedBest = std::string(prefkeys::kRelaxedRecordPrefix) + prefkeys::kBestTimePrefix;
         const std::string relaxedClean = std::string(prefkeys::kRelaxedRecordPrefix) + prefkeys::kCleanBestTimePrefix;
         if (!key.starts_with(prefkeys::kBestTimePrefix) && !key.starts_with(prefkeys::kCleanBestTimePrefix) &&
-            !key.starts_with(relaxedBest) && !key.starts_with(relaxedClean))
+            !key.starts_with(relaxedBest) && !key.starts_with(relaxedClean) && !key.starts_with(prefkeys::kDailyTimePrefix))
             return false;
         const float* old = std::get_if<float>(&stored);
         const float* now = std::get_if<float>(&mine);

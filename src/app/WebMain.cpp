@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@
 #include "platform/web/GlPainter.h"
 #include "platform/web/LateSounds.h"
 #include "play/Lesson.h"
+#include "play/DealCode.h"
+#include "play/DealRequest.h"
 #include "play/PrefKeys.h"
 #include "promo/PromoFeed.h"
 #include "platform/web/WebBackend.h"
@@ -64,6 +67,22 @@ const char* const kMusicFile = "/generated/Sounds/music.wav";
 EM_JS(void, ts_page_scene, (const char* name), {
     if (Module.onScene) Module.onScene(UTF8ToString(name));
 });
+
+// The page address's `?deal=CODE` (empty when it has none): the game opens on that deal.
+EM_JS(char*, ts_page_deal, (), {
+    var code = "";
+    try {
+        code = new URLSearchParams(window.location.search).get("deal") || "";
+    } catch (e) {
+    }
+    var n = lengthBytesUTF8(code) + 1;
+    var p = _malloc(n);
+    stringToUTF8(code, p, n);
+    return p;
+});
+
+// The screen the page opened on: the main menu, or the game screen of a deal in the address.
+std::string firstScene = ts::FirstScene();
 
 // The data folder: IndexedDB mounted at /data, read once before the game may use it.
 constexpr const char* kDataFolder = "/data";
@@ -114,7 +133,7 @@ void Frame() {
     }
     WriteBackData();
     // The menu counts as shown once a frame of it was drawn whole, its pictures decoded.
-    if (!game->menuShown && game->backend->CompletePresented() > 0 && game->engine->SceneName() == ts::FirstScene()) {
+    if (!game->menuShown && game->backend->CompletePresented() > 0 && game->engine->SceneName() == firstScene) {
         game->menuShown = true;
         // The page takes its loading bar away and notes when the menu was first on screen.
         EM_ASM({ if (Module.onFirstMenuFrame) Module.onFirstMenuFrame(); });
@@ -283,6 +302,19 @@ int main() {
     ts::ApplyTextSize(*game->engine);
     if (!game->engine->LoadSceneNow(ts::FirstScene())) {
         log.Write("The first scene \"" + ts::FirstScene() + "\" cannot be loaded; stopping");
+    if (char* asked = ts_page_deal()) {
+        const std::string code = asked;
+        std::free(asked);
+        std::string why;
+        if (!code.empty() && code.size() < 64 && ts::ParseDealCode(code, why)) {
+            ts::RequestDeal(*game->engine, code);
+            firstScene = "GameScene";
+        } else if (!code.empty()) {
+            log.Write("The page's deal \"" + code.substr(0, 64) + "\" is not a deal code (" + why + "); the main menu opens");
+        }
+    }
+    if (!game->engine->LoadSceneNow(firstScene)) {
+        log.Write("The first scene \"" + firstScene + "\" cannot be loaded; stopping");
         EM_ASM({ if (Module.onFatal) Module.onFatal("The game's data could not be read."); });
         return 1;
     }

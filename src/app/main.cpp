@@ -17,6 +17,8 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/Desktop.h"
 #include "play/Lesson.h"
+#include "play/DealCode.h"
+#include "play/DealRequest.h"
 #include "play/PrefKeys.h"
 #include "play/SavedGame.h"
 #include "play/UserForms.h"
@@ -46,6 +48,8 @@ const char* kUsage =
     "  --assets DIR          look for assets in DIR first\n"
     "  --data DIR            keep unfinished games in DIR (default: the user's data folder;\n"
     "                        headless runs keep none unless given one)\n"
+    "  --deal CODE           open the game screen on the deal of that code (Medium2-48213)\n"
+    "  --today YYYY-MM-DD    take this date as today (the daily deal, its calendar and streaks)\n"
     "  --help, --version\n";
 
 struct Options {
@@ -65,6 +69,8 @@ struct Options {
     std::string logFile;
     std::string assets;
     std::optional<std::string> data;
+    std::string deal;
+    std::optional<ts::Date> today;
 };
 
 bool ParseSize(const std::string& s, ts::ScreenSize& out) {
@@ -147,6 +153,23 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                 auto v = value("a folder");
                 if (!v) return 2;
                 o.data = *v;
+            } else if (a == "--deal") {
+                auto v = value("a deal code");
+                if (!v) return 2;
+                std::string why;
+                if (!ts::ParseDealCode(*v, why)) {
+                    std::fprintf(stderr, "twinstack: bad deal code %s: %s\n", v->c_str(), why.c_str());
+                    return 2;
+                }
+                o.deal = *v;
+            } else if (a == "--today") {
+                auto v = value("a date");
+                if (!v) return 2;
+                o.today = ts::ParseDate(*v);
+                if (!o.today) {
+                    std::fprintf(stderr, "twinstack: --today takes a date as YYYY-MM-DD, not %s\n", v->c_str());
+                    return 2;
+                }
             } else if (a == "--assets") {
                 auto v = value("a folder");
                 if (!v) return 2;
@@ -163,14 +186,19 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-// The device, with the clock fixed when the command line asks for it.
+// The device, with the clock fixed when the command line asks for it, or moved to another date.
 class ProgramDevice : public ts::SystemDevice {
 public:
-    ProgramDevice(std::string id, std::optional<long long> ticks) : SystemDevice(std::move(id)), fixed(ticks) {}
-    int64_t ClockTicks() override { return fixed ? *fixed : SystemDevice::ClockTicks(); }
+    ProgramDevice(std::string id, std::optional<long long> ticks, std::optional<ts::Date> today)
+        : SystemDevice(std::move(id)), fixed(ticks), today(today) {}
+    int64_t ClockTicks() override {
+        const int64_t t = fixed ? *fixed : SystemDevice::ClockTicks();
+        return today ? ts::TicksOnDate(t, *today) : t;
+    }
 
 private:
     std::optional<long long> fixed;
+    std::optional<ts::Date> today;
 };
 
 namespace keys = ts::prefkeys;
@@ -212,7 +240,7 @@ int main(int argc, char** argv) {
     ts::ComponentRegistry registry;
     ts::RegisterAllComponents(registry);
     ts::RegisterEditorComponents(registry);
-    ProgramDevice device(ts::PackageIdentifier(), opt.headless ? opt.clockTicks : std::nullopt);
+    ProgramDevice device(ts::PackageIdentifier(), opt.headless ? opt.clockTicks : std::nullopt, opt.today);
 
     std::unique_ptr<ts::Preferences> prefs;
     if (!opt.prefs.empty())
@@ -269,6 +297,11 @@ int main(int argc, char** argv) {
         ts::RemoveStaleGameTemporaries(engine);  // left by saves of runs that were killed
         ts::ApplyTextSize(engine);
         std::string first = opt.editor ? "EditorScene" : opt.scene.empty() ? ts::FirstScene() : opt.scene;
+        std::string first = opt.editor          ? "EditorScene"
+                            : !opt.scene.empty() ? opt.scene
+                            : !opt.deal.empty()  ? "GameScene"
+                                                 : ts::FirstScene();
+        if (!opt.deal.empty()) ts::RequestDeal(engine, opt.deal);
         const bool loaded = engine.LoadSceneNow(first);
         // A first start in a window opens the lesson over the menu; runs for tests and automation
         // (headless, a scene or the editor asked for) never do.

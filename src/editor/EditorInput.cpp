@@ -167,7 +167,7 @@ void Editor::handleKeys(const Input& in) {
         if (k == "ctrl+z") Undo();
         else if (k == "ctrl+y") Redo();
         else if (k == "ctrl+s") Save();
-        else if (k == "delete") {
+        else if (k == "delete" || k == "backspace") {
             if (const DesignTile* t = design.Find(selectedId); t && t->layer == currentLayer) {
                 const int id = selectedId;
                 edit([&](ts::Design& d) { return RemoveMirrored(d, grid(), id, mirror); });

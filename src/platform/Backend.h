@@ -103,6 +103,20 @@ public:
     // `path`, until removed. A backend that draws nothing may ignore them.
     virtual void AddImage(const std::string& path, const DecodedImage& image) { (void)path; (void)image; }
     virtual void RemoveImage(const std::string& path) { (void)path; }
+    // Puts `text` on the system's clipboard; false when this backend has none.
+    virtual bool CopyText(const std::string& text) {
+        (void)text;
+        return false;
+    }
+    // The text on the system's clipboard, if there is one to read at once.
+    [[nodiscard]] virtual std::optional<std::string> ClipboardText() { return std::nullopt; }
+    // Asks the player for a line of text in the system's own way (the browser's prompt, with the
+    // on-screen keyboard a phone brings up): the answer, an empty one when cancelled, or nothing
+    // when this backend has no such way and the game must take the keys itself.
+    [[nodiscard]] virtual std::optional<std::string> AskText(const std::string& question) {
+        (void)question;
+        return std::nullopt;
+    }
 };
 
 }  // namespace ts

@@ -31,6 +31,8 @@ struct FinishReport {
     bool bestWithHelp = false;  // the best time's game used hints or undos, as far as is known
     int place = 0;          // 1-based rank of `time` among the last times (0: too few to rank)
     int of = 0;             // how many last times it was ranked among
+    std::string deal;       // the deal's code, which "Replay this deal" deals again (empty: none)
+    std::string dailyDate;  // the daily deal's date when the game was that deal
     [[nodiscard]] bool Clean() const { return undos == 0 && hints == 0; }
 };
 

@@ -13,6 +13,8 @@
 #include "platform/Ui.h"
 #include "play/AdScheduler.h"
 #include "play/Bone.h"
+#include "play/DailyRecords.h"
+#include "play/DealRequest.h"
 #include "play/EventManager.h"
 #include "play/FinishDialog.h"
 #include "play/FormList.h"
@@ -47,6 +49,10 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("time", time);
     v.Field("timeLabel", timeLabel);
     v.Field("finished", finished);
+    v.Field("deal", deal);
+    v.Field("dailyDate", dailyDate);
+    v.Field("winnableDeal", winnableDeal);
+    v.Field("dealAttempts", dealAttempts);
     v.Field("zoomBase", zoomBase);
     v.Field("solvableShuffle", solvableShuffle);
     v.Field("noMovesBanner", noMovesBanner);
@@ -114,7 +120,7 @@ void GameScene::Update() {
     const bool panel = inputTo() == InputTo::Panel;
     // The promotion panel answers the back key itself, even while it waits unseen for its feed.
     if (in.backDown && !panel && !engine().Find("CrossPromo"))
-        engine().LoadScene(FormListScene(engine()));
+        engine().LoadScene(dailyDate.empty() ? FormListScene(engine()) : std::string("DailyScene"));
     // A hidden window may never come back (the system ends the program): keep the game now. A
     // player who comes back finds the board covered and the clock stopped, and resumes when ready.
     if (in.hidden && !wasHidden) {
@@ -123,6 +129,7 @@ void GameScene::Update() {
     }
     wasHidden = in.hidden;
     showCounters();
+    if (in.KeyDown("ctrl+c")) CopyDeal();  // in the finish dialog too
     // A tap during the celebration ends it: the player wants the dialog now.
     if (finished && in.pointerDown && inputTo() != InputTo::Panel) skipCelebration();
     if (finished) return;
@@ -190,14 +197,32 @@ void GameScene::onCheckFinish() {
             EndGameRecord(engine(), statsId, true, time, hints, undos);
         }
         if (report.best == time && !relaxedPlay) best = time;  // beside the timer too
+        if (!dailyDate.empty()) RecordDailyClear(engine(), dailyDate, time);
     }
-    if (!gameKey.empty() && !keepLeftAlone) RemoveSavedGame(engine(), gameKey);
+    report.deal = deal;
+    report.dailyDate = dailyDate;
+    if (!gameKey.empty() && !keepLeftAlone && dailyDate.empty()) RemoveSavedGame(engine(), gameKey);
     showNoMoves(false);
     SetPaused(false);
     if (GameObject* c = engine().Find("Cursor")) c->SetActive(false);
 
     if (celebration) celebrationRoutine = StartRoutine(celebrate());
     else showFinish();
+}
+
+void GameScene::CopyDeal() {
+    if (deal.empty()) return;
+    if (engine().GetBackend().CopyText(deal)) engine().LogLine("Deal code copied: " + deal);
+    else engine().LogLine("No clipboard to copy the deal code " + deal + " to");
+}
+
+void GameScene::ReplayDeal() {
+    if (deal.empty()) return;
+    // The board starts again from the deal: the kept game of it goes with the new start.
+    if (!gameKey.empty() && !keepLeftAlone && dailyDate.empty()) RemoveSavedGame(engine(), gameKey);
+    progress = false;
+    RequestDeal(engine(), deal, dailyDate);
+    engine().LoadScene("GameScene");
 }
 
 void GameScene::showFinish() {
@@ -313,13 +338,13 @@ void GameScene::ButtonsCallback(const std::string& name) {
         SetPaused(false);
     } else if (name == "NoMovesShuffle" || name == "DeadEndShuffle") {
         Shuffle();
-    } else if (name.starts_with("Lesson")) {
-        if (Lesson* l = ActiveLesson(engine())) l->Press(name);
-    } else if (name == "Settings") {
-        // The panel lies over the whole screen: the game holds its clock and input while it shows.
-        if (!engine().Find("SettingsPanel")) engine().Instantiate("Prefabs/UI/SettingsPanel", {0, 0, 0});
-    } else if (name == "DeadEndUndo") {
-        undoToClearable();
+        report = RecordFinish(engine(), FormName(), time, undos, hints, relaxedPlay, cleanRecords);
+        if (recordsStatistics()) {
+            if (statsId.empty()) statsId = BeginGameRecord(engine(), FormName(), time, hints, undos);
+            EndGameRecord(engine(), statsId, true, time, hints, undos);
+        }
+        if (report.best == time && !relaxedPlay) best = time;  // beside the timer too
+        if (!dailyDate.empty()) RecordDailyClear(engine(), dailyDate, time);
     }
 }
 

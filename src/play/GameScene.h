@@ -15,6 +15,7 @@
 #include "platform/ObjectRef.h"
 #include "play/BoardModel.h"
 #include "play/ClearSearch.h"
+#include "play/DealCode.h"
 #include "play/EventManager.h"
 #include "play/FinishRecords.h"
 #include "play/SolvableShuffle.h"
@@ -41,10 +42,15 @@ public:
     float time = 0;            // seconds played
     ObjectRef timeLabel;       // the "Timer" text object
     bool finished = false;     // board cleared: no more timer or taps
+    std::string deal;          // the code of the board dealt ("Medium2-48213"); empty for a test play
+                               // or a kept game of a version before codes
+    std::string dailyDate;     // the daily deal's date ("2026-12-25") when the board is that deal
 
     // -- helps beyond the basic rules; each can be switched off (the scene file can set them)
     bool solvableShuffle = true;  // off: the shuffle puts the tiles in plain random order
     ArrangementBudget shuffleBudget{};  // how long the winnable search may try before the plain order
+    bool winnableDeal = true;     // the deal is made by playing the form backwards, so it can be cleared
+    int dealAttempts = 200;       // fresh starts of that search for one number before the next is tried
     bool noMovesBanner = true;    // "No more moves" with a Shuffle button when no free pair is left
     bool safeHint = true;         // the hint shows a pair that leaves the board clearable (a search decides)
     bool deadEndWarning = true;   // "This board can no longer be cleared" once a search proves it, with Undo
@@ -160,6 +166,10 @@ public:
     [[nodiscard]] const std::string& GameKey() const { return gameKey; }
     // Keeps the unfinished game in the data folder now (leaving the screen does it too).
     void KeepGame();
+    // Puts the deal's code on the clipboard (the browser: the share sheet or the clipboard).
+    void CopyDeal();
+    // Deals the same code again, from the start, as a new game.
+    void ReplayDeal();
     // The tile the keyboard cursor stands on, or nullptr while it is hidden.
     [[nodiscard]] GameObject* CursorTile() const;
     // Tiles in play (not counting a pair on its way to the tray).
@@ -182,6 +192,8 @@ private:
     // Fits the board again after the window changed shape.
     void refit();
     GameObject* loadForm();
+    // The faces of the deal by tile (0: none), from the asked or a fresh number; sets `deal`.
+    std::vector<int> dealFaces(const std::vector<GameObject*>& tiles);
     void onBacklight();
     void onCheckFinish();
     void showFinish();
@@ -313,6 +325,8 @@ private:
 
     std::string gameKey;                 // "Small3"; empty for a test play
     std::string statsId;                 // this game's statistics record; empty until its first pair
+    DealCode dealt;                      // the form loaded (size and number) and the deal's number
+    std::optional<DealCode> asked;       // the code a request named, taken at the start
     std::vector<ObjectRef> tileParents;  // by tile id: the object each tile lies under
     // The places of the form, by the id of the tile dealt there: its position under that tile's
     // parent, draw order and layer, and the tile's own scale.

@@ -15,6 +15,7 @@
 #include "platform/UserData.h"
 #include "play/AdScheduler.h"
 #include "play/Bone.h"
+#include "play/DealRequest.h"
 #include "play/EventManager.h"
 #include "play/FinishDialog.h"
 #include "play/FormList.h"
@@ -103,7 +104,9 @@ void GameScene::Start() {
     if (!engine().Find("GameExtras")) engine().Instantiate("Prefabs/UI/GameExtras", {0, 0, 0});
     setupBones();
     UpdateBoxPosition(0);
-    if (resumeGames && !gameKey.empty() && HasSavedGame(engine(), gameKey)) restoreGame();
+    // A deal asked for by code is a new game of its form, whatever game of it was kept.
+    if (resumeGames && !asked && !gameKey.empty() && HasSavedGame(engine(), gameKey)) restoreGame();
+    if (!deal.empty() && !ActiveTestPlay(engine())) engine().GetPreferences().SetString(prefkeys::kLastDealPrefix + FormName(), deal);
     tintLayers();
     applyMotion();
     startStatistics();
@@ -127,21 +130,22 @@ void GameScene::initBonesSettings() {
     bonesImages = MakeFaceTable();
     reseed();
     replace.fill(0);
-    std::array<bool, kFaceCount + 1> used{};
-    for (int n = 1; n <= kFaceCount; ++n) {
-        int v;
-        do v = engine().GetDevice().RandomRange(1, kFaceCount + 1);
-        while (used[v]);
-        used[v] = true;
-        replace[n] = v;
-    }
-    // A lesson board shows the faces its steps talk about.
-    if (TestPlay* test = ActiveTestPlay(engine()); test && test->fixedFaces)
-        for (int n = 1; n <= kFaceCount; ++n) replace[static_cast<size_t>(n)] = n;
 }
 
 GameObject* GameScene::loadForm() {
     gameKey.clear();
+    asked.reset();
+    dealt = {};
+    if (DealRequest* r = ActiveDealRequest(engine())) {
+        std::string why;
+        if (auto code = ParseDealCode(r->code, why)) {
+            asked = code;
+            dailyDate = r->date;
+        } else {
+            engine().LogLine("Deal \"" + r->code + "\" not dealt: " + why);
+        }
+        engine().Destroy(&r->gameObject());
+    }
     if (TestPlay* test = ActiveTestPlay(engine())) {
         GameObject* root = engine().InstantiateJson(test->form, nullptr, "Test play");
         if (root) {
@@ -154,11 +158,14 @@ GameObject* GameScene::loadForm() {
         return root;
     }
     Preferences& prefs = engine().GetPreferences();
-    const std::string size = prefs.GetString(prefkeys::kSize, prefkeys::kSizeDefault);
-    const int number = prefs.GetInt(prefkeys::kForm, prefkeys::kFormDefault);
+    const std::string size = asked ? asked->size : prefs.GetString(prefkeys::kSize, prefkeys::kSizeDefault);
+    const int number = asked ? asked->form : prefs.GetInt(prefkeys::kForm, prefkeys::kFormDefault);
     const std::string path = FormPath(size, number);
     GameObject* root = IsSafeAssetPath(path) ? engine().Instantiate(path, {0, 0, 0}) : nullptr;
-    if (root) gameKey = size + std::to_string(number);
+    if (root) {
+        gameKey = size + std::to_string(number);
+        dealt = {size, number, 0};
+    }
     // The player's own forms lie wherever they were drawn; the game's are placed as they are.
     if (root && IsInUserDataDir(engine().GetAssets().Resolve(path, ".json"))) CentreForm(*root);
     if (!root) {
@@ -167,7 +174,11 @@ GameObject* GameScene::loadForm() {
         engine().LogLine("No form at \"" + path + "\" (size \"" + size + "\", form " + std::to_string(number) +
                          "); playing \"" + fallback + "\" instead");
         root = engine().Instantiate(fallback, {0, 0, 0});
-        if (root) gameKey = kFallbackSize + std::to_string(kFallbackForm);
+        if (root) {
+            gameKey = kFallbackSize + std::to_string(kFallbackForm);
+            dealt = {kFallbackSize, kFallbackForm, 0};
+        }
+        asked.reset();  // its form is not the one dealt
         if (!root) engine().LogLine("The fallback form \"" + fallback + "\" is missing too; the board stays empty");
     }
     if (root) {
@@ -180,6 +191,10 @@ GameObject* GameScene::loadForm() {
 void GameScene::setupBones() {
     GameObject* root = loadForm();
     Form = root;
+    // Dealt at the form's own scale and place, before the fit: the window's shape must not
+    // change what a code deals.
+    std::vector<GameObject*> tiles = engine().FindAllWithTag(kTileTag);
+    const std::vector<int> faces = dealFaces(tiles);
     fitBoard(root);
     viewHome = engine().GetCamera().position;
     // The player's last zoom step, taken as the buttons take it, before the tiles read their places.
@@ -194,7 +209,6 @@ void GameScene::setupBones() {
         zoomStep += steps > 0 ? 1 : -1;
     }
 
-    std::vector<GameObject*> tiles = engine().FindAllWithTag(kTileTag);
     const size_t half = tiles.size() / 2;
     const Rect view = CameraBounds();
     const float top = view.maxY + kLaunchMargin;
@@ -212,9 +226,8 @@ void GameScene::setupBones() {
         GameObject* t = tiles[i];
         Bone* b = t->GetComponent<Bone>();
         if (!b) continue;
-        const int designerId = b->type;
-        const int dealt = designerId >= 0 && designerId < static_cast<int>(replace.size()) ? replace[designerId] : 0;
-        const std::string image = FaceImage(bonesImages, dealt);
+        const int face = faces[i];
+        const std::string image = FaceImage(bonesImages, face);
         if (image.empty()) {
             // A face the designer never assigned: parked off the board and out of play for good, so
             // the rest can still be cleared and the finish check is not held up by it.
@@ -231,7 +244,7 @@ void GameScene::setupBones() {
             b->Sprite()->shadow = TileImagePath(tileSet, kTileShadowImage);
             b->Sprite()->colour = kNormalColour;
         }
-        b->type = dealt;
+        b->type = face;
         b->group = GroupOfImage(image);
         tilePlace.push_back(static_cast<int>(tileRefs.size()));
         tileRefs.emplace_back(t);
@@ -247,13 +260,64 @@ void GameScene::setupBones() {
                          " tile(s) with a face id outside 1..42 left out of play");
 }
 
-void GameScene::tintLayers() {
-    const std::string band = layerColours ? TileImagePath(tileSetInUse, kTileBandImage) : std::string();
-    for (GameObject* o : engine().FindAllWithTag(kTileTag))
-        if (Bone* b = BoneOf(o); b && b->Sprite()) {
-            b->Sprite()->overlay = band;
-            b->Sprite()->overlayColour = LayerTint(b->layer);
+std::vector<int> GameScene::dealFaces(const std::vector<GameObject*>& tiles) {
+    // How many numbers are tried before a board is dealt as its faces fall.
+    constexpr int kNumbersTried = 20;
+    DealCode code = dealt;
+    code.number = asked && !dealt.size.empty() ? asked->number : engine().GetDevice().RandomRange(1, kDealNumbers + 1);
+    std::vector<int> faces(tiles.size(), 0);
+    auto designer = [](GameObject* t) {
+        const Bone* b = t->GetComponent<Bone>();
+        return b && b->type >= 0 && b->type < static_cast<int>(std::tuple_size_v<decltype(replace)>) ? b->type : 0;
+    };
+    std::optional<TileSnapshot> snap;
+    const int first = code.number;
+    auto plain = [&] {
+        DealRandom random(code);
+        replace = DealFaces(random);
+        for (size_t i = 0; i < tiles.size(); ++i) faces[i] = replace[static_cast<size_t>(designer(tiles[i]))];
+        return random;
+    };
+    for (int tried = 0;; ++tried) {
+        DealRandom random = plain();
+        // A test play deals the design's faces where the designer put them: that is what it tests.
+        if (!winnableDeal || ActiveTestPlay(engine())) break;
+        // The faces go to the places in an order that clears them: the search plays the form backwards.
+        if (!snap) snap.emplace(engine());
+        std::vector<size_t> playable;
+        std::vector<ShuffleTile> shown;
+        std::vector<const TileGeometry*> geometry;
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            const std::string image = FaceImage(bonesImages, faces[i]);
+            const TileGeometry* g = snap->Find(tiles[i]);
+            if (image.empty() || !g) continue;
+            playable.push_back(i);
+            shown.push_back({faces[i], GroupOfImage(image)});
+            geometry.push_back(g);
         }
+        const auto placeOf = SolvableArrangement(FreeTileGraph(geometry, width), shown, random,
+                                                 {.attempts = dealAttempts, .milliseconds = 1e12});
+        if (placeOf) {
+            for (size_t k = 0; k < shown.size(); ++k) faces[playable[(*placeOf)[k]]] = shown[k].type;
+            if (code.number != first)
+                engine().LogLine("Deal " + DealCode{code.size, code.form, first}.Text() +
+                                 ": no winnable arrangement within the budget; dealt " + code.Text() + " instead");
+            break;
+        }
+        if (tried + 1 >= kNumbersTried) {
+            // Nothing wins (a form that cannot be cleared at all): the asked number, as its faces fall,
+            // so that the code shown still deals this board.
+            code.number = first;
+            plain();
+            engine().LogLine("Deal " + code.Text() + ": no winnable arrangement within " + std::to_string(kNumbersTried) +
+                             " numbers; dealt as the faces fall");
+            break;
+        }
+        code.number = NextDealNumber(code.number);
+    }
+    dealt.number = code.number;
+    deal = dealt.size.empty() ? std::string() : dealt.Text();
+    return faces;
 }
 
 void GameScene::finishDeal() {

@@ -105,6 +105,7 @@ int GameScene::TilesLeft() const {
 void GameScene::showCounters() {
     Engine& e = engine();
     SetText(e, "BestTime", best > 0 && !relaxedPlay ? "best " + FormatTime(best) : std::string());
+    SetText(e, "DealCode", deal.empty() ? std::string() : "Deal " + deal);
     const int count = TilesLeft();
     SetText(e, "TilesLeft", std::to_string(count) + (count == 1 ? " tile left" : " tiles left"));
 

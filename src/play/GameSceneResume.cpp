@@ -46,8 +46,9 @@ void GameScene::noteStatistics() {
 
 void GameScene::KeepGame() {
     // A board just dealt and left untouched is not worth a "Continue" next time.
+    // The daily deal is played in one sitting: the game kept of its form stays as it was.
     if (!resumeGames || gameKey.empty() || finished || !hasProgress() || engine().DataFolder().empty() ||
-        keepLeftAlone)
+        keepLeftAlone || !dailyDate.empty())
         return;
     SavedGame g;
     g.form = gameKey;
@@ -56,6 +57,7 @@ void GameScene::KeepGame() {
     g.time = time;
     g.undos = undos;
     g.hints = hints;
+    g.deal = deal;
 
     // Of the taken tiles still about (in the tray or on their way to it), only the last pair
     // stays in the tray, as the next landing would leave it.
@@ -214,6 +216,8 @@ bool GameScene::restoreGame() {
     time = g->time;
     undos = g->undos;
     hints = g->hints;
+    // A game kept before deals had codes continues without one: no code is better than a wrong one.
+    deal = g->deal;
     progress = true;
     movesCheckDue = true;
     e.LogLine("Continuing the unfinished game of " + gameKey + " (" + std::to_string(g->board.size()) + " tiles left, " +

@@ -7,6 +7,8 @@
 #include <tuple>
 
 #include "platform/Engine.h"
+#include "play/DailyRecords.h"
+#include "play/DealCode.h"
 #include "play/FinishRecords.h"
 #include "play/PrefKeys.h"
 #include "play/SavedGame.h"
@@ -198,25 +200,13 @@ CivilDate DateOfSeconds(int64_t seconds) {
     return d;
 }
 
-std::map<int, float> DailyDaysCleared(const Engine& e, int year, int month) {
+std::map<int, float> DailyDaysCleared(Engine& e, int year, int month) {
+    // The daily deal keeps one record a day; a damaged one is left out there, with its log line.
     std::map<int, float> out;
-    const Preferences& prefs = e.GetPreferences();
-    if (!prefs.HasKey(prefkeys::kDailyDone)) return out;
-    bool damaged = false;
-    for (const std::string& entry : Words(prefs.GetString(prefkeys::kDailyDone, "\x01"))) {
-        int y = 0, m = 0, d = 0;
-        const size_t eq = entry.find('=');
-        const bool dateOk = eq == 10 && entry[4] == '-' && entry[7] == '-' && ReadNumber(entry.substr(0, 4), y, 1, 9999) &&
-                            ReadNumber(entry.substr(5, 2), m, 1, 12) && ReadNumber(entry.substr(8, 2), d, 1, 31);
-        const std::optional<std::vector<float>> t = dateOk ? ParseLastTimes(entry.substr(eq + 1)) : std::nullopt;
-        if (!t || t->size() != 1) {
-            damaged = true;
-            continue;
-        }
-        if (y == year && m == month) out[d] = t->front();
+    for (const auto& [day, time] : DailyClears(e)) {
+        const Date d = DateOfDay(day);
+        if (d.year == year && d.month == month) out[d.day] = time;
     }
-    if (damaged) e.LogLine("Statistics: some of the daily deals' days (\"" + std::string(prefkeys::kDailyDone) +
-                           "\") are damaged; they are left out");
     return out;
 }
 

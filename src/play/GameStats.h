@@ -82,6 +82,6 @@ struct CivilDate {
 [[nodiscard]] CivilDate DateOfSeconds(int64_t secondsSinceYearOne);
 // The days of `year`-`month` cleared in the daily deals, with their times; a damaged entry is
 // skipped with a log line.
-[[nodiscard]] std::map<int, float> DailyDaysCleared(const Engine& e, int year, int month);
+[[nodiscard]] std::map<int, float> DailyDaysCleared(Engine& e, int year, int month);
 
 }  // namespace ts

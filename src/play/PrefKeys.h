@@ -26,9 +26,10 @@ inline constexpr const char* kBestHintsPrefix = "bestHints";  // integer, hints 
 // text, + a game's id: one played game, in play or ended (GameStats.h has its form)
 inline constexpr const char* kGamePrefix = "game.";
 inline constexpr const char* kOpenGamePrefix = "openGame";  // text, + form name: the id of its game in play
-// text, written by the daily deal: "YYYY-MM-DD=seconds" entries of the days cleared, space between
-inline constexpr const char* kDailyDone = "dailyDone";
-inline constexpr const char* kLastDealPrefix = "lastDeal";  // text, + form name: the last deal's code (daily deal)
+// text, + form name: the code of the last deal of that form ("Small3-4821"), written as it is dealt
+inline constexpr const char* kLastDealPrefix = "lastDeal";
+// float seconds, + the date ("dailyTime2026-12-25"): the best time that day's deal was cleared in
+inline constexpr const char* kDailyTimePrefix = "dailyTime";
 inline constexpr const char* kSound = "sound";            // integer, 1 sound on (default), 0 off
 inline constexpr const char* kLayerColours = "layerColours";  // integer, 1: a light colour per layer on the tiles' bodies
 inline constexpr const char* kBacklight = "backlight";    // integer, 1 free-tile highlight on (default), 0 off
@@ -57,8 +58,8 @@ inline constexpr const char* kRelaxedRecordPrefix = "relaxed.";
 inline constexpr const char* kZoomStep = "zoomStep";      // integer, the game screen's last zoom step (0 = none)
 inline constexpr const char* kRateRuns = "rateRuns";      // integer, written by the rate dialog
 inline constexpr const char* kAdsCounter = "AdsCounter";  // integer, game starts counted
-inline constexpr const char* kUid = "UID";
-inline constexpr const char* kLessonDone = "lessonDone";  // integer, 1: the lesson was finished or skipped                // text, the promotion feed's identifier
+inline constexpr const char* kUid = "UID";                // text, the promotion feed's identifier
+inline constexpr const char* kLessonDone = "lessonDone";  // integer, 1: the lesson was finished or skipped
 // The desktop window as it was left (integers; the rectangle is the plain window's, in the
 // desktop's pixels, y down), restored at the next start when still on a connected display.
 inline constexpr const char* kWindowX = "windowX";

@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/UserData.h"
 #include "play/BoardModel.h"
+#include "play/DealCode.h"
 #include "play/FreeTileRules.h"
 
 namespace ts {
@@ -213,6 +214,7 @@ nlohmann::ordered_json SavedGameJson(const SavedGame& g) {
     j["time"] = g.time;
     j["undos"] = g.undos;
     j["hints"] = g.hints;
+    if (!g.deal.empty()) j["deal"] = g.deal;
     auto tiles = [](const std::vector<SavedGame::Tile>& list, bool board) {
         nlohmann::ordered_json a = nlohmann::ordered_json::array();
         for (const auto& t : list) {
@@ -309,6 +311,11 @@ std::optional<SavedGame> SavedGameFromJson(const json& j, std::string& error) {
         !r.Float(j, "time", g.time, 0, 1e7f) || !r.Int(j, "undos", g.undos, 0, 1 << 30))
         return std::nullopt;
     if (j.contains("hints") && !r.Int(j, "hints", g.hints, 0, 1 << 30)) return std::nullopt;
+    // A code that does not read is only a label lost: the game itself still continues.
+    if (auto d = j.find("deal"); d != j.end() && d->is_string() && d->get<std::string>().size() < 64) {
+        std::string why;
+        if (ParseDealCode(d->get<std::string>(), why)) g.deal = d->get<std::string>();
+    }
 
     std::set<int> seen;  // a tile stands in one place only
     auto tiles = [&](const char* key, bool board, std::vector<SavedGame::Tile>& out) {

@@ -50,6 +50,7 @@ struct SavedGame {
     float time = 0;
     int undos = 0;
     int hints = 0;        // hints shown; files of earlier versions have none
+    std::string deal;     // the deal's code ("Small3-4821"); files of earlier versions have none
     std::vector<Tile> board;  // in play; every tile neither here nor in the tray has been taken
     std::vector<Tile> tray;   // the pair lying in the tray (at most two)
     std::vector<Step> history;  // every step taken and not undone, oldest first

@@ -11,6 +11,8 @@
 #include "platform/Sketch.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
+#include "play/DealCode.h"
+#include "play/DealRequest.h"
 #include "play/EventManager.h"
 #include "play/FormNames.h"
 #include "play/PrefKeys.h"
@@ -148,6 +150,21 @@ void FormScene::buildButtons() {
             if (showLayouts) dressButton(b, size, number);
             formButtons.emplace_back(b);
         }
+        // The last card takes a typed deal code: any form's deal, from here.
+        if (GameObject* b = e.InstantiateJson({{"prefab", "Prefabs/UI/FormButton"}, {"name", "PlayDeal"}}, panels[0], "FormScene")) {
+            if (GameObject* o = b->FindChild("Label"))
+                if (auto* t = o->GetComponent<Text>()) t->text = "#";
+            for (const char* part : {"Done", "Waiting", "Shape", "Name", "Best"})
+                if (GameObject* o = b->FindChild(part)) o->SetActive(false);
+            // Where the layout's picture goes on the others, in two lines: the name line is too narrow.
+            const nlohmann::ordered_json label = {
+                {"name", "PlayDealLabel"},
+                {"components",
+                 {{"RectTransform", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"offsetMin", {16, 40}}, {"offsetMax", {-16, -60}}}},
+                  {"Text", {{"text", "Play a\ndeal…"}, {"fontSize", 26}, {"colour", {0.13, 0.36, 0.34, 1}}, {"minSize", 14}}}}}};
+            e.InstantiateJson(label, b, "FormScene");
+            formButtons.emplace_back(b);
+        }
         makePageArrows();
         showPage();
         return;
@@ -229,7 +246,7 @@ int FormScene::fittingPageSize() const {
         if (auto* t = o->GetComponent<Text>(); t && t->fontSize > 0) need = floorPx / (t->fontSize * unit);
     size_t longestName = 0;
     for (const ObjectRef& b : formButtons)
-        if (GameObject* o = b.Get() ? b.Get()->FindChild("Name") : nullptr)
+        if (GameObject* o = b.Get() && b.Get()->name != "PlayDeal" ? b.Get()->FindChild("Name") : nullptr)
             if (auto* t = o->GetComponent<Text>()) longestName = std::max(longestName, t->text.size());
     for (const char* line : {"Best", "Name"})
         if (GameObject* o = sample->FindChild(line))
@@ -372,6 +389,14 @@ void FormScene::dressButton(GameObject* button, const std::string& size, int num
 
 void FormScene::ButtonsCallback(const std::string& name) {
     Engine& e = engine();
+    if (name == "PlayDeal" || name == "DealPlay" || name == "DealCancel") {
+        EventManager::Sound("touch", 1);
+        if (name == "PlayDeal" && !typedDeal && !moveOut) openDealEntry();
+        else if (name == "DealPlay" && typedDeal) playDeal(*typedDeal);
+        else if (name == "DealCancel") closeDealEntry();
+        return;
+    }
+    if (typedDeal) return;  // the entry lies over the list
     if (name == "PagePrev" || name == "PageNext") {
         EventManager::Sound("touch", 1);
         turnPage(name == "PageNext" ? 1 : -1);
@@ -411,6 +436,59 @@ void FormScene::openChoice(const std::string& form, const SavedGame& g) {
         if (auto* text = t->GetComponent<Text>())
             text->text = SizeOfScene(e.SceneName()) + " " + form + ": " + std::to_string(left) +
                          (left == 1 ? " tile" : " tiles") + " left\nafter " + FormatTime(g.time);
+}
+
+void FormScene::openDealEntry() {
+    Engine& e = engine();
+    // Where the system asks for text itself (the browser), its answer is dealt at once.
+    if (std::optional<std::string> answer = e.GetBackend().AskText("Type a deal code, such as Medium2-48213")) {
+        if (!answer->empty()) {
+            typedDeal = *answer;
+            if (!e.Instantiate("Prefabs/UI/DealEntry", {0, 0, 0})) typedDeal.reset();
+            playDeal(*answer);
+        }
+        return;
+    }
+    if (!e.Instantiate("Prefabs/UI/DealEntry", {0, 0, 0})) return;
+    typedDeal = std::string();
+    typeDeal({});
+}
+
+void FormScene::closeDealEntry() {
+    typedDeal.reset();
+    if (GameObject* c = engine().Find("DealEntry")) engine().Destroy(c);
+}
+
+void FormScene::typeDeal(const std::vector<std::string>& keys) {
+    if (!typedDeal) return;
+    std::string& s = *typedDeal;
+    for (const std::string& k : keys) {
+        if (k.size() == 1 && s.size() < 24) s += k;
+        else if (k == "minus" && s.size() < 24) s += '-';
+        else if (k == "backspace" && !s.empty()) s.pop_back();
+        else if (k == "ctrl+v")
+            if (auto pasted = engine().GetBackend().ClipboardText()) s = pasted->substr(0, 24);
+    }
+    if (GameObject* f = engine().Find("DealField"))
+        if (auto* t = f->GetComponent<Text>()) t->text = s + "_";
+}
+
+void FormScene::playDeal(const std::string& text) {
+    Engine& e = engine();
+    std::string why;
+    std::optional<DealCode> code = ParseDealCode(text, why);
+    if (code && !e.GetAssets().Json(FormPath(code->size, code->form))) {
+        why = "There is no layout " + code->FormName() + ".";
+        code.reset();
+    }
+    if (!code) {
+        if (GameObject* o = e.Find("DealError"))
+            if (auto* t = o->GetComponent<Text>()) t->text = why;
+        return;
+    }
+    closeDealEntry();
+    RequestDeal(e, code->Text());
+    e.LoadScene("GameScene");
 }
 
 void FormScene::closeChoice() {
@@ -466,7 +544,13 @@ void FormScene::Update() {
     Engine& e = engine();
     const float dt = e.DeltaTime();
     const float h = screens::Height(e);
-    if (e.GetInput().backDown && !resumeFor.empty()) {
+    const bool entry = typedDeal.has_value();
+    if (entry) {
+        // The keys go to the code; Escape takes the entry back, Enter deals.
+        if (e.GetInput().backDown) closeDealEntry();
+        else if (e.GetInput().KeyDown("enter")) playDeal(*typedDeal);
+        else typeDeal(e.GetInput().keys);
+    } else if (e.GetInput().backDown && !resumeFor.empty()) {
         closeChoice();  // Escape takes the question back, nothing more
     } else if (e.GetInput().backDown) {
         // No sound, and the title and back button stay where they are.
@@ -483,8 +567,8 @@ void FormScene::Update() {
         showPage();
     }
     const Input& in = e.GetInput();
-    if (in.KeyDown("right") || in.wheel < 0) turnPage(1);
-    if (in.KeyDown("left") || in.wheel > 0) turnPage(-1);
+    if (!entry && (in.KeyDown("right") || in.wheel < 0)) turnPage(1);
+    if (!entry && (in.KeyDown("left") || in.wheel > 0)) turnPage(-1);
     if (moveIn) slideIn(speed * dt);
     if (moveOut && slideOut(speed * dt)) {
         moveOut = false;

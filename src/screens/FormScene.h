@@ -11,6 +11,7 @@
 // the first half of a page on the upper panel, all buttons one size. The page arrows beside the
 // back button ("PagePrev", "PageNext"), the left and right keys and the wheel turn the pages.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,8 @@ public:
         return moveIn || moveOut || moveTitleDown || moveTitleUp ? 0 : kOnInput;
     }
     // A form number ("1", "2", ...), "Back", or the answer "Continue" / "NewGame" to the question
-    // a form with an unfinished game asks.
+    // a form with an unfinished game asks; "PlayDeal" (the last card) asks for a deal code, which
+    // "DealPlay" deals and "DealCancel" leaves.
     void ButtonsCallback(const std::string& name) override;
 
     // The numbers of the form templates of `size`, ascending.
@@ -67,6 +69,8 @@ public:
     // or empty with none.
     [[nodiscard]] static std::string CleanBestLine(float cleanBest);
 
+    // The deal code typed so far while the code is asked for, or nothing.
+    [[nodiscard]] const std::optional<std::string>& TypedDeal() const { return typedDeal; }
     // The form whose unfinished game is being asked about, or empty.
     [[nodiscard]] const std::string& ResumeQuestion() const { return resumeFor; }
     // The number of pages, and the most forms a page holds at this window shape.
@@ -81,6 +85,12 @@ private:
     void showCleanBest(GameObject* button, float clean);
     void leaveFor(const std::string& name);
     std::string resumeFor;
+    std::optional<std::string> typedDeal;  // the code being typed while the deal entry shows
+    void openDealEntry();
+    void closeDealEntry();
+    void typeDeal(const std::vector<std::string>& keys);
+    // Deals a typed code, or says under the field what is wrong with it and changes nothing else.
+    void playDeal(const std::string& text);
     void slideIn(float d);
     // True once both panels are out.
     bool slideOut(float d);

@@ -48,6 +48,7 @@ void MainScene::openChosenScreen() {
     else if (command == "Themes") engine().LoadScene("ThemesScene");
     else if (command == "HowToPlay") StartLesson(engine());
     else if (command == "Settings") engine().LoadScene("SettingsScene");
+    else if (command == "Daily") engine().LoadScene("DailyScene");
 }
 
 }  // namespace ts

@@ -25,8 +25,8 @@ public:
     void Start() override;
     void Update() override;
     [[nodiscard]] double NextUpdate() const override { return kOnInput; }  // only the back key
-    // "Play", "Themes", "Tiles", or in the row of small buttons under the cards "HowToPlay" (the
-    // lesson), "Statistics" and "Settings".
+    // "Play", "Themes", "Tiles", or in the row of small buttons under the cards "Daily" (the daily
+    // deal's calendar), "HowToPlay" (the lesson), "Statistics" and "Settings".
     void ButtonsCallback(const std::string& name) override;
 
 private:

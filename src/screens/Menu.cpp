@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
+#include "play/DealRequest.h"
 #include "play/EventManager.h"
 #include "play/FinishRecords.h"
 #include "play/FormList.h"
@@ -59,10 +60,18 @@ void Menu::ShowFinish(const std::string& FormName) {
     showFigures(played, prefs.GetInt(prefkeys::kUndosPrefix + FormName, 0), 0, "Best Time - " + FormatTime(best));
     showExtras("", false);
     SetText(engine(), "CleanBestText", "");
+    deal.clear();
+    dailyDate.clear();
+    SetText(engine(), "DealText", "");
+    if (GameObject* b = engine().Find("Replay")) b->SetActive(false);
     if (newBestTime) SetText(engine(), "MenuTitle", "New best time!");
 }
 
 void Menu::ShowFinishReport(const FinishReport& r) {
+    deal = r.deal;
+    dailyDate = r.dailyDate;
+    SetText(engine(), "DealText", deal.empty() ? std::string() : "Deal " + deal);
+    if (GameObject* b = engine().Find("Replay")) b->SetActive(!deal.empty());
     if (r.relaxed) {
         // No clock was shown: the dialog tells no time either.
         newBestTime = false;
@@ -125,6 +134,7 @@ bool Menu::Command(const std::string& command) {
     else if (command == "No") No();
     else if (command == "Restart") Restart();
     else if (command == "Statistics") Statistics();
+    else if (command == "Replay") Replay();
     else return false;
     EventManager::Sound("touch", 1.f);  // the same click as every other button of the screen
     return true;
@@ -159,7 +169,7 @@ void Menu::RunCommand() {
     Engine& e = engine();
     Preferences& prefs = e.GetPreferences();
     if (cmd == "next") {
-        e.LoadScene(FormListScene(e));
+        e.LoadScene(dailyDate.empty() ? FormListScene(e) : std::string("DailyScene"));
     } else if (cmd == "no") {
         prefs.SetInt(prefkeys::kRateRuns, 0);
         prefs.Save();
@@ -176,6 +186,9 @@ void Menu::RunCommand() {
             e.KeepOnLoad(mark);
         }
         e.LoadScene("StatsScene");
+    } else if (cmd == "replay") {
+        if (!deal.empty()) RequestDeal(e, deal, dailyDate);
+        e.LoadScene("GameScene");
     }
 }
 

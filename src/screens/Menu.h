@@ -29,7 +29,7 @@ public:
     void Update() override;
     // At rest the dialog only follows layouts, which come with input (a resize).
     [[nodiscard]] double NextUpdate() const override { return moveDown || moveUp ? 0 : kOnInput; }
-    // Buttons with target "Menu" send "Next", "Yes", "No" or "Restart".
+    // Buttons with target "Menu" send "Next", "Yes", "No", "Restart" or "Replay".
     bool Command(const std::string& command) override;
 
     // Dims the board, slides in and shows the time and best time stored for `FormName`.
@@ -43,6 +43,7 @@ public:
     void No() { Leave("no"); }
     void Restart() { Leave("restart"); }
     void Statistics() { Leave("statistics"); }
+    void Replay() { Leave("replay"); }
 
 private:
     void Leave(const char* command);
@@ -56,6 +57,7 @@ private:
     // at z 0; one being placed or at rest keeps its z.
     void PlaceAt(float fraction, bool sliding);
     float placed = 1.8f;  // the panel centre's y as a fraction of the screen height
+    std::string deal, dailyDate;  // of the game the dialog tells, for "Replay this deal"
 };
 
 }  // namespace ts

@@ -39,6 +39,39 @@ TEST(Runner, HelpVersionAndBadOptions) {
     EXPECT_EQ(Twinstack("--bogus").code, 2);
 }
 
+// `--deal` opens the game screen on a code, whose state names it; `--today` moves the date the
+// daily calendar reads; a bad value of either stops with a clear message.
+TEST(Runner, DealAndTodayComeFromTheCommandLine) {
+    Scratch s("run");
+    const std::string dump = (s.Path() / "state.json").string();
+    auto field = [&](const std::string& component, const char* name) {
+        std::ifstream in(dump);
+        const auto j = nlohmann::json::parse(in, nullptr, false);
+        for (const auto& o : j["objects"])
+            if (o["components"].contains(component)) return o["components"][component][name].get<std::string>();
+        return std::string("(none)");
+    };
+    RunResult deal = Twinstack("--headless --frames 5 --deal medium2-48213 --dump-state " + dump);
+    ASSERT_EQ(deal.code, 0) << deal.output;
+    EXPECT_EQ(field("GameScene", "deal"), "Medium2-48213");
+    RunResult today = Twinstack("--headless --frames 5 --scene DailyScene --today 2027-01-31 --dump-state " + dump);
+    ASSERT_EQ(today.code, 0) << today.output;
+    EXPECT_EQ(field("DailyScene", "today"), "2027-01-31");
+    EXPECT_EQ(field("DailyScene", "month"), "2027-01");
+    struct Bad {
+        const char* args;
+        const char* says;
+    };
+    for (const Bad& b : {Bad{"--deal Medium2", "bad deal code Medium2: A deal code has a dash"},
+                         Bad{"--deal Tiny1-5", "starts with Small, Medium or Large"},
+                         Bad{"--today 2027-02-30", "--today takes a date as YYYY-MM-DD, not 2027-02-30"},
+                         Bad{"--today tomorrow", "not tomorrow"}, Bad{"--deal", "--deal needs a deal code"}}) {
+        RunResult r = Twinstack(std::string("--headless --frames 1 ") + b.args);
+        EXPECT_EQ(r.code, 2) << b.args;
+        EXPECT_NE(r.output.find(b.says), std::string::npos) << r.output;
+    }
+}
+
 TEST(Runner, ScriptedPressesReachTheSceneAndTheDumpShowsTheState) {
     Scratch s("run");
     // A scene whose button press moves to a second scene through the engine's own widgets.

@@ -473,7 +473,15 @@ TEST_F(EditorTest, ADesignedFormIsSavedFoundInTheFormListAndPlayedToTheEnd) {
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(ReadFile(file).find("0499999"), std::string::npos);  // grid decimals as written by hand
 
-    // The game's own list and loader.
+    // The game's own list and loader, with the faces where the design puts them (the pairs below).
+    {
+        std::ifstream in(std::string(TWINSTACK_ASSET_DIR) + "/scenes/GameScene.json");
+        auto scene = nlohmann::ordered_json::parse(in);
+        for (auto& o : scene["objects"])
+            if (o.contains("components") && o["components"].contains("GameScene"))
+                o["components"]["GameScene"]["winnableDeal"] = false;
+        w->WriteAsset("scenes/GameScene", scene);
+    }
     ASSERT_TRUE(w->E().LoadSceneNow("SmallScene"));
     w->Step();
     ASSERT_NE(w->E().Find("1001"), nullptr);

@@ -143,12 +143,16 @@ TEST(GameStats, CalendarDatesOfTheClock) {
 
 TEST(GameStats, TheDailyDealsDaysOfAMonthAndDamagedEntriesSkipped) {
     TestWorld w;
-    w.prefs.SetString("dailyDone", "2026-12-01=80 2026-12-24=95.5 2026-11-30=60 2026-12-05=x 12-06=3 2026-12-31=-4");
+    w.prefs.SetFloat("dailyTime2026-12-01", 80.f);
+    w.prefs.SetFloat("dailyTime2026-12-24", 95.5f);
+    w.prefs.SetFloat("dailyTime2026-11-30", 60.f);      // another month
+    w.prefs.SetString("dailyTime2026-12-05", "x");      // damaged
+    w.prefs.SetFloat("dailyTime2026-12-31", -4.f);      // damaged
     const std::map<int, float> days = DailyDaysCleared(*w.engine, 2026, 12);
     EXPECT_EQ(days, (std::map<int, float>{{1, 80.f}, {24, 95.5f}}));
     int said = 0;
-    for (const std::string& line : w.log.Lines()) said += line.find("dailyDone") != std::string::npos;
-    EXPECT_EQ(said, 1);
+    for (const std::string& line : w.log.Lines()) said += line.find("dailyTime2026-12-") != std::string::npos;
+    EXPECT_EQ(said, 2) << "each damaged day names itself";
 }
 
 // -- what the game screen records

@@ -42,6 +42,14 @@ protected:
                                               {0, -1.5f, 0, 1}, {2, -1.5f, 0, 3}, {-2, -1.5f, 0, 3}});
         fs::create_directories(dir / "assets/Prefabs/Forms/Small");
         std::ofstream(dir / "assets/Prefabs/Forms/Small/Small1.json") << form.dump(1);
+        // Its faces stay where the form puts them, so the taps below know the pairs.
+        std::ifstream in(std::string(TWINSTACK_ASSET_DIR) + "/scenes/GameScene.json");
+        auto scene = json::parse(in);
+        for (auto& o : scene["objects"])
+            if (o.contains("components") && o["components"].contains("GameScene"))
+                o["components"]["GameScene"]["winnableDeal"] = false;
+        fs::create_directories(dir / "assets/scenes");
+        std::ofstream(dir / "assets/scenes/GameScene.json") << scene.dump(1);
     }
     std::string Common() const {
         return "--scene GameScene --clock-ticks 638400000012345 --assets " + (dir / "assets").string() + " --prefs " +

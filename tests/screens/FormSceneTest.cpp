@@ -4,6 +4,7 @@
 
 #include "platform/Sketch.h"
 #include "platform/Ui.h"
+#include "play/GameScene.h"
 #include "screens/FormScene.h"
 #include "screens/ScreenWorld.h"
 
@@ -26,7 +27,8 @@ TEST(FormScene, EachListOffersAButtonPerForm) {
         std::vector<int> forms = FormScene::FormNumbers(s.w.E(), size);
         ASSERT_GE(forms.size(), 8u) << size;
         size_t onPanels = s.w->Find("Panel1")->Children().size() + s.w->Find("Panel2")->Children().size();
-        EXPECT_EQ(onPanels, forms.size()) << size;
+        EXPECT_EQ(onPanels, forms.size() + 1) << size << ": a button per form, and the last card for a deal code";
+        EXPECT_NE(s.w->Find("PlayDeal"), nullptr);
         for (int n : forms) {
             GameObject* b = s.w->Find(std::to_string(n));
             ASSERT_NE(b, nullptr) << size << " " << n;
@@ -325,6 +327,58 @@ TEST(FormScene, PagesTurnByArrowKeyAndWheelAndTheBackKeyStillLeaves) {
     s.BackNow();
     s.SecondsUntilSceneChange();
     EXPECT_EQ(s.w->SceneName(), "ModeScene");
+}
+
+}  // namespace
+}  // namespace ts
+
+namespace ts {
+namespace {
+
+// The last card of a list takes a typed code: a bad one is named under the field and changes
+// nothing else; a good one, of any size's form, is dealt.
+TEST(FormScene, PlayADealTakesATypedCodeAndSaysWhatIsWrongWithABadOne) {
+    test::ScreenWorld s;
+    s.w.prefs.SetString("size", "Large");
+    s.w.prefs.SetInt("form", 3);
+    s.Open("SmallScene");
+    s.w.Step(120);
+    FormScene* f = s.w->FindComponent<FormScene>();
+    ASSERT_NE(f, nullptr);
+    while (f->page < f->Pages() - 1) {
+        s.PressNow("PageNext");
+        s.w.Step(60);
+    }
+    s.PressNow("PlayDeal");
+    ASSERT_TRUE(f->TypedDeal());
+    auto type = [&](const std::vector<std::string>& keys) {
+        for (const std::string& k : keys) {
+            InputEvent e{InputEvent::Type::Key};
+            e.name = k;
+            s.w.backend.Schedule(s.w.backend.Frame() + 1, e);
+            s.w.Step();
+        }
+    };
+    auto error = [&] { return s.w->Find("DealError")->GetComponent<Text>()->text; };
+    struct Bad {
+        std::vector<std::string> keys;
+        const char* says;
+    };
+    for (const Bad& b : {Bad{{"m", "e", "d", "i", "u", "m", "2"}, "dash"}, Bad{{"m", "e", "d", "i", "u", "m", "9", "9", "minus", "5"}, "no layout Medium99"}}) {
+        type(b.keys);
+        type({"enter"});
+        EXPECT_NE(error().find(b.says), std::string::npos) << error();
+        EXPECT_EQ(s.w->SceneName(), "SmallScene");
+        EXPECT_EQ(s.w.prefs.GetString("size"), "Large");
+        EXPECT_EQ(s.w.prefs.GetInt("form"), 3);
+        while (f->TypedDeal() && !f->TypedDeal()->empty()) type({"backspace"});
+    }
+    type({"m", "e", "d", "i", "u", "m", "2", "minus", "4", "8", "2", "1", "3"});
+    s.PressNow("DealPlay");
+    ASSERT_TRUE(s.w.StepUntil([&] { return s.w->SceneName() == "GameScene"; }, 10));
+    s.w.Step();
+    EXPECT_EQ(s.w->FindComponent<GameScene>()->deal, "Medium2-48213");
+    EXPECT_EQ(s.w.prefs.GetString("size"), "Large") << "the stored choice of form stays";
 }
 
 }  // namespace

@@ -72,11 +72,13 @@ TEST(StatsScene, TheChartDrawsTheLastTimesWithTheBestMarkedAndTheCalendarTheClea
     s.w.prefs.SetInt("form", 1);
     s.w.prefs.SetFloat("bestTimeSmall1", 50.f);
     s.w.prefs.SetString("lastTimesSmall1", "80 50 120 65");
-    s.w.prefs.SetString("lastDealSmall1", "Q7-K2");
+    s.w.prefs.SetString("lastDealSmall1", "Small1-4821");
     const CivilDate now = DateOfSeconds(s.w.device.ClockTicks() / 10'000'000);
     char day[16];
     std::snprintf(day, sizeof day, "%04d-%02d-", now.year, now.month);
-    s.w.prefs.SetString("dailyDone", std::string(day) + "03=70 " + day + "11=91.5 1999-01-03=10");
+    s.w.prefs.SetFloat(std::string("dailyTime") + day + "03", 70.f);
+    s.w.prefs.SetFloat(std::string("dailyTime") + day + "11", 91.5f);
+    s.w.prefs.SetFloat("dailyTime2001-01-03", 10.f);  // another month
     s.Open("StatsScene");
     const Sketch* bars = s.w->Find("ChartBars")->GetComponent<Sketch>();
     ASSERT_NE(bars, nullptr);
@@ -91,7 +93,7 @@ TEST(StatsScene, TheChartDrawsTheLastTimesWithTheBestMarkedAndTheCalendarTheClea
         EXPECT_EQ(bars->pieces[i].colour.b < 0.5f, i == 2) << "bar " << i << ": only the best is gold";
     EXPECT_EQ(TextOf(s, "ChartWorst"), "02:00");
     EXPECT_EQ(TextOf(s, "ChartBest"), "00:50");
-    EXPECT_EQ(TextOf(s, "ChartDeal"), "Deal Q7-K2");
+    EXPECT_EQ(TextOf(s, "ChartDeal"), "Deal Small1-4821");
     // The days of this month cleared in the daily deals show in gold with a bold number.
     for (int d : {1, 3, 11}) {
         const std::string name = "DailyDay" + std::to_string(d);

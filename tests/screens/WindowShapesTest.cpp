@@ -238,15 +238,15 @@ void FillStatistics(ScreenWorld& s) {
                                 std::to_string(63900000050 + i * 100) + " " + outcome + " 3599 " + std::to_string(i % 13) +
                                 " " + std::to_string(i % 17));
     }
-    std::string times, days;
+    std::string times;
     for (int i = 0; i < 30; ++i) times += std::to_string(600 + i * 100) + " ";
     const CivilDate now = DateOfSeconds(s.w.device.ClockTicks() / 10'000'000);  // this month's calendar
     char month[16];
     std::snprintf(month, sizeof month, "%04d-%02d-", now.year, now.month);
-    for (int d = 1; d <= 28; d += 2) days += month + std::string(d < 10 ? "0" : "") + std::to_string(d) + "=3599 ";
+    for (int d = 1; d <= 28; d += 2)
+        s.w.prefs.SetFloat(std::string("dailyTime") + month + (d < 10 ? "0" : "") + std::to_string(d), 3599);
     s.w.prefs.SetString("lastTimesMedium24", times);
-    s.w.prefs.SetString("dailyDone", days);
-    s.w.prefs.SetString("lastDealMedium24", "M24-7K3Q-X9");
+    s.w.prefs.SetString("lastDealMedium24", "Medium24-99999");
     s.w.prefs.SetString("size", "Medium");
     s.w.prefs.SetInt("form", 24);
 }
@@ -256,7 +256,8 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
     for (ScreenSize size : kShapes) {
         for (const float textScale : {1.f, kLargerTextScale})
         for (const char* scene :
-             {"MainScene", "ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene", "StatsScene"}) {
+             {"MainScene", "ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene", "StatsScene",
+              "DailyScene"}) {
             ScreenWorld s(size);
             s.w->SetTextScale(textScale);
             // Every form has a record, of the widest kind, so that the form lists show their times,
@@ -290,7 +291,7 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
                 EXPECT_GT(above, 0) << Where(scene, size) << ": the cards reach the logo";
                 // The row of small buttons under the cards lies below them, clear of them.
                 float rowTop = 0;
-                for (const char* b : {"HowToPlayButton", "SettingsButton", "StatisticsButton"}) {
+                for (const char* b : {"DailyButton", "HowToPlayButton", "StatisticsButton", "SettingsButton"}) {
                     const Box more = Dump::BoxOf(*d.Find(b));
                     rowTop = std::max(rowTop, more.y + more.h);
                 }

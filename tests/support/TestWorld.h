@@ -70,14 +70,17 @@ public:
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p) << text;
     }
-    // The real game screen with its `fillView` switch off, from now on: a board that fits keeps
-    // the form's own place and scale, so tests can measure it in the form's units.
+    // The real game screen with its `fillView` and `winnableDeal` switches off, from now on: a
+    // board that fits keeps the form's own place and scale, so tests can measure it in the form's
+    // units, and its faces lie where the form puts them (only renamed), so tests know which pair.
     void AtFormScale() {
         std::ifstream in(std::string(TWINSTACK_ASSET_DIR) + "/scenes/GameScene.json");
         auto scene = nlohmann::ordered_json::parse(in);
-        for (auto& o : scene["objects"])
-            if (o.contains("components") && o["components"].contains("GameScene"))
-                o["components"]["GameScene"]["fillView"] = false;
+        for (auto& o : scene["objects"]) {
+            if (!o.contains("components") || !o["components"].contains("GameScene")) continue;
+            o["components"]["GameScene"]["fillView"] = false;
+            o["components"]["GameScene"]["winnableDeal"] = false;
+        }
         WriteAsset("scenes/GameScene", scene);
     }
     // Writes a scene and loads it at once.

@@ -198,6 +198,19 @@ async function run(browser, device, viewport) {
   if (!dump.log.some((l) => l.includes("kept aside")))
     throw new Error(`${device}: a damaged store was set aside without a word in the log`);
 
+  // The page's address deals a code: the game screen opens on it; a bad code opens the menu.
+  await page.goto(server.url + "index.html?test&deal=medium2-48213", { waitUntil: "load" });
+  await page.waitForFunction(() => window.twinstackFirstMenuFrame > 0, { timeout: 30000 });
+  dump = await state(page);
+  const game = dump.objects.find((o) => o.components.GameScene);
+  if (dump.scene !== "GameScene" || !game || game.components.GameScene.deal !== "Medium2-48213")
+    throw new Error(`${device}: ?deal=medium2-48213 opened ${dump.scene} with ${JSON.stringify(game && game.components.GameScene.deal)}`);
+  await page.goto(server.url + "index.html?test&deal=Medium2", { waitUntil: "load" });
+  await page.waitForFunction(() => window.twinstackFirstMenuFrame > 0, { timeout: 30000 });
+  dump = await state(page);
+  if (dump.scene !== "MainScene" || !dump.log.some((l) => l.includes("is not a deal code")))
+    throw new Error(`${device}: ?deal=Medium2 opened ${dump.scene} without a word in the log`);
+
   if (problems.length) throw new Error(`${device}:\n  ` + problems.join("\n  "));
   console.log(`web-test ${device}: played Small 1 by ${played.taps} taps (${played.shuffles} shuffles); ${key} = ${value.toFixed(2)} s kept across a reload`);
   await page.close();

@@ -11,7 +11,8 @@
 namespace ts {
 
 bool IsKeyName(const std::string& k) {
-    static const char* const named[] = {"left", "right", "up", "down", "enter", "space", "plus", "minus", "home"};
+    static const char* const named[] = {"left",  "right", "up",        "down",   "enter",  "space",   "plus",
+                                        "minus", "home",  "backspace", "delete", "pageup", "pagedown"};
     for (const char* n : named)
         if (k == n) return true;
     if (k.size() == 1) return (k[0] >= 'a' && k[0] <= 'z') || (k[0] >= '0' && k[0] <= '9');

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,13 @@ public:
     [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path) override {
         return painter ? painter->TextureSize(path) : std::nullopt;
     }
+    // Keeps the text, as a clipboard would: tests read it back.
+    bool CopyText(const std::string& text) override {
+        clipboard = text;
+        return true;
+    }
+    std::string clipboard;
+    std::optional<std::string> ClipboardText() override { return clipboard; }
     void AddImage(const std::string& path, const DecodedImage& image) override {
         if (painter) painter->AddImage(path, image);
     }

@@ -38,8 +38,8 @@ std::string KeyName(const SDL_Keysym& k) {
         case SDLK_KP_ENTER: return "enter";
         case SDLK_SPACE: return "space";
         case SDLK_HOME: return "home";
-        case SDLK_DELETE:
-        case SDLK_BACKSPACE: return "delete";
+        case SDLK_DELETE: return "delete";
+        case SDLK_BACKSPACE: return "backspace";
         case SDLK_PAGEUP: return "pageup";
         case SDLK_PAGEDOWN: return "pagedown";
         case SDLK_PLUS:

@@ -323,4 +323,14 @@ void WindowBackend::Present(const DrawList& list) {
     }
 }
 
+bool WindowBackend::CopyText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+
+std::optional<std::string> WindowBackend::ClipboardText() {
+    char* text = SDL_GetClipboardText();
+    if (!text) return std::nullopt;
+    std::string s = text;
+    SDL_free(text);
+    return s;
+}
+
 }  // namespace ts::sdl

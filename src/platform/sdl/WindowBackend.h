@@ -31,6 +31,8 @@ public:
     [[nodiscard]] bool WantsDrawing() const override { return visible && screen.width > 0 && screen.height > 0; }
     void Present(const DrawList& list) override;
     void RestFor(double seconds) override { rest = seconds; }
+    bool CopyText(const std::string& text) override;
+    std::optional<std::string> ClipboardText() override;
     [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path) override { return painter->TextureSize(path); }
     void AddImage(const std::string& path, const DecodedImage& image) override { painter->AddImage(path, image); }
     void RemoveImage(const std::string& path) override { painter->RemoveImage(path); }

@@ -5,12 +5,55 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/Log.h"
 #include "platform/web/GlPainter.h"
 
 namespace ts::web {
+
+namespace {
+// A phone's share sheet where there is one (a touch screen), the clipboard otherwise; both need the
+// user's gesture, which the key or tap that asked for it still counts as.
+EM_JS(int, ts_copy_text, (const char* text), {
+    const t = UTF8ToString(text);
+    try {
+        if (navigator.share && window.matchMedia && window.matchMedia('(pointer: coarse)').matches) {
+            navigator.share({text: t}).catch(function() {});
+            return 1;
+        }
+        if (navigator.clipboard) {
+            navigator.clipboard.writeText(t).catch(function() {});
+            return 1;
+        }
+    } catch (e) {
+    }
+    return 0;
+});
+// The browser's own prompt: it waits for the answer, and a phone shows its keyboard for it.
+EM_JS(char*, ts_ask_text, (const char* question), {
+    var answer = "";
+    try {
+        answer = window.prompt(UTF8ToString(question), "") || "";
+    } catch (e) {
+    }
+    var n = lengthBytesUTF8(answer) + 1;
+    var p = _malloc(n);
+    stringToUTF8(answer, p, n);
+    return p;
+});
+}  // namespace
+
+std::optional<std::string> WebBackend::AskText(const std::string& question) {
+    char* answer = ts_ask_text(question.c_str());
+    if (!answer) return std::string();
+    std::string s = answer;
+    std::free(answer);
+    return s;
+}
+
+bool WebBackend::CopyText(const std::string& text) { return ts_copy_text(text.c_str()) != 0; }
 
 WebBackend::WebBackend(std::string selector) : canvas(std::move(selector)) {}
 

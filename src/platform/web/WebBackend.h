@@ -28,6 +28,8 @@ public:
     ~WebBackend() override;
 
     void PollEvents(std::vector<InputEvent>& out) override;
+    bool CopyText(const std::string& text) override;
+    std::optional<std::string> AskText(const std::string& question) override;
     [[nodiscard]] ScreenSize Screen() const override { return screen; }
     [[nodiscard]] double FrameTime() override { return frameTime; }
     [[nodiscard]] bool WantsDrawing() const override { return visible && screen.width > 0 && screen.height > 0; }
