@@ -296,7 +296,6 @@ int main(int argc, char** argv) {
         engine.SetDataFolder(gamesFolder);
         ts::RemoveStaleGameTemporaries(engine);  // left by saves of runs that were killed
         ts::ApplyTextSize(engine);
-        std::string first = opt.editor ? "EditorScene" : opt.scene.empty() ? ts::FirstScene() : opt.scene;
         std::string first = opt.editor          ? "EditorScene"
                             : !opt.scene.empty() ? opt.scene
                             : !opt.deal.empty()  ? "GameScene"
@@ -305,7 +304,8 @@ int main(int argc, char** argv) {
         const bool loaded = engine.LoadSceneNow(first);
         // A first start in a window opens the lesson over the menu; runs for tests and automation
         // (headless, a scene or the editor asked for) never do.
-        if (loaded && !headless && !opt.editor && opt.scene.empty() && ts::LessonDue(*prefs)) ts::StartLesson(engine);
+        if (loaded && !headless && !opt.editor && opt.scene.empty() && opt.deal.empty() && ts::LessonDue(*prefs))
+            ts::StartLesson(engine);
         if (auto* editor = engine.FindComponent<ts::Editor>(); loaded && editor) editor->openForm = opt.editForm;
         if (!loaded) {
             log.Write("The first scene \"" + first + "\" cannot be loaded; stopping");

@@ -338,13 +338,17 @@ void GameScene::ButtonsCallback(const std::string& name) {
         SetPaused(false);
     } else if (name == "NoMovesShuffle" || name == "DeadEndShuffle") {
         Shuffle();
-        report = RecordFinish(engine(), FormName(), time, undos, hints, relaxedPlay, cleanRecords);
-        if (recordsStatistics()) {
-            if (statsId.empty()) statsId = BeginGameRecord(engine(), FormName(), time, hints, undos);
-            EndGameRecord(engine(), statsId, true, time, hints, undos);
-        }
-        if (report.best == time && !relaxedPlay) best = time;  // beside the timer too
-        if (!dailyDate.empty()) RecordDailyClear(engine(), dailyDate, time);
+    } else if (name.starts_with("Lesson")) {
+        if (Lesson* l = ActiveLesson(engine())) l->Press(name);
+    } else if (name == "Settings") {
+        // The panel lies over the whole screen: the game holds its clock and input while it shows.
+        if (!engine().Find("SettingsPanel")) engine().Instantiate("Prefabs/UI/SettingsPanel", {0, 0, 0});
+    } else if (name == "DeadEndUndo") {
+        undoToClearable();
+    } else if (name == "NoMovesReplay") {
+        ReplayDeal();
+    } else if (name == "DealCode") {
+        CopyDeal();
     }
 }
 

@@ -272,9 +272,14 @@ std::vector<int> GameScene::dealFaces(const std::vector<GameObject*>& tiles) {
     };
     std::optional<TileSnapshot> snap;
     const int first = code.number;
+    // A lesson board shows the faces its steps talk about: each designer id is its own face.
+    const TestPlay* test = ActiveTestPlay(engine());
+    const bool fixedFaces = test && test->fixedFaces;
     auto plain = [&] {
         DealRandom random(code);
         replace = DealFaces(random);
+        if (fixedFaces)
+            for (int n = 1; n <= kFaceCount; ++n) replace[static_cast<size_t>(n)] = n;
         for (size_t i = 0; i < tiles.size(); ++i) faces[i] = replace[static_cast<size_t>(designer(tiles[i]))];
         return random;
     };
@@ -318,6 +323,15 @@ std::vector<int> GameScene::dealFaces(const std::vector<GameObject*>& tiles) {
     dealt.number = code.number;
     deal = dealt.size.empty() ? std::string() : dealt.Text();
     return faces;
+}
+
+void GameScene::tintLayers() {
+    const std::string band = layerColours ? TileImagePath(tileSetInUse, kTileBandImage) : std::string();
+    for (GameObject* o : engine().FindAllWithTag(kTileTag))
+        if (Bone* b = BoneOf(o); b && b->Sprite()) {
+            b->Sprite()->overlay = band;
+            b->Sprite()->overlayColour = LayerTint(b->layer);
+        }
 }
 
 void GameScene::finishDeal() {

@@ -100,7 +100,7 @@ void DailyScene::showMonth() {
             {"name", "Weekday" + std::to_string(k + 1)},
             {"components",
              {{"RectTransform", Anchors({cw * static_cast<float>(k), 1 - rh}, {cw * static_cast<float>(k + 1), 1})},
-              {"Text", {{"text", kWeekdays[k]}, {"fontSize", kCellText}, {"colour", {1, 0.97, 0.9, 0.8}}, {"minSize", 14}}}}}};
+              {"Text", {{"text", kWeekdays[k]}, {"fontSize", kCellText}, {"colour", {1, 0.97, 0.9, 0.8}}, {"minSize", 14}, {"followsTextScale", false}}}}}};
         e.InstantiateJson(head, calendar, "Daily calendar");
     }
     const int64_t todayNumber = DayNumber(todayDate);
@@ -127,11 +127,11 @@ void DailyScene::showMonth() {
                 {{{"name", "DayNumber" + std::to_string(n + 1)},
                   {"components",
                    {{"RectTransform", Anchors({0, 0.5f}, {1, 1})},
-                    {"Text", {{"text", std::to_string(n + 1)}, {"fontSize", kCellText}, {"colour", {ink.r, ink.g, ink.b, ink.a}}, {"minSize", 14}}}}}},
+                    {"Text", {{"text", std::to_string(n + 1)}, {"fontSize", kCellText}, {"colour", {ink.r, ink.g, ink.b, ink.a}}, {"minSize", 14}, {"followsTextScale", false}}}}}},
                  {{"name", "DayTime" + std::to_string(n + 1)},
                   {"components",
                    {{"RectTransform", Anchors({0, 0.02f}, {1, 0.5f})},
-                    {"Text", {{"text", ""}, {"fontSize", kCellText * 0.8f}, {"colour", {ink.r, ink.g, ink.b, ink.a}}, {"minSize", 14}}}}}}}}}}}};
+                    {"Text", {{"text", ""}, {"fontSize", kCellText * 0.8f}, {"colour", {ink.r, ink.g, ink.b, ink.a}}, {"minSize", 14}, {"followsTextScale", false}}}}}}}}}}}};
         e.InstantiateJson(cell, calendar, "Daily calendar");
     }
     layoutCells();

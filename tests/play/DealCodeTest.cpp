@@ -9,7 +9,7 @@
 #include <set>
 
 #include "PlayFixture.h"
-#include "formcheck/Solver.h"
+#include "play/Solver.h"
 #include "play/DealCode.h"
 #include "play/DealRequest.h"
 #include "play/SavedGame.h"
