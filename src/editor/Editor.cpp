@@ -54,9 +54,8 @@ Text* TextOf(Engine& e, const char* name) {
 std::string JoinIds(const std::vector<int>& ids) {
     std::string s;
     for (size_t i = 0; i < ids.size(); ++i) {
-        if (i) s += i + 1 == ids.size() ? " and " : ", ";
-        s += std::to_string(ids[i]);
-        if (ids[i] == 0) s += " (unpainted)";
+        const std::string id = ids[i] == 0 ? Tr("0 (unpainted)") : std::to_string(ids[i]);
+        s = i == 0 ? id : Fill(i + 1 == ids.size() ? Tr("%1$s and %2$s") : Tr("%1$s, %2$s"), {s, id});
     }
     return s;
 }
@@ -66,15 +65,22 @@ std::string JoinIds(const std::vector<int>& ids) {
 // wait for it for ever.
 std::string WhyNeverCleared(const std::vector<DesignTile>& tiles) {
     if (const std::vector<int> odd = OddFaceIds(tiles); !odd.empty()) {
-        const bool one = odd.size() == 1;
-        return std::string("face id") + (one ? " " : "s ") + JoinIds(odd) + (one ? " is" : " are") +
-               " used an odd number of times, so the form could never be cleared. Every face needs a partner.";
+        return Fill(TrN("face id %s is used an odd number of times, so the form could never be cleared. Every face "
+                        "needs a partner.",
+                        "face ids %s are used an odd number of times, so the form could never be cleared. Every face "
+                        "needs a partner.",
+                        odd.size()),
+                    {JoinIds(odd)});
     }
     const auto blank = std::count_if(tiles.begin(), tiles.end(),
                                      [](const DesignTile& t) { return t.type < 1 || t.type > kFaceCount; });
     if (blank > 0)
-        return std::to_string(blank) + (blank == 1 ? " tile has" : " tiles have") +
-               " no face yet, so the form could never be cleared. Pick a face in the palette and paint every tile.";
+        return Fill(TrN("%d tile has no face yet, so the form could never be cleared. Pick a face in the palette and "
+                        "paint every tile.",
+                        "%d tiles have no face yet, so the form could never be cleared. Pick a face in the palette and "
+                        "paint every tile.",
+                        static_cast<unsigned long>(blank)),
+                    {std::to_string(blank)});
     return {};
 }
 
@@ -112,14 +118,21 @@ std::string ShortPath(const std::string& file) {
 // The checker's verdict on a saved form, in a few lines for the screen.
 std::string Verdict(const formcheck::Report& r) {
     std::ostringstream s;
-    s << r.tiles << " tiles on " << r.tilesPerLayer.size() << (r.tilesPerLayer.size() == 1 ? " layer" : " layers");
+    const std::string layers = Fill(TrN("%d layer", "%d layers", r.tilesPerLayer.size()), {std::to_string(r.tilesPerLayer.size())});
     // The checker does not try to clear a form with faults: nothing can be said of it then.
-    if (r.solveSkipped) s << ". Not checked whether it can be cleared: mend the faults first (saved anyway).";
-    else {
-        s << ", " << r.freeAtStart << " free at the start. ";
-        if (r.solution.solvable) s << "Solvable.";
-        else if (r.solution.gaveUp) s << "The checker gave up before finding a way to clear it (saved anyway).";
-        else s << "NOT solvable: no order of moves clears it (saved anyway).";
+    if (r.solveSkipped) {
+        s << Fill(TrN("%1$d tile on %2$s. Not checked whether it can be cleared: mend the faults first (saved anyway).",
+                      "%1$d tiles on %2$s. Not checked whether it can be cleared: mend the faults first (saved anyway).",
+                      static_cast<unsigned long>(r.tiles)),
+                  {std::to_string(r.tiles), layers});
+    } else {
+        s << Fill(TrN("%1$d tile on %2$s, %3$d free at the start.", "%1$d tiles on %2$s, %3$d free at the start.",
+                      static_cast<unsigned long>(r.tiles)),
+                  {std::to_string(r.tiles), layers, std::to_string(r.freeAtStart)})
+          << " ";
+        if (r.solution.solvable) s << Tr("Solvable.");
+        else if (r.solution.gaveUp) s << Tr("The checker gave up before finding a way to clear it (saved anyway).");
+        else s << Tr("NOT solvable: no order of moves clears it (saved anyway).");
     }
     // The same fault on many tiles ("tile #7: bad face id 0") is said once, with its count.
     std::vector<std::string> faults, units;
@@ -148,10 +161,13 @@ std::string Verdict(const formcheck::Report& r) {
     for (size_t i = 0; i < faults.size(); ++i)
         if (counts[i] > 1) faults[i] += " (" + std::to_string(counts[i]) + " " + units[i] + ")";
     if (!faults.empty()) {
-        s << "\nFaults: " << faults.front();
-        for (size_t i = 1; i < std::min<size_t>(faults.size(), 3); ++i) s << "; " << faults[i];
-        if (faults.size() > 3) s << "; and " << faults.size() - 3 << " more";
-        s << ".";
+        // The checker's own words for a fault stay as it writes them.
+        std::string list = faults.front();
+        for (size_t i = 1; i < std::min<size_t>(faults.size(), 3); ++i) list += "; " + faults[i];
+        if (faults.size() > 3)
+            list = Fill(TrN("%1$s; and %2$d more", "%1$s; and %2$d more", faults.size() - 3),
+                        {list, std::to_string(faults.size() - 3)});
+        s << "\n" << Fill(Tr("Faults: %s."), {list});
     }
     return s.str();
 }
@@ -228,7 +244,7 @@ void Editor::Start() {
         restore(back->design);
         pickedFace = back->design.is_object() ? back->design.value("selectedThumb", 0) : 0;
         e.Destroy(&back->gameObject());
-        showMessage("Back from the test play; the design is as you left it.", true);
+        showMessage(Tr("Back from the test play; the design is as you left it."), true);
     } else if (openForm.empty() || !openNamedForm(openForm)) {
         makeStartingLayout();
     }
@@ -419,7 +435,7 @@ bool Editor::openNamedForm(const std::string& name) {
     const std::string file = parsed ? e.GetAssets().Resolve(path, ".json") : std::string();
     if (file.empty()) {
         e.LogLine("Editor: there is no form named \"" + name + "\"; starting with the starting layout");
-        showMessage("There is no form named \"" + name + "\" (names look like Small3 or Large12).", false);
+        showMessage(Fill(Tr("There is no form named \"%s\" (names look like Small3 or Large12)."), {name}), false);
         return false;
     }
     formcheck::Form loaded;
@@ -427,7 +443,7 @@ bool Editor::openNamedForm(const std::string& name) {
         loaded = formcheck::LoadForm(file, TemplateRoot(e), e.GetRegistry());
     } catch (const std::exception& ex) {
         e.LogLine("Editor: the form " + file + " cannot be read: " + ex.what());
-        showMessage("The form " + name + " cannot be read: " + ex.what(), false);
+        showMessage(Fill(Tr("The form %1$s cannot be read: %2$s"), {name, ex.what()}), false);
         return false;
     }
     std::vector<DesignTile> tiles;
@@ -443,8 +459,8 @@ bool Editor::openNamedForm(const std::string& name) {
     const bool own = IsInUserDataDir(file);
     savedAs = own ? path : std::string();
     formSize = parsed->first;
-    showMessage(own ? "Opened " + name + " from your forms folder; Save updates it."
-                    : "Opened " + name + "; Save keeps it as a new form in your forms folder.",
+    showMessage(own ? Fill(Tr("Opened %s from your forms folder; Save updates it."), {name})
+                    : Fill(Tr("Opened %s; Save keeps it as a new form in your forms folder."), {name}),
                 true);
     return true;
 }
@@ -673,7 +689,7 @@ void Editor::CreateLayer() {
     Engine& e = engine();
     if (currentLayer == kLastLayer) return;
     currentLayer += 1;
-    if (Text* t = TextOf(e, "Layer")) t->text = "Layer: " + std::to_string(currentLayer);
+    if (Text* t = TextOf(e, "Layer")) t->text = Fill(Tr("Layer: %d"), {std::to_string(currentLayer)});
     const float c = static_cast<float>(currentLayer) * 0.1f + 0.4f;
     for (GameObject* o : e.FindAllWithTag(kTileTag))
         if (Bone* b = BoneOf(o); b && b->layer == currentLayer - 1)
@@ -690,16 +706,16 @@ bool Editor::Save() {
     Engine& e = engine();
     const std::vector<DesignTile> tiles = Design();
     if (tiles.empty()) {
-        showMessage("Nothing to save: the form has no tiles.", false);
+        showMessage(Tr("Nothing to save: the form has no tiles."), false);
         return false;
     }
     if (const std::string why = WhyNeverCleared(tiles); !why.empty()) {
-        showMessage("Not saved: " + why, false);
+        showMessage(Fill(Tr("Not saved: %s"), {why}), false);
         return false;
     }
     const std::string dir = UserDataDir();
     if (dir.empty()) {
-        showMessage("Not saved: there is no data folder (neither XDG_DATA_HOME nor HOME is set).", false);
+        showMessage(Tr("Not saved: there is no data folder (neither XDG_DATA_HOME nor HOME is set)."), false);
         return false;
     }
 
@@ -720,7 +736,7 @@ bool Editor::Save() {
     std::string error;
     if (!WriteFileAtomically(file, text, error)) {
         e.LogLine("Editor: saving the form failed: " + error);
-        showMessage("Not saved: " + error + ". The design is still here.", false);
+        showMessage(Fill(Tr("Not saved: %s. The design is still here."), {error}), false);
         return false;
     }
     savedAs = path;
@@ -728,7 +744,16 @@ bool Editor::Save() {
     savedForm = designForm();
     e.GetAssets().Forget(path);
     e.LogLine("Editor: saved the form " + name + " to " + file);
-    startCheck(file, "Saved as " + name + " (" + size + " boards) in " + ShortPath(file) + ".\n");
+    // Each size in a sentence of its own: a size name is not glued into the sentence.
+    static const std::pair<const char*, const char*> kSavedAs[] = {
+        {"Small", TrLater("Saved as %1$s (Small boards) in %2$s.")},
+        {"Medium", TrLater("Saved as %1$s (Medium boards) in %2$s.")},
+        {"Large", TrLater("Saved as %1$s (Large boards) in %2$s.")},
+    };
+    const char* savedAsText = kSavedAs[0].second;
+    for (const auto& [boards, text] : kSavedAs)
+        if (size == boards) savedAsText = text;
+    startCheck(file, Fill(Tr(savedAsText), {name, ShortPath(file)}) + "\n");
     return true;
 }
 
@@ -774,13 +799,13 @@ void Editor::startCheck(const std::string& file, const std::string& saved) {
     try {
         form = formcheck::LoadForm(file, TemplateRoot(e), e.GetRegistry());
     } catch (const std::exception& ex) {
-        showMessage(saved + "The check could not read it back: " + ex.what(), false);
+        showMessage(saved + Fill(Tr("The check could not read it back: %s"), {ex.what()}), false);
         return;
     }
     auto c = std::make_shared<SaveCheck>();
     c->saved = saved;
     check = c;
-    showMessage(saved + "Checking whether it can be cleared...", true);
+    showMessage(saved + Tr("Checking whether it can be cleared..."), true);
     std::thread([c, form = std::move(form)] {
         c->report = formcheck::CheckForm(form, &c->stop);
         c->done.store(true, std::memory_order_release);
@@ -798,12 +823,12 @@ void Editor::StartTestPlay() {
     Engine& e = engine();
     const std::vector<DesignTile> tiles = Design();
     if (tiles.empty()) {
-        showMessage("Nothing to play: the form has no tiles.", false);
+        showMessage(Tr("Nothing to play: the form has no tiles."), false);
         return;
     }
     // What Save refuses could never be finished: its clock would run for ever.
     if (const std::string why = WhyNeverCleared(tiles); !why.empty()) {
-        showMessage("Not played: " + why, false);
+        showMessage(Fill(Tr("Not played: %s"), {why}), false);
         return;
     }
     GameObject* o = e.CreateObject("TestPlay");
@@ -833,31 +858,31 @@ void Editor::showMessage(const std::string& text, bool good) {
 std::string Editor::tooltipFor(Vec2 pixel) const {
     Engine& e = engine();
     static const std::pair<const char*, const char*> kControls[] = {
-        {"CreateLayer", "Start the next layer (at most layer 4); the layer below dims"},
-        {"ZUp", "Draw the selected tile one step higher (wheel up over a tile does the same)"},
-        {"ZDown", "Draw the selected tile one step lower (wheel down over a tile does the same)"},
-        {"Save", "Save into your forms folder and check that the form can be cleared"},
-        {"TestPlay", "Play the form now; Escape comes back to the editor"},
+        {"CreateLayer", TrLater("Start the next layer (at most layer 4); the layer below dims")},
+        {"ZUp", TrLater("Draw the selected tile one step higher (wheel up over a tile does the same)")},
+        {"ZDown", TrLater("Draw the selected tile one step lower (wheel down over a tile does the same)")},
+        {"Save", TrLater("Save into your forms folder and check that the form can be cleared")},
+        {"TestPlay", TrLater("Play the form now; Escape comes back to the editor")},
     };
     for (const auto& [name, tip] : kControls)
         if (GameObject* b = e.Find(name))
             if (auto* rt = b->GetComponent<RectTransform>(); rt && b->ActiveInHierarchy() && rt->ScreenRect().Contains(pixel))
-                return tip;
+                return Tr(tip);
     if (GameObject* panel = e.Find("Controls"))
         if (auto* rt = panel->GetComponent<RectTransform>(); rt && rt->ScreenRect().Contains(pixel)) return {};
     GameObject* hit = hitTest(pixel);
     if (!hit) return {};
-    if (hit->tag == "Point") return "Click: place a tile on layer " + std::to_string(currentLayer);
+    if (hit->tag == "Point") return Fill(Tr("Click: place a tile on layer %d"), {std::to_string(currentLayer)});
     if (hit->tag == "TileThumb") {
         Bone* b = BoneOf(hit);
         const int face = b ? b->type : 0;
-        return "Click: pick face " + std::to_string(face) + " (" + FaceImage(bonesImages, face) + ") to paint with";
+        return Fill(Tr("Click: pick face %1$d (%2$s) to paint with"), {std::to_string(face), FaceImage(bonesImages, face)});
     }
     if (Bone* b = BoneOf(hit); b && hit->tag == kTileTag) {
         if (b->layer == currentLayer)
-            return "Click: select" + std::string(SelectedThumb() ? " and paint" : "") +
-                   "   Right click: delete   Wheel: draw order";
-        return "Layer " + std::to_string(b->layer) + " tile. Click: select   Wheel: draw order";
+            return SelectedThumb() ? Tr("Click: select and paint   Right click: delete   Wheel: draw order")
+                                   : Tr("Click: select   Right click: delete   Wheel: draw order");
+        return Fill(Tr("Layer %d tile. Click: select   Wheel: draw order"), {std::to_string(b->layer)});
     }
     return {};
 }

@@ -10,6 +10,7 @@
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"
+#include "platform/Translate.h"
 
 namespace ts {
 
@@ -198,6 +199,9 @@ public:
         v.Field("align", align);
         v.Field("minSize", minSize);
     }
+    // A text written in a scene or template is English, the catalogues' source: it is shown in
+    // the player's language from the start.
+    void Awake() override { text = Tr(text); }
     void Render(RenderQueue& q) override;
     // The pixel height the text is drawn at: its size at the element's scale, or the floor.
     [[nodiscard]] float DrawnSize() const;
@@ -219,6 +223,7 @@ public:
         v.Field("interactable", interactable);
         v.Field("tooltip", tooltip);
     }
+    void Awake() override { tooltip = Tr(tooltip); }
     void Press();
 };
 

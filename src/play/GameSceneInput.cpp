@@ -31,12 +31,12 @@ struct KeyBinding {
     const char* tooltip;
 };
 constexpr KeyBinding kKeys[] = {
-    {"Hint", "h", "Hint (H)"},
-    {"Shuffle", "s", "Shuffle (S)"},
-    {"SizeMinus", "minus", "Zoom out (\xE2\x88\x92)"},
-    {"SizePlus", "plus", "Zoom in (+)"},
-    {"Undo", "u", "Undo (U or Ctrl+Z)"},
-    {"Main", "home", "Main menu (Home)"},
+    {"Hint", "h", TrLater("Hint (H)")},
+    {"Shuffle", "s", TrLater("Shuffle (S)")},
+    {"SizeMinus", "minus", TrLater("Zoom out (\xE2\x88\x92)")},
+    {"SizePlus", "plus", TrLater("Zoom in (+)")},
+    {"Undo", "u", TrLater("Undo (U or Ctrl+Z)")},
+    {"Main", "home", TrLater("Main menu (Home)")},
     {"Backlight", "l", nullptr},  // tooltips with the switch's state: showToggles
     {"Sound", "m", nullptr},
 };
@@ -57,9 +57,9 @@ void SetText(Engine& e, const char* name, const std::string& text) {
 void GameScene::setupButtons() {
     Engine& e = engine();
     for (const KeyBinding& k : kKeys)
-        if (k.tooltip) SetTooltip(e, k.button, k.tooltip);
-    SetTooltip(e, "Pause", "Pause (P)");
-    SetTooltip(e, "NoMovesShuffle", "Shuffle (S)");
+        if (k.tooltip) SetTooltip(e, k.button, Tr(k.tooltip));
+    SetTooltip(e, "Pause", Tr("Pause (P)"));
+    SetTooltip(e, "NoMovesShuffle", Tr("Shuffle (S)"));
     showToggles();
 
     // Where the board's corner is, whatever is taken later: every tile's place at the start.
@@ -90,8 +90,8 @@ void GameScene::showToggles() {
             img->sprite = backlightON ? "Images/UI/btn_backlight" : "Images/UI/btn_backlight_off";
     if (GameObject* o = e.Find("Sound"))
         if (auto* img = o->GetComponent<Image>()) img->sprite = sound ? "Images/UI/btn_sound" : "Images/UI/btn_sound_off";
-    SetTooltip(e, "Backlight", std::string("Free-tile highlight: ") + (backlightON ? "on" : "off") + " (L)");
-    SetTooltip(e, "Sound", std::string("Sound: ") + (sound ? "on" : "off") + " (M)");
+    SetTooltip(e, "Backlight", backlightON ? Tr("Free-tile highlight: on (L)") : Tr("Free-tile highlight: off (L)"));
+    SetTooltip(e, "Sound", sound ? Tr("Sound: on (M)") : Tr("Sound: off (M)"));
 }
 
 int GameScene::TilesLeft() const {

@@ -26,6 +26,8 @@ inline constexpr const char* kZoomStep = "zoomStep";      // integer, the game s
 inline constexpr const char* kRateRuns = "rateRuns";      // integer, written by the rate dialog
 inline constexpr const char* kAdsCounter = "AdsCounter";  // integer, game starts counted
 inline constexpr const char* kUid = "UID";                // text, the promotion feed's identifier
+// text, the player's choice of language ("de", "pt_BR"); empty or unset: the system's
+inline constexpr const char* kLanguage = "language";
 // The desktop window as it was left (integers; the rectangle is the plain window's, in the
 // desktop's pixels, y down), restored at the next start when still on a connected display.
 inline constexpr const char* kWindowX = "windowX";

@@ -20,6 +20,14 @@
 
 namespace ts {
 
+namespace {
+// Letters of a UTF-8 text (a Cyrillic name is as long as a Latin one of the same letters).
+size_t Letters(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+}  // namespace
+
+
 using screens::Element;
 
 namespace {
@@ -230,7 +238,7 @@ int FormScene::fittingPageSize() const {
     size_t longestName = 0;
     for (const ObjectRef& b : formButtons)
         if (GameObject* o = b.Get() ? b.Get()->FindChild("Name") : nullptr)
-            if (auto* t = o->GetComponent<Text>()) longestName = std::max(longestName, t->text.size());
+            if (auto* t = o->GetComponent<Text>()) longestName = std::max(longestName, Letters(t->text));
     for (const char* line : {"Best", "Name"})
         if (GameObject* o = sample->FindChild(line))
             if (auto* rt = o->GetComponent<RectTransform>(); rt && rt->Size().x > 0) {
@@ -301,10 +309,10 @@ void FormScene::dressButton(GameObject* button, const std::string& size, int num
     const std::string name = form->value("name", size + std::to_string(number));
     const float best = e.GetPreferences().GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
     if (GameObject* o = button->FindChild("Best"))
-        if (auto* t = o->GetComponent<Text>()) t->text = best > 0 ? "best " + FormatTime(best) : std::string();
+        if (auto* t = o->GetComponent<Text>()) t->text = best > 0 ? Fill(Tr("best %s"), {FormatTime(best)}) : std::string();
     if (GameObject* o = button->FindChild("Done")) o->SetActive(best > 0);
     if (GameObject* o = button->FindChild("Name"))
-        if (auto* t = o->GetComponent<Text>()) t->text = FormTitle(*form);
+        if (auto* t = o->GetComponent<Text>()) t->text = Tr(FormTitle(*form));
     if (GameObject* o = button->FindChild("Waiting")) o->SetActive(HasSavedGame(e, size + std::to_string(number)));
 
     // The layout's shape, fitted into the picture's box: each tile a cream card with a darker rim,
@@ -370,8 +378,8 @@ void FormScene::openChoice(const std::string& form, const SavedGame& g) {
     const size_t left = g.board.size();
     if (GameObject* t = e.Find("ResumeText"))
         if (auto* text = t->GetComponent<Text>())
-            text->text = SizeOfScene(e.SceneName()) + " " + form + ": " + std::to_string(left) +
-                         (left == 1 ? " tile" : " tiles") + " left\nafter " + FormatTime(g.time);
+            text->text = Fill(TrN("%1$s %2$s: %3$d tile left\nafter %4$s", "%1$s %2$s: %3$d tiles left\nafter %4$s", left),
+                              {Tr(SizeOfScene(e.SceneName())), form, std::to_string(left), FormatTime(g.time)});
 }
 
 void FormScene::closeChoice() {
