@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Render.h"
+#include "platform/TextMetrics.h"
 
 namespace ts {
 
@@ -266,7 +267,18 @@ void Image::Render(RenderQueue& q) {
 }
 
 float Text::DrawnSize() const {
-    const float scaled = fontSize * gameObject().WorldScale().y;
+    float scaled = fontSize * gameObject().WorldScale().y;
+    if (!wrap && !text.empty() && scaled > 0) {
+        const auto* rt = gameObject().GetComponent<RectTransform>();
+        const float width = rt ? rt->ScreenRect().Width() : 0.f;
+        if (width > 0 && (fit.text != text || fit.font != font || fit.size != scaled || fit.width != width)) {
+            fit = {text, font, scaled, width, scaled};
+            // A little room to spare: the painters' hinting may round a glyph or two wider.
+            if (const auto w = TextWidth(engine(), font, text, scaled); w && *w > width * 0.97f)
+                fit.fitted = scaled * width * 0.97f / *w;
+        }
+        if (width > 0) scaled = fit.fitted;
+    }
     if (minSize <= 0) return scaled;
     const ScreenSize s = engine().Screen();
     return std::max(scaled, minSize * static_cast<float>(std::min(s.width, s.height)) / 400.f);

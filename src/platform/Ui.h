@@ -190,6 +190,10 @@ public:
     // A floor for small windows: the text is never drawn smaller than this many pixels per 400
     // pixels of the window's shorter side (14 keeps a card's name readable); 0 for none.
     float minSize = 0;
+    // A text wider than its place is drawn smaller until each of its lines fits (a translation may
+    // run longer than the English it was laid out for), down to the floor; with `wrap` it keeps
+    // its size and breaks into lines instead (a message of many words).
+    bool wrap = false;
 
     void Fields(FieldVisitor& v) override {
         v.Field("text", text);
@@ -198,13 +202,23 @@ public:
         v.Field("colour", colour);
         v.Field("align", align);
         v.Field("minSize", minSize);
+        v.Field("wrap", wrap);
     }
     // A text written in a scene or template is English, the catalogues' source: it is shown in
     // the player's language from the start.
     void Awake() override { text = Tr(text); }
     void Render(RenderQueue& q) override;
-    // The pixel height the text is drawn at: its size at the element's scale, or the floor.
+    // The pixel height the text is drawn at: its size at the element's scale, made smaller to fit
+    // its place, or the floor.
     [[nodiscard]] float DrawnSize() const;
+
+private:
+    // The last fit, kept while the text, its size and its place stay the same.
+    struct Fit {
+        std::string text, font;
+        float size = -1, width = -1, fitted = 0;
+    };
+    mutable Fit fit;
 };
 
 // A press calls `ButtonsCallback(object name)` on the screen controller, or, when `command` is

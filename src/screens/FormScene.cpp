@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/JsonRead.h"
 #include "platform/Sketch.h"
+#include "platform/TextMetrics.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/EventManager.h"
@@ -235,16 +236,26 @@ int FormScene::fittingPageSize() const {
     float need = 0;
     if (GameObject* o = sample->FindChild("Label"))
         if (auto* t = o->GetComponent<Text>(); t && t->fontSize > 0) need = floorPx / (t->fontSize * unit);
+    // Each line as wide as its longest text in the player's language (ems measured in its font,
+    // a little to spare), and never less than the English estimate.
     size_t longestName = 0;
+    float nameEms = 0;
     for (const ObjectRef& b : formButtons)
         if (GameObject* o = b.Get() ? b.Get()->FindChild("Name") : nullptr)
-            if (auto* t = o->GetComponent<Text>()) longestName = std::max(longestName, Letters(t->text));
+            if (auto* t = o->GetComponent<Text>()) {
+                longestName = std::max(longestName, Letters(t->text));
+                nameEms = std::max(nameEms, TextWidth(engine(), t->font, t->text, 1.f).value_or(0.f) * 1.03f);
+            }
+    float bestEms = 0;
+    if (GameObject* o = sample->FindChild("Best"))
+        if (auto* t = o->GetComponent<Text>())
+            bestEms = TextWidth(engine(), t->font, Fill(Tr("best %s"), {"59:59"}), 1.f).value_or(0.f) * 1.03f;
     for (const char* line : {"Best", "Name"})
         if (GameObject* o = sample->FindChild(line))
             if (auto* rt = o->GetComponent<RectTransform>(); rt && rt->Size().x > 0) {
                 const float ems = std::string(line) == "Name"
-                                      ? std::max(kLineEms, kNameEmsPerLetter * static_cast<float>(longestName))
-                                      : kLineEms;
+                                      ? std::max({kLineEms, kNameEmsPerLetter * static_cast<float>(longestName), nameEms})
+                                      : std::max(kLineEms, bestEms);
                 need = std::max(need, ems * floorPx / (rt->Size().x * unit));
             }
     for (int n = total; n > 2; --n)

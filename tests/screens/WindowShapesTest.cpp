@@ -2,7 +2,8 @@
 // should see lies inside the window, buttons do not overlap, text is large enough to read, the
 // board's tiles keep clear of the button bar, the timer and the tray, and the hidden main-menu
 // title stays hidden. Each menu card names itself in live text, and the text of the menus fits its
-// place on one line and stays on its card, measured with the game's own fonts.
+// place on one line and stays on its card, measured with the game's own fonts: in every language
+// the game speaks (German runs long, Russian and Ukrainian wide).
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "screens/FormScene.h"
 #include "screens/Menu.h"
 #include "screens/ScreenWorld.h"
+#include "support/Language.h"
 
 namespace ts {
 namespace {
@@ -200,7 +202,9 @@ void CheckCardLabels(const json& state, const std::string& where, const std::vec
         if (label) shown.push_back((*label)["text"].get<std::string>());
         else ADD_FAILURE() << where << ": the card " << name << " shows no name of its own";
     }
-    EXPECT_EQ(shown, names) << where;
+    std::vector<std::string> spoken;
+    for (const std::string& n : names) spoken.push_back(Tr(n));
+    EXPECT_EQ(shown, spoken) << where;
 }
 
 // The names the cards of each menu show, left to right and top to bottom.
@@ -212,7 +216,8 @@ const std::map<std::string, std::vector<std::string>> kCardNames = {
 };
 
 std::string Where(const std::string& screen, ScreenSize s) {
-    return screen + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
+    const std::string in = CurrentLanguage() == "en" ? "" : " in " + CurrentLanguage();
+    return screen + " at " + std::to_string(s.width) + "x" + std::to_string(s.height) + in;
 }
 
 // How many forms the game ships of `size` (read once).
@@ -224,6 +229,9 @@ int ShippedForms(const std::string& size) {
 }
 
 TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
+  for (const std::string& language : test::AllLanguages()) {
+    test::SpokenLanguage speak(language);
+    ASSERT_EQ(speak.Loaded(), language);
     for (ScreenSize size : kShapes) {
         for (const char* scene :
              {"MainScene", "ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene"}) {
@@ -256,11 +264,14 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
             }
         }
     }
+  }
 }
 
 TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
     // The player's own forms join the shipped ones; a page holds what fits with readable text, and
     // the pages together hold every form once, each with its record and mark.
+  for (const std::string& language : test::AllLanguages()) {
+    test::SpokenLanguage speak(language);
     for (int forms : {30, 40}) {
         test::ScratchDir data("forms");
         ScreenWorld::SaveSmallForms(data, ShippedForms("Small") + 1, forms);
@@ -294,7 +305,7 @@ TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
                     EXPECT_NEAR(b.w, first->w, 0.5f) << at << ": form " << name << " has a button of another size";
                     EXPECT_NEAR(b.h, first->h, 0.5f) << at << ": form " << name << " has a button of another size";
                     GameObject* button = s.w->Find(name);
-                    EXPECT_EQ(button->FindChild("Best")->GetComponent<Text>()->text, "best 59:59") << at << ": " << name;
+                    EXPECT_EQ(button->FindChild("Best")->GetComponent<Text>()->text, Fill(Tr("best %s"), {"59:59"})) << at << ": " << name;
                     EXPECT_TRUE(button->FindChild("Done")->ActiveSelf()) << at << ": " << name;
                     seen.push_back(std::stoi(name));
                     ++onPage;
@@ -310,6 +321,7 @@ TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
             EXPECT_EQ(seen, all) << where << ": every form once, in order";
         }
     }
+  }
 }
 
 // Opens the game screen on a form of `size` and runs until the deal has flown in.
@@ -411,6 +423,8 @@ TEST(WindowShapes, TheResumeAndSaveChangesDialogsFitEveryShape) {
         const char* panel;
         bool readable;  // the game's text floor holds (the editor is made for desktop windows)
     };
+  for (const std::string& language : test::AllLanguages()) {
+    test::SpokenLanguage speak(language);
     for (ScreenSize size : kShapes) {
         for (const Case& c : {Case{"SmallScene", "ResumePanel", true}, Case{"EditorScene", "SaveChangesPanel", false}}) {
             ScreenWorld s(size);
@@ -438,6 +452,7 @@ TEST(WindowShapes, TheResumeAndSaveChangesDialogsFitEveryShape) {
             CheckTextFits(dialog, where);
         }
     }
+  }
 }
 
 TEST(WindowShapes, ThePromotionPanelIsLargeAndReadsOnEveryShape) {
@@ -486,6 +501,8 @@ TEST(WindowShapes, AGameFitsItsBoardAgainWhenTheWindowChangesShape) {
 TEST(WindowShapes, TheNoMovesBannerLiesWhereNothingElseIsAndReads) {
     // Undo is one way out of a board without moves, and the count of tiles left says how far the
     // game got: the banner lies on none of what the screen shows beside the board.
+  for (const std::string& language : test::AllLanguages()) {
+    test::SpokenLanguage speak(language);
     for (ScreenSize size : kShapes) {
         ScreenWorld s(size);
         DealtBoard(s, "Small", 1);
@@ -505,6 +522,38 @@ TEST(WindowShapes, TheNoMovesBannerLiesWhereNothingElseIsAndReads) {
             }
         }
         CheckTextFits(shown, Where("the banner", size));
+    }
+  }
+}
+
+TEST(WindowShapes, TheFinishDialogTheRateDialogAndThePauseCoverReadInEveryLanguage) {
+    // The longest lines each can show: a new best beside the old, the place, both helps counted.
+    for (const std::string& language : test::AllLanguages()) {
+        test::SpokenLanguage speak(language);
+        for (ScreenSize size : kShapes) {
+            ScreenWorld s(size);
+            DealtBoard(s, "Small", 1);
+            s.w->Find("Menu")->GetComponent<Menu>()->ShowFinishReport(
+                {.time = 3599, .undos = 22, .hints = 25, .best = 3599, .earlierBest = 3599, .newBest = true, .place = 10, .of = 10});
+            s.w.Step(120);
+            const json finish = Subtree(s.w->DumpState(), "Menu");
+            CheckScreen(finish, Where("the finish dialog", size));
+            CheckTextFits(finish, Where("the finish dialog", size));
+            s.w->Find("RateMenu")->GetComponent<Menu>()->ShowRate();
+            s.w.Step(120);
+            const json rate = Subtree(s.w->DumpState(), "RateMenu");
+            CheckScreen(rate, Where("the rate dialog", size));
+            CheckTextFits(rate, Where("the rate dialog", size));
+        }
+        for (ScreenSize size : kShapes) {
+            ScreenWorld s(size);
+            DealtBoard(s, "Small", 1);
+            s.PressNow("Pause");
+            s.w.Step(30);
+            const json cover = Subtree(s.w->DumpState(), "PauseCover");
+            ASSERT_GT(Dump(cover).Shown().size(), 1u) << Where("the pause cover", size);
+            CheckTextFits(cover, Where("the pause cover", size));
+        }
     }
 }
 
