@@ -103,9 +103,10 @@ int GameScene::TilesLeft() const {
 
 void GameScene::showCounters() {
     Engine& e = engine();
-    SetText(e, "BestTime", best > 0 ? "best " + FormatTime(best) : std::string());
+    SetText(e, "BestTime", best > 0 ? Fill(Tr("best %s"), {FormatTime(best)}) : std::string());
     const int count = TilesLeft();
-    SetText(e, "TilesLeft", std::to_string(count) + (count == 1 ? " tile left" : " tiles left"));
+    SetText(e, "TilesLeft",
+            Fill(TrN("%d tile left", "%d tiles left", static_cast<unsigned long>(std::max(count, 0))), {std::to_string(count)}));
 
     // The plate sits on the board's top-left corner, kept on the screen beside the button bar.
     GameObject* plate = e.Find("TilesLeftPlate");
