@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/FontFiles.h"
+#include "platform/Log.h"
 
 // Our own copy of the font reader, private to this file (the browser backend has its own).
 #define STBTT_STATIC
@@ -29,7 +30,10 @@ Face* FaceOf(Engine& engine, const std::string& font) {
     auto it = faces.find(font);
     if (it != faces.end()) return it->second->ok ? it->second.get() : nullptr;
     auto face = std::make_unique<Face>();
-    const std::string file = FindFontFile(engine.GetAssets(), font, SystemFontFolders(), engine.GetLog());
+    // The painter names a missing font and its stand-in; measuring it says nothing more.
+    Log quiet;
+    quiet.SetEcho(false);
+    const std::string file = FindFontFile(engine.GetAssets(), font, SystemFontFolders(), quiet);
     std::ifstream in(file, std::ios::binary);
     std::ostringstream data;
     data << in.rdbuf();
