@@ -159,6 +159,14 @@ private:
     std::map<std::string, TTF_Font*> fonts;
 };
 
+// The width of a dumped text as it is drawn, in pixels.
+float FontRulerWidth(const json& o) {
+    static FontRuler ruler;
+    const auto size = ruler.Size(o["components"]["Text"]["font"].get<std::string>(), o["text"].get<std::string>(),
+                                 o["textSize"].get<float>());
+    return size ? size->first : 0.f;
+}
+
 // Every shown line of text fits its box on one line (a wider one would break into lines the
 // layout has no room for), and text laid on a picture (a card, a form button) stays on it.
 void CheckTextFits(const json& state, const std::string& where) {
@@ -533,12 +541,25 @@ TEST(WindowShapes, TheFinishDialogTheRateDialogAndThePauseCoverReadInEveryLangua
         for (ScreenSize size : kShapes) {
             ScreenWorld s(size);
             DealtBoard(s, "Small", 1);
-            s.w->Find("Menu")->GetComponent<Menu>()->ShowFinishReport(
-                {.time = 3599, .undos = 22, .hints = 25, .best = 3599, .earlierBest = 3599, .newBest = true, .place = 10, .of = 10});
-            s.w.Step(120);
-            const json finish = Subtree(s.w->DumpState(), "Menu");
-            CheckScreen(finish, Where("the finish dialog", size));
-            CheckTextFits(finish, Where("the finish dialog", size));
+            // With helps counted, and without (the mark beside its words).
+            for (int helps : {0, 25}) {
+                s.w->Find("Menu")->GetComponent<Menu>()->ShowFinishReport({.time = 3599, .undos = helps, .hints = helps, .best = 3599,
+                                                                            .earlierBest = 3599, .newBest = true, .place = 10, .of = 10});
+                s.w.Step(120);
+                const json finish = Subtree(s.w->DumpState(), "Menu");
+                const std::string where = Where("the finish dialog", size) + (helps ? " with helps" : " without helps");
+                CheckScreen(finish, where);
+                CheckTextFits(finish, where);
+                const Dump d(finish);
+                if (helps == 0) {
+                    ASSERT_NE(d.Find("CleanMarkText"), nullptr) << where;
+                    const Box icon = Dump::BoxOf(*d.Find("CleanMarkIcon"));
+                    const json& text = *d.Find("CleanMarkText");
+                    const auto w = FontRulerWidth(text);
+                    const Box box = Dump::BoxOf(text);
+                    EXPECT_GE(box.x + box.w / 2 - w / 2, icon.x + icon.w - 0.5f) << where << ": the words reach the mark";
+                }
+            }
             s.w->Find("RateMenu")->GetComponent<Menu>()->ShowRate();
             s.w.Step(120);
             const json rate = Subtree(s.w->DumpState(), "RateMenu");
