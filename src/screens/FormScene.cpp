@@ -237,7 +237,7 @@ int FormScene::fittingPageSize() const {
     if (GameObject* o = sample->FindChild("Label"))
         if (auto* t = o->GetComponent<Text>(); t && t->fontSize > 0) need = floorPx / (t->fontSize * unit);
     // Each line as wide as its longest text in the player's language (ems measured in its font,
-    // a little to spare), and never less than the English estimate.
+    // a little to spare), and never narrower than a record in English.
     size_t longestName = 0;
     float nameEms = 0;
     for (const ObjectRef& b : formButtons)
@@ -253,9 +253,9 @@ int FormScene::fittingPageSize() const {
     for (const char* line : {"Best", "Name"})
         if (GameObject* o = sample->FindChild(line))
             if (auto* rt = o->GetComponent<RectTransform>(); rt && rt->Size().x > 0) {
-                const float ems = std::string(line) == "Name"
-                                      ? std::max({kLineEms, kNameEmsPerLetter * static_cast<float>(longestName), nameEms})
-                                      : std::max(kLineEms, bestEms);
+                // Without a font to measure with, names are reckoned by their letters.
+                const float names = nameEms > 0 ? nameEms : kNameEmsPerLetter * static_cast<float>(longestName);
+                const float ems = std::string(line) == "Name" ? std::max(kLineEms, names) : std::max(kLineEms, bestEms);
                 need = std::max(need, ems * floorPx / (rt->Size().x * unit));
             }
     for (int n = total; n > 2; --n)

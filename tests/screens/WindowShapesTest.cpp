@@ -275,11 +275,14 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
   }
 }
 
-TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
+// One case a language: each runs long (every shape, two lists, every page).
+class ALongFormList : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ALongFormList, PagesWithReadableButtonsOfOneSize) {
     // The player's own forms join the shipped ones; a page holds what fits with readable text, and
     // the pages together hold every form once, each with its record and mark.
-  for (const std::string& language : test::AllLanguages()) {
-    test::SpokenLanguage speak(language);
+    test::SpokenLanguage speak(GetParam());
+    ASSERT_EQ(speak.Loaded(), GetParam());
     for (int forms : {30, 40}) {
         test::ScratchDir data("forms");
         ScreenWorld::SaveSmallForms(data, ShippedForms("Small") + 1, forms);
@@ -329,8 +332,10 @@ TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
             EXPECT_EQ(seen, all) << where << ": every form once, in order";
         }
     }
-  }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, ALongFormList, ::testing::ValuesIn(test::AllLanguages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // Opens the game screen on a form of `size` and runs until the deal has flown in.
 void DealtBoard(ScreenWorld& s, const std::string& size, int form) {
