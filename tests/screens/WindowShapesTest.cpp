@@ -337,6 +337,26 @@ TEST_P(ALongFormList, PagesWithReadableButtonsOfOneSize) {
 INSTANTIATE_TEST_SUITE_P(WindowShapes, ALongFormList, ::testing::ValuesIn(test::AllLanguages()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+TEST(WindowShapes, AFormListInAnyLanguageHoldsAtLeastHalfAsManyFormsAPageAsInEnglish) {
+    // Longer names may take a step of the grid, never half the page (a page once fell to 2 of 10).
+    for (ScreenSize size : {ScreenSize{1280, 800}, ScreenSize{800, 600}, ScreenSize{390, 844}, ScreenSize{844, 390}}) {
+        for (const char* scene : {"SmallScene", "MediumScene", "LargeScene"}) {
+            std::map<std::string, int> perPage;
+            for (const std::string& language : test::AllLanguages()) {
+                test::SpokenLanguage speak(language);
+                ScreenWorld s(size);
+                s.Open(scene);
+                s.w.Step(180);
+                auto* list = s.w->FindComponent<FormScene>();
+                ASSERT_NE(list, nullptr);
+                perPage[language] = list->PerPage();
+                EXPECT_GE(2 * perPage[language], perPage["en"]) << Where(scene, size) << ": " << perPage[language]
+                                                                   << " forms a page, " << perPage["en"] << " in English";
+            }
+        }
+    }
+}
+
 // Opens the game screen on a form of `size` and runs until the deal has flown in.
 void DealtBoard(ScreenWorld& s, const std::string& size, int form) {
     s.w.prefs.SetString("size", size);
