@@ -236,8 +236,11 @@ int ShippedForms(const std::string& size) {
     return counts[size] = static_cast<int>(s.w->GetAssets().List("Prefabs/Forms/" + size, ".json").size());
 }
 
-TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
-  for (const std::string& language : test::AllLanguages()) {
+// The cases that run through every screen or list take a language each.
+class InEachLanguage : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(InEachLanguage, EveryMenuScreenFitsEveryShape) {
+    const std::string& language = GetParam();
     test::SpokenLanguage speak(language);
     ASSERT_EQ(speak.Loaded(), language);
     for (ScreenSize size : kShapes) {
@@ -272,7 +275,6 @@ TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
             }
         }
     }
-  }
 }
 
 // One case a language: each runs long (every shape, two lists, every page).
@@ -337,25 +339,29 @@ TEST_P(ALongFormList, PagesWithReadableButtonsOfOneSize) {
 INSTANTIATE_TEST_SUITE_P(WindowShapes, ALongFormList, ::testing::ValuesIn(test::AllLanguages()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
-TEST(WindowShapes, AFormListInAnyLanguageHoldsAtLeastHalfAsManyFormsAPageAsInEnglish) {
+TEST_P(InEachLanguage, AFormListHoldsAtLeastHalfAsManyFormsAPageAsInEnglish) {
     // Longer names may take a step of the grid, never half the page (a page once fell to 2 of 10).
     for (ScreenSize size : {ScreenSize{1280, 800}, ScreenSize{800, 600}, ScreenSize{390, 844}, ScreenSize{844, 390}}) {
         for (const char* scene : {"SmallScene", "MediumScene", "LargeScene"}) {
-            std::map<std::string, int> perPage;
-            for (const std::string& language : test::AllLanguages()) {
-                test::SpokenLanguage speak(language);
+            int perPage[2] = {0, 0};  // English, then the language
+            for (int i = 0; i < 2; ++i) {
+                test::SpokenLanguage speak(i == 0 ? "en" : GetParam());
                 ScreenWorld s(size);
                 s.Open(scene);
                 s.w.Step(180);
                 auto* list = s.w->FindComponent<FormScene>();
                 ASSERT_NE(list, nullptr);
-                perPage[language] = list->PerPage();
-                EXPECT_GE(2 * perPage[language], perPage["en"]) << Where(scene, size) << ": " << perPage[language]
-                                                                   << " forms a page, " << perPage["en"] << " in English";
+                perPage[i] = list->PerPage();
             }
+            test::SpokenLanguage speak(GetParam());
+            EXPECT_GE(2 * perPage[1], perPage[0])
+                << Where(scene, size) << ": " << perPage[1] << " forms a page, " << perPage[0] << " in English";
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, InEachLanguage, ::testing::ValuesIn(test::AllLanguages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // Opens the game screen on a form of `size` and runs until the deal has flown in.
 void DealtBoard(ScreenWorld& s, const std::string& size, int form) {
