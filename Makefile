@@ -89,7 +89,7 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs
 web:
 	@scripts/install-deps web
 	cmake --preset release >/dev/null
-	cmake --build --preset release --target twinstack-art -j $(JOBS)
+	cmake --build --preset release --target twinstack-art twinstack-locale -j $(JOBS)
 	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DTWINSTACK_GENERATED_DIR=$(CURDIR)/build/release/generated \
 		-DTWINSTACK_WEB_OUT=$(CURDIR)/$(WEB_OUT) >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)

@@ -34,11 +34,14 @@ install(DIRECTORY assets/ DESTINATION ${TWINSTACK_DATA_INSTALL_DIR} COMPONENT co
         PATTERN "fonts" EXCLUDE)
 install(DIRECTORY assets/fonts DESTINATION ${TWINSTACK_DATA_INSTALL_DIR} COMPONENT local)
 install(DIRECTORY ${TWINSTACK_GENERATED_DIR}/ DESTINATION ${TWINSTACK_DATA_INSTALL_DIR} COMPONENT common
-        PATTERN ".*" EXCLUDE)
+        PATTERN ".*" EXCLUDE PATTERN "locale" EXCLUDE)
+# The catalogues where the desktop keeps them (share/locale/<lang>/LC_MESSAGES); the game looks
+# there from its data folder.
+install(DIRECTORY ${TWINSTACK_LOCALE_DIR}/ DESTINATION ${CMAKE_INSTALL_LOCALEDIR} COMPONENT common)
 
-# Desktop integration.
-install(FILES dist/${TWINSTACK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT common)
-install(FILES dist/${TWINSTACK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT common)
+# Desktop integration, with the names and summaries in every language of po/.
+install(FILES ${TWINSTACK_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT common)
+install(FILES ${TWINSTACK_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT common)
 install(DIRECTORY ${TWINSTACK_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons COMPONENT common
         PATTERN ".*" EXCLUDE)
 

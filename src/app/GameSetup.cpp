@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/Translate.h"
 #include "play/Bone.h"
 #include "play/DestroyParticles.h"
 #include "play/GameScene.h"
@@ -65,6 +66,12 @@ void InstallRecordRules(Preferences& prefs) {
 }
 
 std::string FirstScene() { return "MainScene"; }
+
+std::string GameLanguage(Preferences& prefs, const std::vector<std::string>& systemWanted) {
+    const std::string chosen = prefs.GetString(prefkeys::kLanguage, "");
+    if (!chosen.empty()) return ChooseLanguage({chosen});
+    return ChooseLanguage(systemWanted);
+}
 
 std::string PackageIdentifier() { return Settings::PACKAGE_ID; }
 

@@ -2,6 +2,7 @@
 // What the program needs to know of the game: its components and the scene it opens on.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/AdsNetwork.h"
 
@@ -17,6 +18,9 @@ void RegisterAllComponents(ComponentRegistry& registry);
 void InstallRecordRules(Preferences& prefs);
 // The scene the program opens on.
 [[nodiscard]] std::string FirstScene();
+// The language the game speaks: the player's choice (the "language" preference) when set, else
+// the first of the system's (`systemWanted`, most wanted first) that has a catalogue, else English.
+[[nodiscard]] std::string GameLanguage(Preferences& prefs, const std::vector<std::string>& systemWanted);
 // The package identifier of this build.
 [[nodiscard]] std::string PackageIdentifier();
 // The ads network of this build: our house ads, or none.

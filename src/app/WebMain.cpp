@@ -16,6 +16,7 @@
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/ImageDecode.h"
+#include "platform/Translate.h"
 #include "platform/sdl/OpenAlAudio.h"
 #include "platform/web/BrowserPreferences.h"
 #include "platform/web/BrowserUrlOpener.h"
@@ -258,6 +259,18 @@ EMSCRIPTEN_KEEPALIVE void twinstack_frame_stats_reset() {
 
 }  // extern "C"
 
+// The browser's languages joined by colons, as LANGUAGE lists them; the caller frees it.
+// NOLINTBEGIN
+EM_JS(char*, ts_browser_languages, (), {
+    const list = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || ""];
+    const v = list.join(":");
+    const n = lengthBytesUTF8(v) + 1;
+    const p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+});
+// NOLINTEND
+
 int main() {
     game = new WebGame();  // lives as long as the page
     ts::Log& log = game->log;
@@ -293,6 +306,17 @@ int main() {
         late->Expect(kMusicFile);
     game->audio = std::move(late);
     game->opener = std::make_unique<ts::web::BrowserUrlOpener>(log);
+
+    // The browser's languages, most wanted first (navigator.languages), before any scene is made.
+    char* asked = ts_browser_languages();
+    std::vector<std::string> browserLanguages;
+    for (std::string rest = asked ? asked : ""; !rest.empty();) {
+        const size_t colon = rest.find(':');
+        if (colon) browserLanguages.push_back(rest.substr(0, colon));
+        rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+    }
+    std::free(asked);
+    ts::LoadLanguage(ts::GameLanguage(*game->prefs, browserLanguages), roots, log);
 
     game->ads = ts::CreateAdsNetwork();
     game->engine = std::make_unique<ts::Engine>(

@@ -12,6 +12,7 @@
 #include "play/PlayerSettings.h"
 #include "editor/Editor.h"
 #include "platform/Engine.h"
+#include "platform/Translate.h"
 #include "platform/UserData.h"
 #include "platform/curl/CurlHttp.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -46,6 +47,8 @@ const char* kUsage =
     "  --clock-ticks N       headless: fix the device clock (100 ns ticks), for repeatable deals\n"
     "  --log FILE            also write the diagnostic log to FILE (started afresh)\n"
     "  --assets DIR          look for assets in DIR first\n"
+    "  --language CODE       speak this language (de, pt_BR, ...; en for English) instead of\n"
+    "                        the stored choice or the system's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)\n"
     "  --data DIR            keep unfinished games in DIR (default: the user's data folder;\n"
     "                        headless runs keep none unless given one)\n"
     "  --deal CODE           open the game screen on the deal of that code (Medium2-48213)\n"
@@ -68,6 +71,7 @@ struct Options {
     std::optional<long long> clockTicks;
     std::string logFile;
     std::string assets;
+    std::string language;
     std::optional<std::string> data;
     std::string deal;
     std::optional<ts::Date> today;
@@ -170,6 +174,10 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                     std::fprintf(stderr, "twinstack: --today takes a date as YYYY-MM-DD, not %s\n", v->c_str());
                     return 2;
                 }
+            } else if (a == "--language") {
+                auto v = value("a language code");
+                if (!v) return 2;
+                o.language = *v;
             } else if (a == "--assets") {
                 auto v = value("a folder");
                 if (!v) return 2;
@@ -250,6 +258,10 @@ int main(int argc, char** argv) {
     else
         prefs = std::make_unique<ts::FilePreferences>(ts::FilePreferences::DefaultPath(), log);
     ts::InstallRecordRules(*prefs);
+    // Before anything is made: scenes show their texts in the language loaded here.
+    const std::vector<std::string> systemLanguages = ts::SystemLanguages([](const char* v) { return std::getenv(v); });
+    ts::LoadLanguage(opt.language.empty() ? ts::GameLanguage(*prefs, systemLanguages) : ts::ChooseLanguage({opt.language}),
+                     roots, log);
     // The player's forms saved under numbers that shipped forms now have move into their own
     // range before anything reads them; a run that keeps its preferences in memory leaves them.
     const std::string gamesFolder = opt.data ? *opt.data : opt.headless ? std::string() : ts::UserDataDir();

@@ -80,7 +80,7 @@ void Editor::Start() {
         restore(back->design);
         pickedFace = back->design.is_object() ? back->design.value("selectedThumb", 0) : 0;
         e.Destroy(&back->gameObject());
-        showMessage("Back from the test play; the design is as you left it.", true);
+        showMessage(Tr("Back from the test play; the design is as you left it."), true);
     } else if (openForm.empty() || !openNamedForm(openForm)) {
         makeStartingLayout();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/TextMetrics.h"
 #include "platform/Ui.h"
 
 namespace ts {
@@ -73,9 +74,11 @@ void Tooltips::Update() {
     b->SetActive(true);
     // Below and right of the pointer, kept on the screen.
     if (auto* rt = b->GetComponent<RectTransform>()) {
-        // As wide as its text, roughly: bold glyphs average about 0.62 of the font size.
+        // As wide as its text in its font (canvas units), in any language; failing the font, bold
+        // glyphs average about 0.62 of the font size.
         if (Text* t = TextIn(b, textChild)) {
-            const float width = std::min(900.f, 28.f + static_cast<float>(tip.size()) * t->fontSize * 0.62f);
+            const float text = TextWidth(e, t->font, tip, t->fontSize).value_or(static_cast<float>(tip.size()) * t->fontSize * 0.62f);
+            const float width = std::min(900.f, 28.f + text);
             rt->offsetMax.x = rt->offsetMin.x + width;
             rt->Layout();
             if (GameObject* label = b->FindChild(textChild))

@@ -6,6 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Render.h"
+#include "platform/TextMetrics.h"
 
 namespace ts {
 
@@ -274,7 +275,18 @@ void Image::Render(RenderQueue& q) {
 
 float Text::DrawnSize() const {
     const float k = followsTextScale ? engine().TextScale() : 1.f;
-    const float scaled = fontSize * gameObject().WorldScale().y * k;
+    float scaled = fontSize * gameObject().WorldScale().y * k;
+    if (!wrap && !text.empty() && scaled > 0) {
+        const auto* rt = gameObject().GetComponent<RectTransform>();
+        const float width = rt ? rt->ScreenRect().Width() : 0.f;
+        if (width > 0 && (fit.text != text || fit.font != font || fit.size != scaled || fit.width != width)) {
+            fit = {text, font, scaled, width, scaled};
+            // A little room to spare: the painters' hinting may round a glyph or two wider.
+            if (const auto w = TextWidth(engine(), font, text, scaled); w && *w > width * 0.97f)
+                fit.fitted = scaled * width * 0.97f / *w;
+        }
+        if (width > 0) scaled = fit.fitted;
+    }
     if (minSize <= 0) return scaled;
     const ScreenSize s = engine().Screen();
     // The floor is a reading limit, the same at every text size.

@@ -11,6 +11,7 @@
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"
+#include "platform/Translate.h"
 
 namespace ts {
 
@@ -196,6 +197,10 @@ public:
     // Grows with the player's larger text (Engine::TextScale); false for text the game screen
     // keeps at its own size (the timer, the plates over the board).
     bool followsTextScale = true;
+    // A text wider than its place is drawn smaller until each of its lines fits (a translation may
+    // run longer than the English it was laid out for), down to the floor; with `wrap` it keeps
+    // its size and breaks into lines instead (a message of many words).
+    bool wrap = false;
 
     void Fields(FieldVisitor& v) override {
         v.Field("text", text);
@@ -205,10 +210,23 @@ public:
         v.Field("align", align);
         v.Field("minSize", minSize);
         v.Field("followsTextScale", followsTextScale);
+        v.Field("wrap", wrap);
     }
+    // A text written in a scene or template is English, the catalogues' source: it is shown in
+    // the player's language from the start.
+    void Awake() override { text = Tr(text); }
     void Render(RenderQueue& q) override;
-    // The pixel height the text is drawn at: its size at the element's scale, or the floor.
+    // The pixel height the text is drawn at: its size at the element's scale, made smaller to fit
+    // its place, or the floor.
     [[nodiscard]] float DrawnSize() const;
+
+private:
+    // The last fit, kept while the text, its size and its place stay the same.
+    struct Fit {
+        std::string text, font;
+        float size = -1, width = -1, fitted = 0;
+    };
+    mutable Fit fit;
 };
 
 // A press calls `ButtonsCallback(object name)` on the screen controller, or, when `command` is
@@ -227,6 +245,7 @@ public:
         v.Field("interactable", interactable);
         v.Field("tooltip", tooltip);
     }
+    void Awake() override { tooltip = Tr(tooltip); }
     void Press();
 };
 

@@ -31,13 +31,13 @@ struct KeyBinding {
     const char* tooltip;
 };
 constexpr KeyBinding kKeys[] = {
-    {"Hint", "h", "Hint (H)"},
-    {"Shuffle", "s", "Shuffle (S)"},
-    {"SizeMinus", "minus", "Zoom out (\xE2\x88\x92)"},
-    {"SizePlus", "plus", "Zoom in (+)"},
-    {"Undo", "u", "Undo (U or Ctrl+Z)"},
-    {"Main", "home", "Main menu (Home)"},
-    {"Settings", "o", "Settings (O)"},
+    {"Hint", "h", TrLater("Hint (H)")},
+    {"Shuffle", "s", TrLater("Shuffle (S)")},
+    {"SizeMinus", "minus", TrLater("Zoom out (\xE2\x88\x92)")},
+    {"SizePlus", "plus", TrLater("Zoom in (+)")},
+    {"Undo", "u", TrLater("Undo (U or Ctrl+Z)")},
+    {"Main", "home", TrLater("Main menu (Home)")},
+    {"Settings", "o", TrLater("Settings (O)")},
     {"Backlight", "l", nullptr},  // tooltips with the switch's state: showToggles
     {"Sound", "m", nullptr},
 };
@@ -58,9 +58,9 @@ void SetText(Engine& e, const char* name, const std::string& text) {
 void GameScene::setupButtons() {
     Engine& e = engine();
     for (const KeyBinding& k : kKeys)
-        if (k.tooltip) SetTooltip(e, k.button, k.tooltip);
-    SetTooltip(e, "Pause", "Pause (P)");
-    SetTooltip(e, "NoMovesShuffle", "Shuffle (S)");
+        if (k.tooltip) SetTooltip(e, k.button, Tr(k.tooltip));
+    SetTooltip(e, "Pause", Tr("Pause (P)"));
+    SetTooltip(e, "NoMovesShuffle", Tr("Shuffle (S)"));
     showToggles();
 
     // Where the board's corner is, whatever is taken later: every tile's place at the start.
@@ -91,8 +91,8 @@ void GameScene::showToggles() {
             img->sprite = backlightON ? "Images/UI/btn_backlight" : "Images/UI/btn_backlight_off";
     if (GameObject* o = e.Find("Sound"))
         if (auto* img = o->GetComponent<Image>()) img->sprite = sound ? "Images/UI/btn_sound" : "Images/UI/btn_sound_off";
-    SetTooltip(e, "Backlight", std::string("Free-tile highlight: ") + (backlightON ? "on" : "off") + " (L)");
-    SetTooltip(e, "Sound", std::string("Sound: ") + (sound ? "on" : "off") + " (M)");
+    SetTooltip(e, "Backlight", backlightON ? Tr("Free-tile highlight: on (L)") : Tr("Free-tile highlight: off (L)"));
+    SetTooltip(e, "Sound", sound ? Tr("Sound: on (M)") : Tr("Sound: off (M)"));
 }
 
 int GameScene::TilesLeft() const {
@@ -104,10 +104,11 @@ int GameScene::TilesLeft() const {
 
 void GameScene::showCounters() {
     Engine& e = engine();
-    SetText(e, "BestTime", best > 0 && !relaxedPlay ? "best " + FormatTime(best) : std::string());
-    SetText(e, "DealCode", deal.empty() ? std::string() : "Deal " + deal);
+    SetText(e, "BestTime", best > 0 && !relaxedPlay ? Fill(Tr("best %s"), {FormatTime(best)}) : std::string());
+    SetText(e, "DealCode", deal.empty() ? std::string() : Fill(Tr("Deal %s"), {deal}));
     const int count = TilesLeft();
-    SetText(e, "TilesLeft", std::to_string(count) + (count == 1 ? " tile left" : " tiles left"));
+    SetText(e, "TilesLeft",
+            Fill(TrN("%d tile left", "%d tiles left", static_cast<unsigned long>(std::max(count, 0))), {std::to_string(count)}));
 
     // The plate sits on the board's top-left corner, kept on the screen beside the button bar.
     GameObject* plate = e.Find("TilesLeftPlate");

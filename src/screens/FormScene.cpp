@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/JsonRead.h"
 #include "platform/Sketch.h"
+#include "platform/TextMetrics.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/DealCode.h"
@@ -21,6 +22,14 @@
 #include "screens/Theme.h"
 
 namespace ts {
+
+namespace {
+// Letters of a UTF-8 text (a Cyrillic name is as long as a Latin one of the same letters).
+size_t Letters(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+}  // namespace
+
 
 using screens::Element;
 
@@ -244,16 +253,26 @@ int FormScene::fittingPageSize() const {
     float need = 0;
     if (GameObject* o = sample->FindChild("Label"))
         if (auto* t = o->GetComponent<Text>(); t && t->fontSize > 0) need = floorPx / (t->fontSize * unit);
+    // Each line as wide as its longest text in the player's language (ems measured in its font,
+    // a little to spare), and never narrower than a record in English.
     size_t longestName = 0;
+    float nameEms = 0;
     for (const ObjectRef& b : formButtons)
         if (GameObject* o = b.Get() && b.Get()->name != "PlayDeal" ? b.Get()->FindChild("Name") : nullptr)
-            if (auto* t = o->GetComponent<Text>()) longestName = std::max(longestName, t->text.size());
+            if (auto* t = o->GetComponent<Text>()) {
+                longestName = std::max(longestName, Letters(t->text));
+                nameEms = std::max(nameEms, TextWidth(engine(), t->font, t->text, 1.f).value_or(0.f) * 1.03f);
+            }
+    float bestEms = 0;
+    if (GameObject* o = sample->FindChild("Best"))
+        if (auto* t = o->GetComponent<Text>())
+            bestEms = TextWidth(engine(), t->font, Fill(Tr("best %s"), {"59:59"}), 1.f).value_or(0.f) * 1.03f;
     for (const char* line : {"Best", "Name"})
         if (GameObject* o = sample->FindChild(line))
             if (auto* rt = o->GetComponent<RectTransform>(); rt && rt->Size().x > 0) {
-                const float ems = std::string(line) == "Name"
-                                      ? std::max(kLineEms, kNameEmsPerLetter * static_cast<float>(longestName))
-                                      : kLineEms;
+                // Without a font to measure with, names are reckoned by their letters.
+                const float names = nameEms > 0 ? nameEms : kNameEmsPerLetter * static_cast<float>(longestName);
+                const float ems = std::string(line) == "Name" ? std::max(kLineEms, names) : std::max(kLineEms, bestEms);
                 need = std::max(need, ems * floorPx / (rt->Size().x * unit));
             }
     for (int n = total; n > 2; --n)
@@ -356,11 +375,11 @@ void FormScene::dressButton(GameObject* button, const std::string& size, int num
     const float best = e.GetPreferences().GetFloat(prefkeys::kBestTimePrefix + name, 0.f);
     const float clean = e.GetPreferences().GetFloat(prefkeys::kCleanBestTimePrefix + name, 0.f);
     if (GameObject* o = button->FindChild("Best"))
-        if (auto* t = o->GetComponent<Text>()) t->text = best > 0 ? "best " + FormatTime(best) : std::string();
+        if (auto* t = o->GetComponent<Text>()) t->text = best > 0 ? Fill(Tr("best %s"), {FormatTime(best)}) : std::string();
     if (clean > 0) showCleanBest(button, clean);
     if (GameObject* o = button->FindChild("Done")) o->SetActive(best > 0);
     if (GameObject* o = button->FindChild("Name"))
-        if (auto* t = o->GetComponent<Text>()) t->text = FormTitle(*form);
+        if (auto* t = o->GetComponent<Text>()) t->text = Tr(FormTitle(*form));
     if (GameObject* o = button->FindChild("Waiting")) o->SetActive(HasSavedGame(e, size + std::to_string(number)));
 
     // The layout's shape, fitted into the picture's box: each tile a cream card with a darker rim,
@@ -434,8 +453,8 @@ void FormScene::openChoice(const std::string& form, const SavedGame& g) {
     const size_t left = g.board.size();
     if (GameObject* t = e.Find("ResumeText"))
         if (auto* text = t->GetComponent<Text>())
-            text->text = SizeOfScene(e.SceneName()) + " " + form + ": " + std::to_string(left) +
-                         (left == 1 ? " tile" : " tiles") + " left\nafter " + FormatTime(g.time);
+            text->text = Fill(TrN("%1$s %2$s: %3$d tile left\nafter %4$s", "%1$s %2$s: %3$d tiles left\nafter %4$s", left),
+                              {Tr(SizeOfScene(e.SceneName())), form, std::to_string(left), FormatTime(g.time)});
 }
 
 void FormScene::openDealEntry() {

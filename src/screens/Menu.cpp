@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/Translate.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/DealRequest.h"
@@ -26,6 +27,13 @@ Image* FadeImage(Engine& e) {
 void SetText(Engine& e, const char* name, const std::string& text) {
     if (GameObject* o = e.Find(name))
         if (auto* t = o->GetComponent<Text>()) t->text = text;
+}
+
+// A time's place among the last ones, as each language says it (places run 1 to 10).
+std::string PlaceName(int place) {
+    static const char* const kPlaces[] = {TrLater("1st"), TrLater("2nd"), TrLater("3rd"), TrLater("4th"), TrLater("5th"),
+                                          TrLater("6th"), TrLater("7th"), TrLater("8th"), TrLater("9th"), TrLater("10th")};
+    return place >= 1 && place <= 10 ? Tr(kPlaces[place - 1]) : Ordinal(place);
 }
 }  // namespace
 
@@ -57,53 +65,61 @@ void Menu::ShowFinish(const std::string& FormName) {
     Preferences& prefs = engine().GetPreferences();
     const float played = prefs.GetFloat(prefkeys::kTimePrefix + FormName, 0.f);
     const float best = prefs.GetFloat(prefkeys::kBestTimePrefix + FormName, 0.f);
-    showFigures(played, prefs.GetInt(prefkeys::kUndosPrefix + FormName, 0), 0, "Best Time - " + FormatTime(best));
+    showFigures(played, prefs.GetInt(prefkeys::kUndosPrefix + FormName, 0), 0, Fill(Tr("Best Time - %s"), {FormatTime(best)}));
     showExtras("", false);
     SetText(engine(), "CleanBestText", "");
     deal.clear();
     dailyDate.clear();
     SetText(engine(), "DealText", "");
     if (GameObject* b = engine().Find("Replay")) b->SetActive(false);
-    if (newBestTime) SetText(engine(), "MenuTitle", "New best time!");
+    if (newBestTime) SetText(engine(), "MenuTitle", Tr("New best time!"));
 }
 
 void Menu::ShowFinishReport(const FinishReport& r) {
     deal = r.deal;
     dailyDate = r.dailyDate;
-    SetText(engine(), "DealText", deal.empty() ? std::string() : "Deal " + deal);
+    SetText(engine(), "DealText", deal.empty() ? std::string() : Fill(Tr("Deal %s"), {deal}));
     if (GameObject* b = engine().Find("Replay")) b->SetActive(!deal.empty());
     if (r.relaxed) {
         // No clock was shown: the dialog tells no time either.
         newBestTime = false;
         showFigures(r.time, r.undos, r.hints, "");
-        SetText(engine(), "FinishText", "Game Finished\nRelaxed");
+        SetText(engine(), "FinishText", Tr("Game Finished\nRelaxed"));
         showExtras("", r.Clean());
         return;
     }
     newBestTime = r.recorded && r.newBest;
-    std::string bestLine = "Test play: no record kept";
-    if (r.recorded) bestLine = newBestTime ? "Earlier best - " + FormatTime(r.earlierBest) : "Best Time - " + FormatTime(r.best);
+    std::string bestLine = Tr("Test play: no record kept");
+    if (r.recorded)
+        bestLine = newBestTime ? Fill(Tr("Earlier best - %s"), {FormatTime(r.earlierBest)})
+                               : Fill(Tr("Best Time - %s"), {FormatTime(r.best)});
     showFigures(r.time, r.undos, r.hints, bestLine);
     const bool ranked = r.recorded && r.place > 0;
-    showExtras(ranked ? Ordinal(r.place) + " of your last " + std::to_string(r.of) : "", r.Clean());
+    showExtras(ranked ? Fill(Tr("%1$s of your last %2$d"), {PlaceName(r.place), std::to_string(r.of)}) : "", r.Clean());
     // The record says how it was made: beside a best won with help, the best won without.
     std::string cleanLine;
-    if (r.recorded && r.cleanBest > 0 && r.cleanBest != r.best) cleanLine = "Best without help - " + FormatTime(r.cleanBest);
-    else if (r.recorded && r.cleanBest <= 0 && r.bestWithHelp) cleanLine = "No win without help yet";
+    if (r.recorded && r.cleanBest > 0 && r.cleanBest != r.best)
+        cleanLine = Fill(Tr("Best without help - %s"), {FormatTime(r.cleanBest)});
+    else if (r.recorded && r.cleanBest <= 0 && r.bestWithHelp)
+        cleanLine = Tr("No win without help yet");
     SetText(engine(), "CleanBestText", cleanLine);
-    if (newBestTime) SetText(engine(), "MenuTitle", "New best time!");
+    if (newBestTime) SetText(engine(), "MenuTitle", Tr("New best time!"));
 }
 
 void Menu::showFigures(float played, int undos, int hints, const std::string& bestLine) {
     Dim();
     moveDown = true;
     moveUp = false;  // a show that comes while leaving turns the panel round
-    SetText(engine(), "FinishText", "Game Finished\nTime - " + FormatTime(played));
+    SetText(engine(), "FinishText", Fill(Tr("Game Finished\nTime - %s"), {FormatTime(played)}));
     SetText(engine(), "BestTimeText", bestLine);
     // A game played with helps says how many, where a game without them shows its mark.
+    const auto u = static_cast<unsigned long>(std::max(undos, 0)), h = static_cast<unsigned long>(std::max(hints, 0));
+    const std::string undoText = Fill(TrN("%d undo", "%d undos", u), {std::to_string(u)});
+    const std::string hintText = Fill(TrN("%d hint", "%d hints", h), {std::to_string(h)});
     std::string helps;
-    if (undos > 0) helps = std::to_string(undos) + (undos == 1 ? " undo" : " undos");
-    if (hints > 0) helps += (helps.empty() ? "" : ", ") + std::to_string(hints) + (hints == 1 ? " hint" : " hints");
+    if (u > 0 && h > 0) helps = Fill(Tr("%1$s, %2$s"), {undoText, hintText});
+    else if (u > 0) helps = undoText;
+    else if (h > 0) helps = hintText;
     SetText(engine(), "HelpsText", helps);
 }
 

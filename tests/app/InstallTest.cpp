@@ -105,6 +105,21 @@ TEST(Install, TheInstalledGameRunsFromElsewhereAndItsDesktopDataIsValid) {
     EXPECT_EQ(desktop.output, "");
     CommandResult meta = Shell("appstreamcli validate --no-net --pedantic " + Quote(usr / "share/metainfo/org.twinstack.game.metainfo.xml"));
     EXPECT_EQ(meta.code, 0) << meta.output;
+
+    // The catalogues lie where the desktop keeps them, and the installed game reads them there;
+    // the desktop entry and the AppStream file carry the translated summary.
+    for (const char* lang : {"de", "fr", "es", "it", "pt_BR", "nl", "pl", "ru", "uk", "tr"}) {
+        EXPECT_TRUE(fs::is_regular_file(usr / "share/locale" / lang / "LC_MESSAGES/twinstack.mo")) << lang;
+        EXPECT_THAT(ReadFile(usr / "share/applications/org.twinstack.game.desktop"), HasSubstr(std::string("Comment[") + lang + "]="));
+        EXPECT_THAT(ReadFile(usr / "share/metainfo/org.twinstack.game.metainfo.xml"),
+                    HasSubstr(std::string("<summary xml:lang=\"") + lang + "\">"));
+    }
+    EXPECT_THAT(ReadFile(usr / "share/applications/org.twinstack.game.desktop"),
+                HasSubstr("Comment[de]=Räume ein Brett gestapelter Steine ab, indem du gleiche Paare wegnimmst\n"));
+    CommandResult german = Shell("cd " + Quote(s.Path() / "elsewhere") + " && LANGUAGE= LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8 " +
+                                 Quote(usr / "bin/twinstack") + " --headless --frames 5 --dump-state de.json");
+    ASSERT_EQ(german.code, 0) << german.output;
+    EXPECT_THAT(ReadFile(s.Path() / "elsewhere/de.json"), HasSubstr("\"Spielen\""));
 }
 
 TEST(Package, TheDebianPackageHoldsTheGameInDebiansPlacesPassesLintianAndRuns) {

@@ -2,7 +2,8 @@
 // should see lies inside the window, buttons do not overlap, text is large enough to read, the
 // board's tiles keep clear of the button bar, the timer and the tray, and the hidden main-menu
 // title stays hidden. Each menu card names itself in live text, and the text of the menus fits its
-// place on one line and stays on its card, measured with the game's own fonts.
+// place on one line and stays on its card, measured with the game's own fonts: in every language
+// the game speaks (German runs long, Russian and Ukrainian wide).
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include "screens/Menu.h"
 #include "screens/SettingsPanel.h"
 #include "screens/ScreenWorld.h"
+#include "support/Language.h"
 
 namespace ts {
 namespace {
@@ -163,6 +165,14 @@ private:
     std::map<std::string, TTF_Font*> fonts;
 };
 
+// The width of a dumped text as it is drawn, in pixels.
+float FontRulerWidth(const json& o) {
+    static FontRuler ruler;
+    const auto size = ruler.Size(o["components"]["Text"]["font"].get<std::string>(), o["text"].get<std::string>(),
+                                 o["textSize"].get<float>());
+    return size ? size->first : 0.f;
+}
+
 // Every shown line of text fits its box on one line (a wider one would break into lines the
 // layout has no room for), and text laid on a picture (a card, a form button) stays on it.
 void CheckTextFits(const json& state, const std::string& where) {
@@ -206,7 +216,9 @@ void CheckCardLabels(const json& state, const std::string& where, const std::vec
         if (label) shown.push_back((*label)["text"].get<std::string>());
         else ADD_FAILURE() << where << ": the card " << name << " shows no name of its own";
     }
-    EXPECT_EQ(shown, names) << where;
+    std::vector<std::string> spoken;
+    for (const std::string& n : names) spoken.push_back(Tr(n));
+    EXPECT_EQ(shown, spoken) << where;
 }
 
 // The names the cards of each menu show, left to right and top to bottom.
@@ -218,7 +230,8 @@ const std::map<std::string, std::vector<std::string>> kCardNames = {
 };
 
 std::string Where(const std::string& screen, ScreenSize s) {
-    return screen + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
+    const std::string in = CurrentLanguage() == "en" ? "" : " in " + CurrentLanguage();
+    return screen + " at " + std::to_string(s.width) + "x" + std::to_string(s.height) + in;
 }
 
 // How many forms the game ships of `size` (read once).
@@ -251,10 +264,18 @@ void FillStatistics(ScreenWorld& s) {
     s.w.prefs.SetInt("form", 24);
 }
 
-// Every menu screen, at the players' text size and at the larger one.
-TEST(WindowShapes, EveryMenuScreenFitsEveryShape) {
+// The cases that run through every screen or list take a language each.
+class InEachLanguage : public ::testing::TestWithParam<std::string> {};
+
+// Every menu screen, at the players' text size and (in the languages that run longest) at the larger one.
+TEST_P(InEachLanguage, EveryMenuScreenFitsEveryShape) {
+    const std::string& language = GetParam();
+    test::SpokenLanguage speak(language);
+    ASSERT_EQ(speak.Loaded(), language);
+    const std::vector<float> textScales =
+        language == "en" || language == "de" ? std::vector<float>{1.f, kLargerTextScale} : std::vector<float>{1.f};
     for (ScreenSize size : kShapes) {
-        for (const float textScale : {1.f, kLargerTextScale})
+        for (const float textScale : textScales)
         for (const char* scene :
              {"MainScene", "ModeScene", "SmallScene", "MediumScene", "LargeScene", "TilesScene", "ThemesScene", "StatsScene",
               "DailyScene"}) {
@@ -344,9 +365,14 @@ TEST(WindowShapes, EveryPageOfTheSettingsFitsEveryShape) {
             }
 }
 
-TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
+// One case a language: each runs long (every shape, two lists, every page).
+class ALongFormList : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ALongFormList, PagesWithReadableButtonsOfOneSize) {
     // The player's own forms join the shipped ones; a page holds what fits with readable text, and
     // the pages together hold every form once, each with its record and mark.
+    test::SpokenLanguage speak(GetParam());
+    ASSERT_EQ(speak.Loaded(), GetParam());
     for (int forms : {30, 40}) {
         test::ScratchDir data("forms");
         ScreenWorld::SaveSmallForms(data, ShippedForms("Small") + 1, forms);
@@ -380,7 +406,7 @@ TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
                     EXPECT_NEAR(b.w, first->w, 0.5f) << at << ": form " << name << " has a button of another size";
                     EXPECT_NEAR(b.h, first->h, 0.5f) << at << ": form " << name << " has a button of another size";
                     GameObject* button = s.w->Find(name);
-                    EXPECT_EQ(button->FindChild("Best")->GetComponent<Text>()->text, "best 59:59") << at << ": " << name;
+                    EXPECT_EQ(button->FindChild("Best")->GetComponent<Text>()->text, Fill(Tr("best %s"), {"59:59"})) << at << ": " << name;
                     EXPECT_TRUE(button->FindChild("Done")->ActiveSelf()) << at << ": " << name;
                     seen.push_back(std::stoi(name));
                     ++onPage;
@@ -397,6 +423,33 @@ TEST(WindowShapes, ALongFormListPagesWithReadableButtonsOfOneSize) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, ALongFormList, ::testing::ValuesIn(test::AllLanguages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST_P(InEachLanguage, AFormListHoldsAtLeastHalfAsManyFormsAPageAsInEnglish) {
+    // Longer names may take a step of the grid, never half the page (a page once fell to 2 of 10).
+    for (ScreenSize size : {ScreenSize{1280, 800}, ScreenSize{800, 600}, ScreenSize{390, 844}, ScreenSize{844, 390}}) {
+        for (const char* scene : {"SmallScene", "MediumScene", "LargeScene"}) {
+            int perPage[2] = {0, 0};  // English, then the language
+            for (int i = 0; i < 2; ++i) {
+                test::SpokenLanguage speak(i == 0 ? "en" : GetParam());
+                ScreenWorld s(size);
+                s.Open(scene);
+                s.w.Step(180);
+                auto* list = s.w->FindComponent<FormScene>();
+                ASSERT_NE(list, nullptr);
+                perPage[i] = list->PerPage();
+            }
+            test::SpokenLanguage speak(GetParam());
+            EXPECT_GE(2 * perPage[1], perPage[0])
+                << Where(scene, size) << ": " << perPage[1] << " forms a page, " << perPage[0] << " in English";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, InEachLanguage, ::testing::ValuesIn(test::AllLanguages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // Opens the game screen on a form of `size` and runs until the deal has flown in.
 void DealtBoard(ScreenWorld& s, const std::string& size, int form) {
@@ -538,6 +591,8 @@ TEST(WindowShapes, TheResumeAndSaveChangesDialogsFitEveryShape) {
         const char* panel;
         bool readable;  // the game's text floor holds (the editor is made for desktop windows)
     };
+  for (const std::string& language : test::AllLanguages()) {
+    test::SpokenLanguage speak(language);
     for (ScreenSize size : kShapes) {
         for (const float textScale : {1.f, kLargerTextScale})
         for (const Case& c : {Case{"SmallScene", "ResumePanel", true}, Case{"EditorScene", "SaveChangesPanel", false}}) {
@@ -567,6 +622,7 @@ TEST(WindowShapes, TheResumeAndSaveChangesDialogsFitEveryShape) {
             CheckTextFits(dialog, where);
         }
     }
+  }
 }
 
 TEST(WindowShapes, ThePromotionPanelIsLargeAndReadsOnEveryShape) {
@@ -615,6 +671,8 @@ TEST(WindowShapes, AGameFitsItsBoardAgainWhenTheWindowChangesShape) {
 TEST(WindowShapes, TheNoMovesBannerLiesWhereNothingElseIsAndReads) {
     // Undo is one way out of a board without moves, and the count of tiles left says how far the
     // game got: the banner lies on none of what the screen shows beside the board.
+  for (const std::string& language : test::AllLanguages()) {
+    test::SpokenLanguage speak(language);
     for (ScreenSize size : kShapes) {
         ScreenWorld s(size);
         DealtBoard(s, "Small", 1);
@@ -634,6 +692,51 @@ TEST(WindowShapes, TheNoMovesBannerLiesWhereNothingElseIsAndReads) {
             }
         }
         CheckTextFits(shown, Where("the banner", size));
+    }
+  }
+}
+
+TEST(WindowShapes, TheFinishDialogTheRateDialogAndThePauseCoverReadInEveryLanguage) {
+    // The longest lines each can show: a new best beside the old, the place, both helps counted.
+    for (const std::string& language : test::AllLanguages()) {
+        test::SpokenLanguage speak(language);
+        for (ScreenSize size : kShapes) {
+            ScreenWorld s(size);
+            DealtBoard(s, "Small", 1);
+            // With helps counted, and without (the mark beside its words).
+            for (int helps : {0, 25}) {
+                s.w->Find("Menu")->GetComponent<Menu>()->ShowFinishReport({.time = 3599, .undos = helps, .hints = helps, .best = 3599,
+                                                                            .earlierBest = 3599, .newBest = true, .place = 10, .of = 10});
+                s.w.Step(120);
+                const json finish = Subtree(s.w->DumpState(), "Menu");
+                const std::string where = Where("the finish dialog", size) + (helps ? " with helps" : " without helps");
+                CheckScreen(finish, where);
+                CheckTextFits(finish, where);
+                const Dump d(finish);
+                if (helps == 0) {
+                    ASSERT_NE(d.Find("CleanMarkText"), nullptr) << where;
+                    const Box icon = Dump::BoxOf(*d.Find("CleanMarkIcon"));
+                    const json& text = *d.Find("CleanMarkText");
+                    const auto w = FontRulerWidth(text);
+                    const Box box = Dump::BoxOf(text);
+                    EXPECT_GE(box.x + box.w / 2 - w / 2, icon.x + icon.w - 0.5f) << where << ": the words reach the mark";
+                }
+            }
+            s.w->Find("RateMenu")->GetComponent<Menu>()->ShowRate();
+            s.w.Step(120);
+            const json rate = Subtree(s.w->DumpState(), "RateMenu");
+            CheckScreen(rate, Where("the rate dialog", size));
+            CheckTextFits(rate, Where("the rate dialog", size));
+        }
+        for (ScreenSize size : kShapes) {
+            ScreenWorld s(size);
+            DealtBoard(s, "Small", 1);
+            s.PressNow("Pause");
+            s.w.Step(30);
+            const json cover = Subtree(s.w->DumpState(), "PauseCover");
+            ASSERT_GT(Dump(cover).Shown().size(), 1u) << Where("the pause cover", size);
+            CheckTextFits(cover, Where("the pause cover", size));
+        }
     }
 }
 

@@ -143,7 +143,7 @@ Rect InkBounds(const DrawWorld& d) {
     return r;
 }
 
-json TextIn(const std::string& text, Vec2 min, Vec2 max, const std::string& align, float size = 24) {
+json TextIn(const std::string& text, Vec2 min, Vec2 max, const std::string& align, float size = 24, bool wrap = false) {
     // A canvas with reference height 300 matches the screen, so canvas units are pixels.
     return {{"name", "Hud"},
             {"components", {{"Canvas", {{"referenceHeight", 300}}}}},
@@ -152,7 +152,7 @@ json TextIn(const std::string& text, Vec2 min, Vec2 max, const std::string& alig
                {"components",
                 {{"RectTransform",
                   {{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"offsetMin", {min.x, min.y}}, {"offsetMax", {max.x, max.y}}}},
-                 {"Text", {{"text", text}, {"fontSize", size}, {"align", align}, {"colour", {1, 1, 1, 1}}}}}}}}}};
+                 {"Text", {{"text", text}, {"fontSize", size}, {"align", align}, {"colour", {1, 1, 1, 1}}, {"wrap", wrap}}}}}}}}};
 }
 
 TEST(Drawing, UiTextLandsInItsRectangleWithItsAlignment) {
@@ -180,14 +180,22 @@ TEST(Drawing, UiTextLandsInItsRectangleWithItsAlignment) {
     }
 }
 
-TEST(Drawing, TextTooWideForItsBoxWrapsInsideIt) {
-    DrawWorld d;
-    const Rect box{100, 50, 220, 250};
-    ASSERT_TRUE(d.Scene(json::array({TextIn("one two three four five", {box.minX, box.minY}, {box.maxX, box.maxY}, "center", 20)})));
-    Rect ink = InkBounds(d);
-    EXPECT_GE(ink.minX, box.minX);
-    EXPECT_LE(ink.maxX, box.maxX);
-    EXPECT_GT(ink.Height(), 2 * 20) << "more than one line";
+TEST(Drawing, TextTooWideForItsBoxShrinksToItOrWrapsInsideIt) {
+    // A label is drawn smaller, on one line; a text that may wrap keeps its size on more lines.
+    for (bool wrap : {false, true}) {
+        DrawWorld d;
+        const Rect box{100, 50, 220, 250};
+        ASSERT_TRUE(d.Scene(json::array({TextIn("one two three four five", {box.minX, box.minY}, {box.maxX, box.maxY}, "center", 20, wrap)})));
+        Rect ink = InkBounds(d);
+        EXPECT_GE(ink.minX, box.minX) << wrap;
+        EXPECT_LE(ink.maxX, box.maxX) << wrap;
+        if (wrap) {
+            EXPECT_GT(ink.Height(), 2 * 20) << "more than one line";
+        } else {
+            EXPECT_LT(ink.Height(), 20) << "one line, smaller";
+            EXPECT_GT(ink.Width(), 0.8f * box.Width()) << "as large as its place allows";
+        }
+    }
 }
 
 TEST(Drawing, TextRunsAreRenderedOnceWhileTheyAreDrawnAndEvictedAfter) {

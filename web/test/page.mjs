@@ -6,7 +6,10 @@
 //   Headless Chromium lets sound start without a gesture and counts a touch from its start, so the
 //   page is given audio contexts that keep a phone's rule: they start suspended and resume only
 //   while the browser's user activation is live and not from a touchstart or touchmove (a phone
-//   grants the gesture at touchend).
+//   grants the gesture at touchend);
+// - the browser's languages: a page whose navigator.languages asks for Ukrainian first shows the
+//   main menu in Ukrainian (the catalogue packed with the game), one asking for a language
+//   without a catalogue shows it in English.
 //   node web/test/page.mjs build/web
 import { resolve } from "node:path";
 import { serve, launch, PHONE, TABLET, landscape, until, state, find, sleep } from "./harness.mjs";
@@ -82,6 +85,15 @@ async function soundAfterTheFirstTap(browser) {
   return before.length;
 }
 
+// The name on the first card of the main menu, with the browser asking for `languages`.
+async function firstCardIn(browser, languages) {
+  const page = await open(browser, PHONE, `Object.defineProperty(navigator, "languages", { get: () => ${JSON.stringify(languages)} });`);
+  const d = await menuAtRest(page);
+  await page.close();
+  const label = d.objects.find((o) => o.parent === "Thumb1" && o.text);
+  return label ? label.text : "(no name on the card)";
+}
+
 const server = await serve(root);
 const chromium = await launch();
 let failed = false;
@@ -92,6 +104,11 @@ try {
   console.log("web-test page: the fullscreen button keeps clear of the main menu on every device, both ways up");
   const contexts = await soundAfterTheFirstTap(chromium.browser);
   console.log(`web-test page: ${contexts} audio context(s) suspended before the first tap, running after it`);
+  for (const [languages, name] of [[["uk-UA", "uk", "en"], "Грати"], [["ja-JP", "ja"], "Play"]]) {
+    const shown = await firstCardIn(chromium.browser, languages);
+    if (shown !== name) throw new Error(`the browser asks for ${languages.join(", ")}: the first card says "${shown}", not "${name}"`);
+  }
+  console.log("web-test page: the main menu speaks the browser's language");
 } catch (e) {
   console.error("web-test page: " + e.message);
   failed = true;
