@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game in a real window under Xvfb with a window manager: F11 into fullscreen and back, then a
-# resize, each followed by a look at the window. With Mesa's software GL the game presents only
-# changed rectangles out of its back buffer; a size change the back buffer has not followed used to
-# show a torn picture or make the X server refuse the copy, which ends the program.
+# resize, each followed by a look at the window. By default the game then draws into the window's
+# surface with SDL's software renderer. With Mesa's software GL (TWINSTACK_RENDERER=gl) it presents
+# only changed rectangles out of its back buffer; a size change the back buffer has not followed used
+# to show a torn picture or make the X server refuse the copy, which ends the program.
 #   fullscreen-under-wm.sh GAME
 set -euo pipefail
 
