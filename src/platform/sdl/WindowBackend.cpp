@@ -60,7 +60,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const DesktopOptions& o, Lo
     }
     if (forced != "gl") {
         const std::string gl = b->renderer ? SubBufferPresenter::SoftwareGl(b->renderer) : std::string();
-        if (!b->renderer || !gl.empty()) b->UseSoftware(gl);
+        if (!gl.empty()) b->UseSoftware(gl + " draws in software");
+        else if (!b->renderer) b->UseSoftware(forced == "software" ? "software drawing asked for" : "no GL renderer");
     }
     if (!b->renderer) {
         log.Write(std::string("Window: no renderer (") + SDL_GetError() + ")");
@@ -94,7 +95,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const DesktopOptions& o, Lo
     return b;
 }
 
-void WindowBackend::UseSoftware(const std::string& gl) {
+void WindowBackend::UseSoftware(const std::string& why) {
     if (renderer) SDL_DestroyRenderer(renderer);
     // The window's surface straight from X, not one a GL texture stands behind.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -105,8 +106,7 @@ void WindowBackend::UseSoftware(const std::string& gl) {
         return;
     }
     software = true;
-    log.Write("Window: " + (gl.empty() ? std::string("software drawing asked for") : gl + " draws in software") +
-              "; SDL's software renderer draws into the window, presenting only the changed parts of a frame");
+    log.Write("Window: " + why + "; SDL's software renderer draws into the window, presenting only the changed parts of a frame");
 }
 
 WindowBackend::~WindowBackend() {

@@ -54,9 +54,9 @@ private:
     // Software GL: the X server refused a copy of rectangles out of the back buffer (see Copy).
     void CopyRefused();
     void ToggleFullscreen();
-    // Replaces the renderer with SDL's software one drawing into the window's surface; `gl` names
-    // the GL driver that drew in software (empty: asked for).
-    void UseSoftware(const std::string& gl);
+    // Replaces the renderer (if any) with SDL's software one drawing into the window's surface;
+    // `why` goes into the log line.
+    void UseSoftware(const std::string& why);
     // Reads the window's place and tells `placeChanged` when it differs from the last one told.
     void NotePlace();
 
