@@ -65,7 +65,10 @@ void BM_LargeBoardSoftwarePaint(benchmark::State& state) {
     log.SetEcho(false);
     auto p = sdl::SoftwarePainter::Create({list.width, list.height}, Roots(), log);
     p->Paint(list);
-    for (auto _ : state) p->Paint(list);
+    for (auto _ : state) {
+        p->GetPainter().Invalidate();  // a whole frame each time
+        p->Paint(list);
+    }
     state.counters["items"] = static_cast<double>(list.items.size());
     state.counters["drawCalls"] = static_cast<double>(p->GetPainter().GetStats().batches);
 }

@@ -129,15 +129,16 @@ struct Board {
     }
 };
 
-TEST(FrameDamage, RepaintingWhatChangedShowsWhatAWholeRepaintShows) {
+// Triangles go through the renderer's clip exactly; the blitter draws from copies scaled to the
+// drawn size, so its clipped blits are exact too.
+void RepaintWhatChanged(bool blitter) {
     Board b;
-    // The blitter would draw every frame whole; triangles go through the renderer's clip exactly.
     auto& inner = b.painter->inner->GetPainter();
-    inner.UseBlitter(false);
+    inner.UseBlitter(blitter);
     b.Start();
     auto check = [&](const char* when) {
         SCOPED_TRACE(when);
-        auto whole = b.Whole(false);
+        auto whole = b.Whole(blitter);
         EXPECT_EQ(Differences(*b.painter->inner, *whole, Board::kSize, 0), 0);
     };
     // The timer's second changes: only its label is drawn again.
@@ -163,6 +164,13 @@ TEST(FrameDamage, RepaintingWhatChangedShowsWhatAWholeRepaintShows) {
     b.world.Press("Backlight");  // the highlight changes tiles all over the board
     b.world.Step(40);
     check("the highlight switched");
+}
+
+TEST(FrameDamage, RepaintingWhatChangedShowsWhatAWholeRepaintShows) {
+    for (bool blitter : {false, true}) {
+        SCOPED_TRACE(blitter ? "blitter" : "triangles");
+        RepaintWhatChanged(blitter);
+    }
 }
 
 TEST(FrameDamage, TheBoardDrawsFromOneAtlasPageAndLooksAsFromTheSinglePictures) {

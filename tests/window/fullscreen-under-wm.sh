@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game in a real window under Xvfb with a window manager: F11 into fullscreen and back, then a
-# resize, each followed by a look at the window. With Mesa's software GL the game presents only
-# changed rectangles out of its back buffer; a size change the back buffer has not followed used to
-# show a torn picture or make the X server refuse the copy, which ends the program.
+# resize, each followed by a look at the window. By default the game then draws into the window's
+# surface with SDL's software renderer. With Mesa's software GL (TWINSTACK_RENDERER=gl) it presents
+# only changed rectangles out of its back buffer; a size change the back buffer has not followed used
+# to show a torn picture or make the X server refuse the copy, which ends the program.
 #   fullscreen-under-wm.sh GAME
 set -euo pipefail
 
@@ -20,14 +21,14 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# A display of our own: the first free number from 120.
-n=120
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# A display of our own: Xvfb picks a free number and writes it once it listens (two runs started
+# at once could otherwise take the same number).
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+n=$(tr -dc 0-9 <"$work/display")
+[ -n "$n" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=:$n
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-[ -e /tmp/.X11-unix/X$n ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
 HOME=$work openbox --sm-disable >"$work/wm.log" 2>&1 &
 pids+=($!)

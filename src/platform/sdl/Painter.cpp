@@ -24,7 +24,7 @@ SDL_Color ToColor(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToBy
 // one band are ever in memory: a whole decoded atlas page beside its texture was the game's
 // highest point of memory. Null when the file is not a plain (non-interlaced) PNG that libspng
 // reads; the caller then loads it whole.
-SDL_Texture* LoadInBands(SDL_Renderer* renderer, const std::string& file, int& w, int& h) {
+SDL_Texture* LoadInBands(SDL_Renderer* renderer, int access, const std::string& file, int& w, int& h) {
     constexpr int kBandRows = 32;
     std::unique_ptr<FILE, decltype(&std::fclose)> f(std::fopen(file.c_str(), "rb"), std::fclose);
     if (!f) return nullptr;
@@ -37,7 +37,7 @@ SDL_Texture* LoadInBands(SDL_Renderer* renderer, const std::string& file, int& w
     w = static_cast<int>(ihdr.width);
     h = static_cast<int>(ihdr.height);
     const size_t rowBytes = size_t(w) * 4;
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, access, w, h);
     if (!t) return nullptr;
     std::vector<unsigned char> band(rowBytes * kBandRows);
     int r = 0;
@@ -85,6 +85,7 @@ Painter::~Painter() {
         if (r.texture) SDL_DestroyTexture(r.texture);
     for (auto& [_, f] : fonts)
         if (f.font) TTF_CloseFont(f.font);
+    for (auto& [_, c] : scaled) SDL_DestroyTexture(c.texture);
     if (ttfReady) TTF_Quit();
 }
 
@@ -98,6 +99,9 @@ Painter::Stats Painter::GetStats() const {
     s.fullPaint = lastFull;
     s.damageRects = lastRects;
     s.damagePixels = lastPixels;
+    s.scaledCopies = scaled.size();
+    s.scaledBytes = scaledBytes;
+    s.scaledMade = scaledMade;
     return s;
 }
 
@@ -148,14 +152,14 @@ SDL_Texture* Painter::LoadTexture(const std::string& path, const std::string& fi
                   std::to_string(kMaxImageSide) + " pixels on a side; it is not drawn");
         return nullptr;
     }
-    SDL_Texture* texture = LoadInBands(renderer, file, w, h);
+    SDL_Texture* texture = LoadInBands(renderer, TextureAccess(), file, w, h);
     if (!texture) {
         SDL_Surface* s = IMG_Load(file.c_str());
         if (!s) {
             log.Write("Image \"" + path + "\": cannot be read (" + IMG_GetError() + "); it is not drawn");
             return nullptr;
         }
-        texture = SDL_CreateTextureFromSurface(renderer, s);
+        texture = FromSurface(s);
         w = s->w;
         h = s->h;
         SDL_FreeSurface(s);
@@ -181,7 +185,7 @@ void Painter::SetLevel(Texture& t, bool half) {
         Flush();
         batchTexture = other;
     }
-    SDL_DestroyTexture(t.texture);
+    Drop(t.texture);
     t.texture = other;
     t.half = half;
     t.smallFrames = 0;
@@ -243,7 +247,7 @@ void Painter::AddImage(const std::string& path, const DecodedImage& image) {
                   " is larger than " + std::to_string(kMaxImageSide) + " pixels on a side; it is not drawn");
         return;
     }
-    t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, TextureAccess(), image.width, image.height);
     if (!t.texture) {
         log.Write("Image \"" + path + "\": no texture (" + SDL_GetError() + "); it is not drawn");
         return;
@@ -259,7 +263,7 @@ void Painter::RemoveImage(const std::string& path) {
     auto it = textures.find(path);
     if (it == textures.end()) return;
     if (batchTexture && batchTexture == it->second.texture) Flush();
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    if (it->second.texture) Drop(it->second.texture);
     textures.erase(it);
     hasLast = false;  // the picture may show it: the next frame is drawn whole
 }
@@ -324,7 +328,7 @@ const Painter::Run* Painter::GetRun(const DrawText& t, int px, int wrap) {
                                                     static_cast<Uint32>(wrap));
     ++runRenders;
     if (!s) return nullptr;  // e.g. text that is not UTF-8; remembered as empty
-    run.texture = SDL_CreateTextureFromSurface(renderer, s);
+    run.texture = FromSurface(s);
     run.w = s->w;
     run.h = s->h;
     SDL_FreeSurface(s);
@@ -338,7 +342,7 @@ void Painter::Evict() {
     if (frame % 60 == 0 || runs.size() > kMaxRuns) {
         std::erase_if(runs, [&](auto& kv) {
             bool old = kv.second.lastUsed + kKeepFrames < frame;
-            if (old && kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+            if (old && kv.second.texture) Drop(kv.second.texture);
             return old;
         });
         std::erase_if(fonts, [&](auto& kv) {
@@ -346,10 +350,18 @@ void Painter::Evict() {
             if (old) TTF_CloseFont(kv.second.font);
             return old;
         });
+        std::erase_if(scaled, [&](auto& kv) {
+            bool old = kv.second.lastUsed + kKeepTextureFrames < frame;
+            if (old) {
+                scaledBytes -= kv.second.bytes;
+                SDL_DestroyTexture(kv.second.texture);
+            }
+            return old;
+        });
         std::erase_if(textures, [&](auto& kv) {
             const Texture& t = kv.second;
             bool old = t.texture && !t.runtime && t.lastUsed + kKeepTextureFrames < frame;
-            if (old) SDL_DestroyTexture(t.texture);
+            if (old) Drop(t.texture);
             return old;
         });
     }
@@ -362,10 +374,176 @@ void Painter::Evict() {
         uint64_t cut = ages[ages.size() / 2];
         std::erase_if(runs, [&](auto& kv) {
             bool old = kv.second.lastUsed < cut || (kv.second.lastUsed == cut && kv.second.lastUsed != frame);
-            if (old && kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+            if (old && kv.second.texture) Drop(kv.second.texture);
             return old;
         });
     }
+}
+
+// ---------------------------------------------------------------- scaled copies
+
+namespace {
+// Weights of the source pixels each output pixel of a row (or column) is made from: a tent one
+// source pixel wide when enlarging (bilinear) and one output pixel wide when shrinking, so that
+// every source pixel counts and thin lines do not shimmer as a tile grows and shrinks.
+struct Taps {
+    std::vector<int> first, count;
+    std::vector<float> weights;  // count[i] weights of output pixel i, from source pixel first[i]
+};
+Taps MakeTaps(int from, int to) {
+    Taps t;
+    t.first.resize(size_t(to));
+    t.count.resize(size_t(to));
+    const double scale = double(from) / double(to);
+    const double reach = std::max(1.0, scale);
+    std::vector<float> w;
+    for (int i = 0; i < to; ++i) {
+        const double centre = (i + 0.5) * scale - 0.5;
+        const int lo = std::max(0, static_cast<int>(std::ceil(centre - reach)));
+        const int hi = std::min(from - 1, static_cast<int>(std::floor(centre + reach)));
+        w.clear();
+        double sum = 0;
+        for (int j = lo; j <= hi; ++j) {
+            const double v = std::max(0.0, 1.0 - std::abs(j - centre) / reach);
+            w.push_back(static_cast<float>(v));
+            sum += v;
+        }
+        if (w.empty() || sum <= 0) {  // past an edge: the nearest pixel
+            const int j = std::clamp(static_cast<int>(std::lround(centre)), 0, from - 1);
+            t.first[size_t(i)] = j;
+            t.count[size_t(i)] = 1;
+            t.weights.push_back(1.f);
+            continue;
+        }
+        t.first[size_t(i)] = lo;
+        t.count[size_t(i)] = static_cast<int>(w.size());
+        for (float v : w) t.weights.push_back(static_cast<float>(v / sum));
+    }
+    return t;
+}
+
+// Scales RGBA pixels (bytes R, G, B, A) to ARGB8888 words, weighting colour by alpha so that
+// transparent pixels lend no colour to the edges.
+void Scale(const Uint8* src, int pitch, int w, int h, Uint32* out, int toW, int toH) {
+    const Taps across = MakeTaps(w, toW), down = MakeTaps(h, toH);
+    std::vector<float> rows(size_t(toW) * size_t(h) * 4);  // premultiplied, scaled across
+    for (int y = 0; y < h; ++y) {
+        const Uint8* line = src + size_t(y) * size_t(pitch);
+        float* o = rows.data() + size_t(y) * size_t(toW) * 4;
+        size_t k = 0;
+        for (int x = 0; x < toW; ++x, o += 4) {
+            float r = 0, g = 0, b = 0, a = 0;
+            const Uint8* p = line + size_t(across.first[size_t(x)]) * 4;
+            for (int n = 0; n < across.count[size_t(x)]; ++n, p += 4) {
+                const float wa = across.weights[k++] * p[3];
+                r += wa * p[0];
+                g += wa * p[1];
+                b += wa * p[2];
+                a += wa;
+            }
+            o[0] = r;
+            o[1] = g;
+            o[2] = b;
+            o[3] = a;
+        }
+    }
+    size_t k = 0;
+    for (int y = 0; y < toH; ++y) {
+        const int first = down.first[size_t(y)], count = down.count[size_t(y)];
+        const float* wy = down.weights.data() + k;
+        k += size_t(count);
+        for (int x = 0; x < toW; ++x) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int n = 0; n < count; ++n) {
+                const float* p = rows.data() + (size_t(first + n) * size_t(toW) + size_t(x)) * 4;
+                r += wy[n] * p[0];
+                g += wy[n] * p[1];
+                b += wy[n] * p[2];
+                a += wy[n] * p[3];
+            }
+            Uint32 px = 0;
+            if (a > 0.5f) {
+                auto channel = [&](float v) { return static_cast<Uint32>(std::clamp(std::lround(v / a), 0l, 255l)); };
+                px = (std::min<Uint32>(255, static_cast<Uint32>(std::lround(a))) << 24) | (channel(r) << 16) |
+                     (channel(g) << 8) | channel(b);
+            }
+            out[size_t(y) * size_t(toW) + size_t(x)] = px;
+        }
+    }
+}
+}  // namespace
+
+size_t Painter::ScaledKeyHash::operator()(const ScaledKey& k) const {
+    size_t h = std::hash<const void*>()(k.source);
+    for (int v : {k.x, k.y, k.w, k.h, k.toW, k.toH}) h = h * 1000003u ^ std::hash<int>()(v);
+    return h;
+}
+
+SDL_Texture* Painter::FromSurface(SDL_Surface* s) {
+    if (!softwareRenderer) return SDL_CreateTextureFromSurface(renderer, s);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, rgba->w, rgba->h);
+    if (t) SDL_UpdateTexture(t, nullptr, rgba->pixels, rgba->pitch);
+    SDL_FreeSurface(rgba);
+    return t;
+}
+
+void Painter::Drop(SDL_Texture* tex) {
+    std::erase_if(scaled, [&](auto& kv) {
+        if (kv.first.source != tex) return false;
+        scaledBytes -= kv.second.bytes;
+        SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
+    SDL_DestroyTexture(tex);
+}
+
+SDL_Texture* Painter::ScaledCopy(SDL_Texture* tex, SDL_Rect src, int w, int h) {
+    const ScaledKey key{tex, src.x, src.y, src.w, src.h, w, h};
+    if (auto it = scaled.find(key); it != scaled.end()) {
+        it->second.lastUsed = frame;
+        return it->second.texture;
+    }
+    if (scaleFailed || src.w <= 0 || src.h <= 0 || w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxRunPixels)
+        return nullptr;
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_QueryTexture(tex, &format, &access, &tw, &th);
+    src.w = std::min(src.w, tw - src.x);
+    src.h = std::min(src.h, th - src.y);
+    if (format != SDL_PIXELFORMAT_RGBA32 || access != SDL_TEXTUREACCESS_STREAMING || src.x < 0 || src.y < 0 || src.w <= 0 ||
+        src.h <= 0 || SDL_LockTexture(tex, &src, &pixels, &pitch) != 0) {
+        if (format == SDL_PIXELFORMAT_RGBA32 && access == SDL_TEXTUREACCESS_STREAMING && src.w > 0 && src.h > 0) {
+            log.Write(std::string("Drawing: a picture cannot be read back (") + SDL_GetError() +
+                      "); scaled pictures are drawn by the renderer");
+            scaleFailed = true;
+        }
+        return nullptr;
+    }
+    std::vector<Uint32> out(size_t(w) * size_t(h));
+    Scale(static_cast<const Uint8*>(pixels), pitch, src.w, src.h, out.data(), w, h);
+    SDL_UnlockTexture(tex);
+    SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!copy) return nullptr;
+    SDL_UpdateTexture(copy, nullptr, out.data(), w * 4);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    const size_t bytes = out.size() * 4;
+    // Least recently drawn first; what this frame draws stays even past the bound (a frame's worth).
+    while (scaledBytes + bytes > kMaxScaledBytes && !scaled.empty()) {
+        auto oldest = std::min_element(scaled.begin(), scaled.end(),
+                                       [](auto& a, auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        if (oldest->second.lastUsed == frame) break;
+        scaledBytes -= oldest->second.bytes;
+        SDL_DestroyTexture(oldest->second.texture);
+        scaled.erase(oldest);
+    }
+    scaled[key] = {copy, bytes, frame};
+    scaledBytes += bytes;
+    ++scaledMade;
+    return copy;
 }
 
 // ---------------------------------------------------------------- drawing
@@ -404,10 +582,20 @@ void Painter::Blit(SDL_Texture* tex, SDL_Rect src, const Vec2 q[4], Color tint, 
     Flush();
     batchTexture = nullptr;
     SDL_Color c = ToColor(tint);
+    // Whole pixels: the size rounded on its own, so that a moving quad keeps its size (and its copy).
+    const int w = static_cast<int>(std::lround(q[1].x - q[0].x)), h = static_cast<int>(std::lround(q[3].y - q[0].y));
+    if (w <= 0 || h <= 0 || c.a == 0) return;
+    const SDL_Rect dst{static_cast<int>(std::lround(q[0].x)), static_cast<int>(std::lround(static_cast<float>(outputHeight) - q[3].y)),
+                       w, h};
+    if (w != src.w || h != src.h) {
+        if (SDL_Texture* copy = ScaledCopy(tex, src, w, h)) {
+            tex = copy;
+            src = {0, 0, w, h};
+        }
+    }
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_FRect dst{q[0].x, static_cast<float>(outputHeight) - q[3].y, q[1].x - q[0].x, q[3].y - q[0].y};
-    SDL_RenderCopyF(renderer, tex, &src, &dst);
+    SDL_RenderCopy(renderer, tex, &src, &dst);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     ++batches;
@@ -535,7 +723,8 @@ void Painter::Paint(const DrawList& list, int outputHeight) {
     const bool sameFrame = hasLast && outputHeight == lastHeight && list.width == last.width &&
                            list.height == last.height && list.clear == last.clear;
     std::vector<Rect> damage;
-    bool full = !sameFrame || blitUpright;
+    // Blits from scaled copies are exact under a clip; the renderer's own scaled blits are not.
+    bool full = !sameFrame || (blitUpright && scaleFailed);
     if (!full) {
         damage = FrameDamage(last.items, lastBounds, list.items, bounds);
         // Two pixels around each change: linear filtering and rounding reach one pixel out.

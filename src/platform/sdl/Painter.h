@@ -44,8 +44,9 @@ public:
     // Draws the last list again over the whole target (after a lost target).
     void Repaint(int outputHeight);
     // Whether upright quads go through the software renderer's blitter (on by default there): far
-    // faster for whole frames, but a clipped scaled blit samples a little differently from an
-    // unclipped one, so while it is on every frame is drawn whole.
+    // faster than triangles. A quad drawn at another size than its picture's is blitted from a copy
+    // scaled once to that size (kept in a bounded cache), so every blit copies whole pixels and a
+    // clipped one shows what an unclipped one does; the picture lands on whole pixels.
     void UseBlitter(bool on) { blitUpright = on && softwareRenderer; }
     // Pixel size of an image asset, loading it when needed; nullopt when it cannot be loaded.
     [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path);
@@ -62,6 +63,9 @@ public:
         bool fullPaint = false;  // the last frame was drawn whole
         size_t damageRects = 0;  // rectangles drawn again in the last frame (0 when whole)
         float damagePixels = 0;  // pixels drawn again in the last frame
+        size_t scaledCopies = 0; // pictures kept scaled to the size they are drawn at
+        size_t scaledBytes = 0;  // their pixels' bytes
+        uint64_t scaledMade = 0; // scaled copies made since the painter was made
     };
     [[nodiscard]] Stats GetStats() const;
     // The rectangles (pixels, y up) the last Paint drew again; the whole target when it drew all.
@@ -78,6 +82,8 @@ public:
     static constexpr uint64_t kKeepTextureFrames = 120;
     // Images larger than this on a side are not loaded (a small file can claim a huge picture).
     static constexpr int kMaxImageSide = 4096;
+    // The scaled copies the blitter draws from are let go, least recently drawn first, past this.
+    static constexpr size_t kMaxScaledBytes = size_t(16) << 20;
     // A text run that would render to more pixels than this is not drawn.
     static constexpr long long kMaxRunPixels = 4096ll * 4096ll;
 
@@ -123,6 +129,15 @@ private:
     void Flush();
     void Blit(SDL_Texture* tex, SDL_Rect src, const Vec2 quad[4], Color tint, int outputHeight);
     void Evict();
+    // Textures the blitter can read back (streaming) in the software renderer; plain elsewhere.
+    [[nodiscard]] int TextureAccess() const {
+        return softwareRenderer ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+    }
+    SDL_Texture* FromSurface(SDL_Surface* s);
+    // Destroys a picture's texture and the scaled copies made from it.
+    void Drop(SDL_Texture* tex);
+    // `src` of `tex` scaled to w x h, made once and kept; null when the pixels cannot be read.
+    SDL_Texture* ScaledCopy(SDL_Texture* tex, SDL_Rect src, int w, int h);
     // True (logged once per painter) for an item reaching far beyond the output or not finite.
     bool Outsized(const Vec2 quad[4], int outputHeight);
 
@@ -138,6 +153,23 @@ private:
     std::unordered_map<std::string, bool> missingFonts;   // logged font paths
     std::unordered_map<std::string, std::string> fontFiles;  // font path -> its file, looked up once
     std::unordered_map<std::string, Run> runs;
+    struct ScaledKey {
+        SDL_Texture* source;
+        int x, y, w, h, toW, toH;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey& k) const;
+    };
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        size_t bytes = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled;
+    size_t scaledBytes = 0;
+    uint64_t scaledMade = 0;
+    bool scaleFailed = false;  // a picture could not be read back: scaled blits sample as SDL does
     uint64_t frame = 0;
     uint64_t runRenders = 0;
     uint64_t batches = 0;

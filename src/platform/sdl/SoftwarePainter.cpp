@@ -2,13 +2,16 @@
 
 #include <SDL_image.h>
 
+#include <cstring>
+
 #include "platform/Log.h"
 
 namespace ts::sdl {
 
 std::unique_ptr<SoftwarePainter> SoftwarePainter::Create(ScreenSize size, std::vector<std::string> roots, Log& log) {
     std::unique_ptr<SoftwarePainter> p(new SoftwarePainter(size, log));
-    p->surface = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGBA32);
+    // A window's own format: the blitter's fastest copies are between pictures of one format.
+    p->surface = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (p->surface) p->renderer = SDL_CreateSoftwareRenderer(p->surface);
     if (!p->renderer) {
         log.Write(std::string("Screenshots: no software renderer (") + SDL_GetError() + ")");
@@ -42,8 +45,11 @@ bool SoftwarePainter::SavePng(const std::string& file) {
 Rgba8 SoftwarePainter::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= size.width || y >= size.height) return {};
     int row = size.height - 1 - y;
-    const auto* px = static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch + x * 4;
-    return {px[0], px[1], px[2], px[3]};  // RGBA32 is byte order R, G, B, A
+    Uint32 word = 0;
+    std::memcpy(&word, static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch + x * 4, 4);
+    Rgba8 c;
+    SDL_GetRGBA(word, surface->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
 }
 
 }  // namespace ts::sdl

@@ -68,13 +68,8 @@ std::unique_ptr<SubBufferPresenter> SubBufferPresenter::Probe(SDL_Window* window
     Display* display = wm.info.x11.display;
     const char* ext = queryExtensions(display, DefaultScreen(display));
     if (!ext || !std::strstr(ext, "GLX_MESA_copy_sub_buffer")) return nullptr;
-    SDL_RenderFlush(renderer);  // the renderer's context is current from here on
-    constexpr unsigned kGlRenderer = 0x1F01;
-    const auto* name = getString(kGlRenderer);
-    const std::string gl = name ? reinterpret_cast<const char*>(name) : "";
-    if (gl.find("llvmpipe") == std::string::npos && gl.find("softpipe") == std::string::npos &&
-        gl.find("swrast") == std::string::npos)
-        return nullptr;
+    const std::string gl = SoftwareGl(renderer);
+    if (gl.empty()) return nullptr;
     log.Write("Window: " + gl + " draws in software; only the changed parts of a frame are presented");
     TakeRefusedCopies(display, log);
     return std::unique_ptr<SubBufferPresenter>(new SubBufferPresenter(renderer, display, copySub, current));
@@ -84,6 +79,22 @@ std::unique_ptr<SubBufferPresenter> SubBufferPresenter::Probe(SDL_Window* window
     (void)log;
     return nullptr;
 #endif
+}
+
+std::string SubBufferPresenter::SoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strcmp(info.name, "opengl") != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return {};
+    SDL_RenderFlush(renderer);  // the renderer's context is current from here on
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto* name = getString(kGlRenderer);
+    const std::string gl = name ? reinterpret_cast<const char*>(name) : "";
+    if (gl.find("llvmpipe") == std::string::npos && gl.find("softpipe") == std::string::npos &&
+        gl.find("swrast") == std::string::npos)
+        return {};
+    return gl;
 }
 
 bool SubBufferPresenter::Copy(const std::vector<Rect>& rects) {

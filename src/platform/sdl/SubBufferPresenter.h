@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Math.h"
@@ -21,6 +22,9 @@ public:
     // nullptr unless `renderer` is SDL's OpenGL renderer on X11, the driver draws in software
     // and it offers GLX_MESA_copy_sub_buffer.
     static std::unique_ptr<SubBufferPresenter> Probe(SDL_Window* window, SDL_Renderer* renderer, Log& log);
+    // The GL driver's name when `renderer` is SDL's OpenGL renderer and the driver draws in
+    // software (llvmpipe, softpipe, swrast); empty otherwise.
+    static std::string SoftwareGl(SDL_Renderer* renderer);
     // Shows the rectangles (pixels, y up from the bottom edge) of the back buffer in the window.
     // False when the X server refused a copy: while the window is resized the driver can take the
     // window's newest size for its back buffer before the game has read it, and the rectangles then

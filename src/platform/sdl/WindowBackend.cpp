@@ -48,8 +48,21 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const DesktopOptions& o, Lo
         SDL_SetWindowIcon(b->window, icon);
         SDL_FreeSurface(icon);
     }
-    b->renderer = SDL_CreateRenderer(b->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!b->renderer) b->renderer = SDL_CreateRenderer(b->window, -1, 0);
+    // TWINSTACK_RENDERER=gl or =software forces a path; by default a GL driver that draws in
+    // software gives way to SDL's own software renderer, whose blits are many times cheaper.
+    const char* force = SDL_getenv("TWINSTACK_RENDERER");
+    const std::string forced = force ? force : "";
+    if (!forced.empty() && forced != "gl" && forced != "software")
+        log.Write("Window: TWINSTACK_RENDERER=" + forced + " is neither gl nor software; choosing by the driver");
+    if (forced != "software") {
+        b->renderer = SDL_CreateRenderer(b->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!b->renderer) b->renderer = SDL_CreateRenderer(b->window, -1, 0);
+    }
+    if (forced != "gl") {
+        const std::string gl = b->renderer ? SubBufferPresenter::SoftwareGl(b->renderer) : std::string();
+        if (!gl.empty()) b->UseSoftware(gl + " draws in software");
+        else if (!b->renderer) b->UseSoftware(forced == "software" ? "software drawing asked for" : "no GL renderer");
+    }
     if (!b->renderer) {
         log.Write(std::string("Window: no renderer (") + SDL_GetError() + ")");
         return nullptr;  // the destructor closes the window
@@ -58,7 +71,10 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const DesktopOptions& o, Lo
     SDL_GetRendererInfo(b->renderer, &info);
     b->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     b->targets = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    if ((b->subBuffer = SubBufferPresenter::Probe(b->window, b->renderer, log))) {
+    if (b->software) {
+        b->targets = false;  // the window's surface keeps the picture
+        b->vsync = false;
+    } else if ((b->subBuffer = SubBufferPresenter::Probe(b->window, b->renderer, log))) {
         // The back buffer is never swapped, so nothing waits for vsync: the loop sleeps instead.
         b->targets = false;
         b->vsync = false;
@@ -77,6 +93,20 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const DesktopOptions& o, Lo
     const char* fps = SDL_getenv("TWINSTACK_FPS");
     b->reportRate = fps && *fps && *fps != '0';
     return b;
+}
+
+void WindowBackend::UseSoftware(const std::string& why) {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    // The window's surface straight from X, not one a GL texture stands behind.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        log.Write(std::string("Window: no software renderer (") + SDL_GetError() + ")");
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        return;
+    }
+    software = true;
+    log.Write("Window: " + why + "; SDL's software renderer draws into the window, presenting only the changed parts of a frame");
 }
 
 WindowBackend::~WindowBackend() {
@@ -162,6 +192,7 @@ void WindowBackend::Pace() {
             catchUp = SDL_WaitEventTimeout(nullptr, ms) == 1;
         }
         slept = wait;
+        if (reportRate) restSeconds += static_cast<double>(SDL_GetPerformanceCounter() - lastFrame) / freq;
     } else if (capFrames || !judged) {
         // Frame cap, or the last frame showed nothing new and so did not wait for vsync.
         double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastFrame) / freq;
@@ -269,6 +300,15 @@ void WindowBackend::CopyRefused() {
 
 void WindowBackend::ShowAgain() {
     if (!painted) return;
+    if (software) {
+        // The window's surface keeps the picture unless it was made anew (a resize).
+        if (SDL_UpdateWindowSurface(window) != 0) {
+            painter->Repaint(screen.height);
+            SDL_RenderFlush(renderer);
+            if (SDL_UpdateWindowSurface(window) != 0) painter->Invalidate();
+        }
+        return;
+    }
     if (subBuffer) {
         if (RefitSubBuffer()) painter->Repaint(screen.height);
         if (!subBuffer->CopyAll(screen.width, screen.height)) CopyRefused();
@@ -284,7 +324,22 @@ void WindowBackend::ShowAgain() {
 
 void WindowBackend::Present(const DrawList& list) {
     Uint64 t0 = SDL_GetPerformanceCounter();
-    if (subBuffer) {
+    if (software) {
+        painter->Paint(list, screen.height);
+        SDL_RenderFlush(renderer);  // into the window's surface
+        rects.clear();
+        for (const Rect& r : painter->LastDamage()) {
+            const int x0 = std::max(0, static_cast<int>(std::floor(r.minX)));
+            const int x1 = std::min(screen.width, static_cast<int>(std::ceil(r.maxX)));
+            const int y0 = std::max(0, screen.height - static_cast<int>(std::ceil(r.maxY)));
+            const int y1 = std::min(screen.height, screen.height - static_cast<int>(std::floor(r.minY)));
+            if (x1 > x0 && y1 > y0) rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+        }
+        // A surface made anew since (the window was resized meanwhile) takes no rectangles of the
+        // old one: the next frame is drawn whole into the new surface.
+        if (!rects.empty() && SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size())) != 0)
+            painter->Invalidate();
+    } else if (subBuffer) {
         const bool refit = RefitSubBuffer();
         painter->Paint(list, screen.height);
         const bool shown = refit ? subBuffer->CopyAll(screen.width, screen.height) : subBuffer->Copy(painter->LastDamage());
@@ -311,15 +366,19 @@ void WindowBackend::Present(const DrawList& list) {
     if (reportStart == 0) reportStart = t0;
     double span = static_cast<double>(t1 - reportStart) / freq;
     if (span >= 5.0) {
-        char line[160];
+        // "while moving": over the time the game did not rest (nothing moving, nothing due).
+        const double moving = std::max(1e-3, span - std::min(restSeconds, span));
+        char line[200];
         std::snprintf(line, sizeof line,
-                      "Window: %.1f frames a second, %.2f ms drawing and presenting a frame, %zu draw items, %llu draw calls",
-                      reportFrames / span, drawSeconds * 1000.0 / reportFrames, list.items.size(),
-                      static_cast<unsigned long long>(painter->GetStats().batches));
+                      "Window: %.1f frames a second (%.1f while moving), %.2f ms drawing and presenting a frame, %zu draw "
+                      "items, %llu draw calls",
+                      reportFrames / span, std::min(reportFrames / moving, 999.0), drawSeconds * 1000.0 / reportFrames,
+                      list.items.size(), static_cast<unsigned long long>(painter->GetStats().batches));
         log.Write(line);
         reportStart = t1;
         reportFrames = 0;
         drawSeconds = 0;
+        restSeconds = 0;
     }
 }
 

@@ -56,6 +56,9 @@ private:
     // Software GL: the X server refused a copy of rectangles out of the back buffer (see Copy).
     void CopyRefused();
     void ToggleFullscreen();
+    // Replaces the renderer (if any) with SDL's software one drawing into the window's surface;
+    // `why` goes into the log line.
+    void UseSoftware(const std::string& why);
     // Reads the window's place and tells `placeChanged` when it differs from the last one told.
     void NotePlace();
 
@@ -63,6 +66,8 @@ private:
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Painter> painter;
+    bool software = false;           // SDL's software renderer into the window's surface
+    std::vector<SDL_Rect> rects;     // the rectangles presented of the last frame (software)
     std::unique_ptr<SubBufferPresenter> subBuffer;  // software GL: the back buffer keeps the picture
     ScreenSize subBufferSize{0, 0};                 // the output size it was last drawn at
     SDL_Texture* target = nullptr;   // the kept picture elsewhere
@@ -87,6 +92,7 @@ private:
     Uint64 reportStart = 0;
     int reportFrames = 0;
     double drawSeconds = 0;
+    double restSeconds = 0;     // of the report's span, spent resting
     std::function<void(const WindowPlace&)> placeChanged;
     WindowPlace place;  // as last told; its rect is the last windowed (not fullscreen) one
 };
