@@ -193,7 +193,7 @@ void GameScene::onCheckFinish() {
     } else {
         report = RecordFinish(engine(), FormName(), time, undos, hints, relaxedPlay, cleanRecords);
         if (recordsStatistics()) {
-            if (statsId.empty()) statsId = BeginGameRecord(engine(), FormName(), time, hints, undos);
+            if (statsId.empty()) statsId = BeginGameRecord(engine(), FormName(), time, hints, undos, deal);
             EndGameRecord(engine(), statsId, true, time, hints, undos);
         }
         if (report.best == time && !relaxedPlay) best = time;  // beside the timer too

@@ -40,7 +40,7 @@ void GameScene::noteStatistics() {
     // A game counts as started with its first pair taken: a deal left untouched is no game.
     const std::string form = FormName();
     if (!recordsStatistics() || finished || form.empty() || matchCount == 0) return;
-    if (statsId.empty()) statsId = BeginGameRecord(engine(), form, time, hints, undos);
+    if (statsId.empty()) statsId = BeginGameRecord(engine(), form, time, hints, undos, deal);
     else UpdateGameRecord(engine(), statsId, time, hints, undos);
 }
 

@@ -1,6 +1,7 @@
 #include "play/GameStats.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -48,7 +49,8 @@ std::optional<GameRecord> ReadRecord(const Preferences& prefs, const std::string
 
 std::optional<GameRecord> ParseGameRecord(const std::string& id, const std::string& text) {
     const std::vector<std::string> w = Words(text);
-    if (w.size() != 8 || w[0] != "v1" || !IsSavedGameName(w[1])) return std::nullopt;
+    // A ninth word, when there is one, is the deal's code (records made before codes have none).
+    if ((w.size() != 8 && w.size() != 9) || w[0] != "v1" || !IsSavedGameName(w[1])) return std::nullopt;
     GameRecord g;
     g.id = id;
     g.form = w[1];
@@ -66,6 +68,16 @@ std::optional<GameRecord> ParseGameRecord(const std::string& id, const std::stri
     }
     if (!ReadNumber(w[6], g.hints, 0, kMaxHelps) || !ReadNumber(w[7], g.undos, 0, kMaxHelps)) return std::nullopt;
     if (g.outcome == GameRecord::Outcome::Won && g.time <= 0) return std::nullopt;
+    if (w.size() == 9) {
+        // A code is letters and digits, a dash and a number; it is shown, never dealt, from here.
+        const std::string& d = w[8];
+        const size_t dash = d.rfind('-');
+        const bool plain = d.size() <= 40 && std::all_of(d.begin(), d.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '-';
+        });
+        if (!plain || dash == std::string::npos || dash == 0 || dash + 1 == d.size()) return std::nullopt;
+        g.deal = d;
+    }
     return g;
 }
 
@@ -73,7 +85,7 @@ std::string GameRecordText(const GameRecord& g) {
     const char* outcome = g.outcome == GameRecord::Outcome::Won ? "W" : g.outcome == GameRecord::Outcome::Lost ? "L" : "P";
     const std::string time = g.time > 0 ? LastTimesText({g.time}) : "0";
     return "v1 " + g.form + " " + std::to_string(g.started) + " " + std::to_string(g.ended) + " " + outcome + " " + time +
-           " " + std::to_string(g.hints) + " " + std::to_string(g.undos);
+           " " + std::to_string(g.hints) + " " + std::to_string(g.undos) + (g.deal.empty() ? "" : " " + g.deal);
 }
 
 PlayStats Summarise(std::vector<GameRecord> games) {
@@ -136,11 +148,11 @@ AllStats ReadStats(const Engine& e) {
 
 int64_t ClockSeconds(Engine& e) { return e.GetDevice().ClockTicks() / kTicksPerSecond; }
 
-std::string BeginGameRecord(Engine& e, const std::string& form, float time, int hints, int undos) {
+std::string BeginGameRecord(Engine& e, const std::string& form, float time, int hints, int undos, const std::string& deal) {
     std::string id;
     for (char c : e.GetDevice().NewGuid())
         if (c != '-' && id.size() < 16) id += c;
-    GameRecord g{.id = id, .form = form, .started = ClockSeconds(e), .time = time, .hints = hints, .undos = undos};
+    GameRecord g{.id = id, .form = form, .started = ClockSeconds(e), .time = time, .hints = hints, .undos = undos, .deal = deal};
     Preferences& prefs = e.GetPreferences();
     prefs.SetString(GameKey(id), GameRecordText(g));
     prefs.SetString(prefkeys::kOpenGamePrefix + form, id);

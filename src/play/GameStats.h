@@ -25,10 +25,12 @@ struct GameRecord {
     float time = 0;        // seconds on the game's clock, as last kept
     int hints = 0;
     int undos = 0;
+    std::string deal;      // the deal's code ("Small3-4821"); empty for a record made before codes
 };
 
 // "v1 Small3 63900000000 63900000075 W 75.4 0 1": version, form, started, ended, outcome (P, W,
-// L), time, hints, undos. None when damaged: unknown version, a field missing or out of range.
+// L), time, hints, undos, and the deal's code when it has one ("Small3-4821"). None when damaged:
+// unknown version, a field missing or out of range.
 [[nodiscard]] std::optional<GameRecord> ParseGameRecord(const std::string& id, const std::string& text);
 [[nodiscard]] std::string GameRecordText(const GameRecord& g);
 
@@ -65,7 +67,8 @@ struct AllStats {
 
 // -- what the game screen writes
 // Records a new game of `form` as begun and marks it as the form's open game; returns its id.
-std::string BeginGameRecord(Engine& e, const std::string& form, float time, int hints, int undos);
+std::string BeginGameRecord(Engine& e, const std::string& form, float time, int hints, int undos,
+                            const std::string& deal = {});
 // Keeps the game's clock and helps in its record (kept games are continued later).
 void UpdateGameRecord(Engine& e, const std::string& id, float time, int hints, int undos);
 // Closes the record: won, or given up (lost). The form's open game mark goes.

@@ -66,7 +66,7 @@ TEST(GameStats, TheFiguresOfASequenceOfGames) {
 
 TEST(GameStats, ARecordReadsBackAndADamagedOneIsRefused) {
     const GameRecord g{.id = "a1", .form = "Medium12", .started = 63900000000, .ended = 63900000075,
-                       .outcome = Outcome::Won, .time = 75.4f, .hints = 2, .undos = 1};
+                       .outcome = Outcome::Won, .time = 75.4f, .hints = 2, .undos = 1, .deal = "Medium12-48213"};
     const auto back = ParseGameRecord("a1", GameRecordText(g));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->form, g.form);
@@ -76,10 +76,15 @@ TEST(GameStats, ARecordReadsBackAndADamagedOneIsRefused) {
     EXPECT_EQ(back->time, g.time);
     EXPECT_EQ(back->hints, 2);
     EXPECT_EQ(back->undos, 1);
+    EXPECT_EQ(back->deal, g.deal);
+    const auto before = ParseGameRecord("b2", "v1 Small1 1 2 W 10 0 0");  // kept before deals had codes
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->deal, "");
     for (const char* damaged : {"", "garbage", "v2 Small1 1 2 W 10 0 0", "v1 Small1 1 2 W 10 0", "v1 Small1 1 2 W 10 0 0 9",
                                 "v1 Small1 -1 2 W 10 0 0", "v1 Small1 1 2 X 10 0 0", "v1 Small1 1 2 W -10 0 0",
                                 "v1 Small1 1 2 W nan 0 0", "v1 Small1 1 2 W 0 0 0", "v1 Small1 1 2 L 10 -1 0",
-                                "v1 ../x 1 2 W 10 0 0", "v1 Small1 1 2 W 10 0 1e3"})
+                                "v1 ../x 1 2 W 10 0 0", "v1 Small1 1 2 W 10 0 1e3", "v1 Small1 1 2 W 10 0 0 Small1-",
+                                "v1 Small1 1 2 W 10 0 0 Small1-5 x"})
         EXPECT_FALSE(ParseGameRecord("x", damaged)) << '"' << damaged << '"';
 }
 
