@@ -144,7 +144,8 @@ void Frame() {
         // A first visit opens the lesson once the menu is up; the page's tests ("?test") expect
         // the menu and never see it.
         const bool testing = EM_ASM_INT({ return new URLSearchParams(location.search).has("test") ? 1 : 0; }) != 0;
-        if (!testing && ts::LessonDue(*game->prefs)) ts::StartLesson(*game->engine);
+        // A page opened on a deal plays that deal.
+        if (!testing && firstScene == ts::FirstScene() && ts::LessonDue(*game->prefs)) ts::StartLesson(*game->engine);
     }
 }
 
@@ -324,8 +325,7 @@ int main() {
                            &game->http, game->ads.get()},
         roots);
     ts::ApplyTextSize(*game->engine);
-    if (!game->engine->LoadSceneNow(ts::FirstScene())) {
-        log.Write("The first scene \"" + ts::FirstScene() + "\" cannot be loaded; stopping");
+    // The page's address may ask for a deal (?deal=CODE): the game screen opens on it.
     if (char* asked = ts_page_deal()) {
         const std::string code = asked;
         std::free(asked);
