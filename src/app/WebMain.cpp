@@ -23,6 +23,7 @@
 #include "platform/web/FetchHttp.h"
 #include "platform/web/GlPainter.h"
 #include "platform/web/LateSounds.h"
+#include "play/GameScene.h"
 #include "play/Lesson.h"
 #include "play/DealCode.h"
 #include "play/DealRequest.h"
@@ -60,6 +61,9 @@ struct WebGame {
 };
 
 WebGame* game = nullptr;
+
+// The clearing search's time in one frame of the browser, in milliseconds.
+constexpr float kBrowserSearchSliceMs = 0.75F;
 
 // Where the page writes the music loop it makes.
 const char* const kMusicFile = "/generated/Sounds/music.wav";
@@ -124,6 +128,13 @@ void Frame() {
     game->stepMs[game->steps++ % game->stepMs.size()] = emscripten_get_now() - t0;
     if (game->engine->SceneName() != game->scene) {
         game->scene = game->engine->SceneName();
+        // A phone's browser may have a quarter of a desktop's speed: the game screen keeps each
+        // frame's own work small there (the search's slice leaves room for the frame's drawing,
+        // and a press of Shuffle sends the tiles off in the frame after the press's sound).
+        if (ts::GameScene* g = game->engine->FindComponent<ts::GameScene>()) {
+            g->searchSliceMs = kBrowserSearchSliceMs;
+            g->shuffleNextFrame = true;
+        }
         ts_page_scene(game->scene.c_str());
     }
     if (game->engine->QuitRequested() && !game->quitHandled) {
@@ -196,7 +207,7 @@ EMSCRIPTEN_KEEPALIVE const char* twinstack_dump_state() {
     return game->text.c_str();
 }
 
-// {"frames": N, "meanMs": ..., "maxMs": ...} over the last frames' steps; valid until the next call.
+// {"frames": N, "meanMs": ..., "maxMs": ..., "stepsMs": [...]} over the last frames' steps; valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* twinstack_frame_stats() {
     if (!game) return "{}";
     const size_t n = std::min<uint64_t>(game->steps, game->stepMs.size());
@@ -205,8 +216,13 @@ EMSCRIPTEN_KEEPALIVE const char* twinstack_frame_stats() {
         sum += game->stepMs[i];
         most = std::max(most, game->stepMs[i]);
     }
+    // The steps themselves too, oldest first, to see which frame of a sequence is the slow one.
+    std::string each;
+    const uint64_t first = game->steps - n;
+    for (uint64_t i = first; i < game->steps; ++i)
+        each += (i == first ? "" : ",") + std::to_string(game->stepMs[i % game->stepMs.size()]);
     game->text = "{\"frames\":" + std::to_string(n) + ",\"meanMs\":" + std::to_string(n ? sum / static_cast<double>(n) : 0) +
-                 ",\"maxMs\":" + std::to_string(most) + "}";
+                 ",\"maxMs\":" + std::to_string(most) + ",\"stepsMs\":[" + each + "]}";
     return game->text.c_str();
 }
 

@@ -59,6 +59,7 @@ void GameScene::Fields(FieldVisitor& v) {
     v.Field("safeHint", safeHint);
     v.Field("deadEndWarning", deadEndWarning);
     v.Field("searchSliceMs", searchSliceMs);
+    v.Field("shuffleNextFrame", shuffleNextFrame);
     v.Field("undoEnabled", undoEnabled);
     v.Field("undos", undos);
     v.Field("paused", paused);
@@ -98,7 +99,7 @@ std::string GameScene::FormName() const {
 
 double GameScene::NextUpdate() const {
     if (finished) return kOnInput;
-    if (movesCheckDue) return 0;
+    if (movesCheckDue || shuffleDue || searchDue) return 0;
     // The clearing search runs a slice a frame until it answers.
     if ((safeHint || deadEndWarning) && (!clearSearch || clearSearch->Verdict() == ClearVerdict::Searching)) return 0;
     if (paused) return kOnInput;
@@ -147,11 +148,26 @@ void GameScene::Update() {
     if (GameObject* label = timeLabel.Get())
         if (auto* text = label->GetComponent<Text>()) text->text = relaxedPlay ? "Relaxed" : FormatTime(time);
 
-    if (movesCheckDue) checkMoves();
-    else if (!paused && (shufflePrepDue || (preparedShuffle && !preparedShuffle->searched))) prepareShuffle();
+    // What follows a landing is done one piece a frame, so that no frame carries two: the check for
+    // a free pair, the start of the clearing search, the two halves of the next shuffle's
+    // arrangement. The search takes its slice only in frames without one, and none while tiles fly.
+    bool busy = true;
+    if (movesCheckDue) {
+        checkMoves();
+    } else if (searchDue) {
+        searchDue = false;
+        if (boardStill()) SearchBoard();  // else a later landing asks again
+    } else if (!paused && (shufflePrepDue || (preparedShuffle && !preparedShuffle->searched))) {
+        prepareShuffle();
+    } else {
+        busy = false;
+    }
     // The first search of a deal starts once the board stands still; later ones after each move.
-    if (!clearSearch && (safeHint || deadEndWarning) && boardStill()) SearchBoard();
-    runSearch(searchSliceMs);
+    if (!busy && !clearSearch && (safeHint || deadEndWarning) && boardStill()) {
+        SearchBoard();
+        busy = true;
+    }
+    if (!busy) runSearch(searchSliceMs);
     if (board) {
         handlePointer(in);
     } else {
@@ -317,7 +333,7 @@ void GameScene::ButtonsCallback(const std::string& name) {
     } else if (name == "Hint") {
         Hint();
     } else if (name == "Shuffle") {
-        Shuffle();
+        pressShuffle();
     } else if (name == "Backlight") {
         backlightON = !backlightON;
         Backlight(0, !backlightON);
@@ -337,7 +353,7 @@ void GameScene::ButtonsCallback(const std::string& name) {
     } else if (name == "PauseCover") {
         SetPaused(false);
     } else if (name == "NoMovesShuffle" || name == "DeadEndShuffle") {
-        Shuffle();
+        pressShuffle();
     } else if (name.starts_with("Lesson")) {
         if (Lesson* l = ActiveLesson(engine())) l->Press(name);
     } else if (name == "Settings") {

@@ -55,6 +55,9 @@ public:
     bool safeHint = true;         // the hint shows a pair that leaves the board clearable (a search decides)
     bool deadEndWarning = true;   // "This board can no longer be cleared" once a search proves it, with Undo
     float searchSliceMs = 3;      // how long the clearing search may run in one frame, in milliseconds
+    // A press of Shuffle sends the tiles off in the next frame, so that the press's own frame carries
+    // only the button's sound (the browser sets it: a slow phone has little room in one frame).
+    bool shuffleNextFrame = false;
     bool undoEnabled = true;      // Undo button and Ctrl+Z
     int undos = 0;                // undo steps taken in this game
     int hints = 0;                // hints shown in this game (a pair lit up)
@@ -308,9 +311,11 @@ private:
             const GameObject* object = nullptr;
             Vec3 at{};
             int type = 0, group = 0;
+            int order = 0;
             bool operator==(const Tile&) const = default;
         };
         std::vector<Tile> tiles;              // the tiles in play, in tile-list order, where they stood
+        std::vector<TileRecord> record;       // the undo step of the shuffle, read with them
         Vec3 zoom{};                          // the form root's scale then
         std::optional<FreeTileGraph> places;  // read in the first frame, searched in the second
         std::vector<ShuffleTile> faces;
@@ -319,7 +324,11 @@ private:
     };
     std::optional<PreparedShuffle> preparedShuffle;
     bool shufflePrepDue = false;  // dealt, or the board stood still after a change
+    bool shuffleDue = false;      // Shuffle pressed with shuffleNextFrame: the tiles go next frame
+    bool searchDue = false;       // the moves were checked: the clearing search starts next frame
     void prepareShuffle();
+    void pressShuffle();
+    Routine shuffleNextFrameRoutine();
     Subscription backlightSubscription;    // held while enabled
     Subscription checkFinishSubscription;  // held while enabled
 

@@ -99,11 +99,9 @@ void GameScene::Shuffle() {
     std::vector<Bone*> inPlay;
     std::vector<size_t> inPlayIds;
     std::vector<Place> places;
-    UndoStep step{true, {}};
     inPlay.reserve(tiles.size());
     inPlayIds.reserve(tiles.size());
     places.reserve(tiles.size());
-    step.tiles.reserve(tiles.size());
     for (GameObject* o : tiles) {
         Bone* b = BoneOf(o);
         if (!b || !b->active) continue;
@@ -114,13 +112,9 @@ void GameScene::Shuffle() {
         const size_t id = found != ids.end() && found->first == o ? found->second : tileRefs.size();
         inPlayIds.push_back(id);
         places.push_back({o->Position(), b->Sprite() ? b->Sprite()->order : 0, id < tilePlace.size() ? tilePlace[id] : -1});
-        step.tiles.push_back(recordOf(o, id));
         b->FadeIn();
     }
     if (inPlay.empty()) return;
-    history.push_back(std::move(step));
-    progress = true;
-    showNoMoves(false);
 
     // An arrangement worked out ahead holds while the same tiles stand where they stood then.
     std::optional<PreparedShuffle> prepared = std::move(preparedShuffle);
@@ -131,9 +125,21 @@ void GameScene::Shuffle() {
         prepared.reset();
     for (size_t k = 0; prepared && k < inPlay.size(); ++k) {
         const GameObject& o = inPlay[k]->gameObject();
-        if (prepared->tiles[k] != PreparedShuffle::Tile{&o, o.Position(), inPlay[k]->type, inPlay[k]->group})
+        if (prepared->tiles[k] != PreparedShuffle::Tile{&o, o.Position(), inPlay[k]->type, inPlay[k]->group, places[k].order})
             prepared.reset();
     }
+
+    // The undo step: read with the arrangement when that holds, so that the press does less.
+    UndoStep step{true, {}};
+    if (prepared && prepared->record.size() == inPlay.size()) {
+        step.tiles = std::move(prepared->record);
+    } else {
+        step.tiles.reserve(inPlay.size());
+        for (size_t k = 0; k < inPlay.size(); ++k) step.tiles.push_back(recordOf(&inPlay[k]->gameObject(), inPlayIds[k]));
+    }
+    history.push_back(std::move(step));
+    progress = true;
+    showNoMoves(false);
 
     reseed();
     Device& dev = engine().GetDevice();
@@ -177,6 +183,19 @@ void GameScene::Shuffle() {
     tintLayers();  // each tile takes its new layer's colour
     Backlight(1, false);
     movesCheckDue = true;
+}
+
+void GameScene::pressShuffle() {
+    if (!shuffleNextFrame) return Shuffle();
+    if (shuffleDue) return;  // pressed twice in one frame: one shuffle
+    shuffleDue = true;
+    StartRoutine(shuffleNextFrameRoutine());
+}
+
+Routine GameScene::shuffleNextFrameRoutine() {
+    co_await NextFrame{};
+    shuffleDue = false;
+    if (!finished) Shuffle();
 }
 
 size_t GameScene::tileId(const GameObject* o) const {
@@ -419,7 +438,7 @@ void GameScene::checkMoves() {
     }
     movesCheckDue = false;
     showNoMoves(inPlay && !TileSnapshot(engine()).HasFreePair(width));
-    if (inPlay) SearchBoard();
+    if (inPlay) searchDue = true;
     shufflePrepDue = true;  // from the next frame: this one has read the board once already
 }
 
@@ -453,8 +472,10 @@ void GameScene::prepareShuffle() {
     for (const TileGeometry& t : snap.Tiles()) {
         if (!t.bone || !t.bone->active) continue;
         geometry.push_back(&t);
-        p.tiles.push_back({t.object, t.object->Position(), t.bone->type, t.bone->group});
+        p.tiles.push_back({t.object, t.object->Position(), t.bone->type, t.bone->group,
+                           t.bone->Sprite() ? t.bone->Sprite()->order : 0});
         p.faces.push_back({t.bone->type, t.bone->group});
+        p.record.push_back(recordOf(t.object));
     }
     p.places.emplace(geometry, width);
     preparedShuffle = std::move(p);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 
@@ -149,6 +150,44 @@ TEST(SolvableShuffle, TheArrangementWorkedOutAheadServesOnlyTheBoardItWasReadFro
     EXPECT_TRUE(std::includes(places.begin(), places.end(), now.begin(), now.end())) << "every tile on a place of the layout";
     EXPECT_TRUE(WonByPlayouts(Plain(w)));
     ASSERT_TRUE(w.StepUntil([&] { return w.GS()->ShufflePrepared(); }, 600)) << "and ready again for the new board";
+}
+
+TEST(SolvableShuffle, PressedForTheNextFrameTheTilesGoOneFrameLaterAndUndoStillPutsThemBack) {
+    // The browser's switch: the press's frame carries only the sound. Either way the undo step,
+    // read ahead with the arrangement, takes every tile back to its place and draw order.
+    for (const bool nextFrame : {false, true}) {
+        SCOPED_TRACE(nextFrame ? "next frame" : "at once");
+        PlayWorld w;
+        w.prefs.SetString("size", "Small");
+        w.prefs.SetInt("form", 1);
+        w.Open();
+        w.Settle();
+        w.Step(2);
+        ASSERT_TRUE(w.GS()->ShufflePrepared());
+        w.GS()->shuffleNextFrame = nextFrame;
+        struct Stood {
+            Vec3 at;
+            int order;
+        };
+        std::map<GameObject*, Stood> before;
+        for (GameObject* o : w.Tiles()) before[o] = {o->Position(), o->GetComponent<SpriteRenderer>()->order};
+        w.PressNow("Shuffle");
+        EXPECT_EQ(AllInPlay(w), nextFrame) << "the press's own frame";
+        w.Step();
+        EXPECT_FALSE(AllInPlay(w)) << "on their way";
+        ASSERT_TRUE(w.StepUntil([&] { return AllInPlay(w); }, 600));
+        EXPECT_FALSE(w.log.Contains("no winnable arrangement"));
+        size_t moved = 0;
+        for (GameObject* o : w.Tiles()) moved += o->Position() != before[o].at;
+        EXPECT_GT(moved, 0u);
+        w.PressNow("Undo");
+        ASSERT_TRUE(w.StepUntil([&] { return AllInPlay(w); }, 600));
+        for (GameObject* o : w.Tiles()) {
+            ASSERT_TRUE(before.contains(o));
+            EXPECT_EQ(o->Position(), before[o].at);
+            EXPECT_EQ(o->GetComponent<SpriteRenderer>()->order, before[o].order);
+        }
+    }
 }
 
 TEST(SolvableShuffle, SwitchedOffOrWithNoWinnableArrangementItIsThePlainRandomOrder) {
