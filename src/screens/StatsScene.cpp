@@ -194,7 +194,7 @@ void StatsScene::build() {
     if (!root) return;
     content = root;
     const float titleSize = std::max(smallest * 1.6f, std::min(54.f, W / 9.f)) * textScale;
-    label("StatsTitle", root, 0, H - 1.5f * titleSize - 12, W, H - 12, "Statistics", titleSize, "center", true);
+    label("StatsTitle", root, 0, H - 1.5f * titleSize - 12, W, H - 12, Tr("Statistics"), titleSize, "center", true);
 
     // The way back, as on the form lists.
     const float back = std::max(64.f, smallest * 2.6f);
