@@ -252,7 +252,7 @@ void Editor::show() {
 
 void Editor::setLayer(int layer) {
     currentLayer = std::clamp(layer, 0, kLastLayer);
-    if (Text* t = TextOf(engine(), "Layer")) t->text = "Layer: " + std::to_string(currentLayer);
+    if (Text* t = TextOf(engine(), "Layer")) t->text = Fill(Tr("Layer: %d"), {std::to_string(currentLayer)});
     const Grid g = grid();
     for (size_t i = 0; i < points.size(); ++i)
         if (GameObject* p = points[i].Get()) {
@@ -299,17 +299,17 @@ bool Editor::Redo() {
 
 bool Editor::FillFaces() {
     if (std::none_of(design.tiles.begin(), design.tiles.end(), [](const DesignTile& t) { return IsBlank(t); })) {
-        showMessage("Every tile has a face already.", true);
+        showMessage(Tr("Every tile has a face already."), true);
         return false;
     }
     const auto seed = static_cast<uint32_t>(engine().GetDevice().RandomRange(0, 1 << 30));
     if (edit([&](ts::Design& d) { return ts::FillFaces(d, seed); })) {
-        showMessage("The blank tiles have faces now, and the form can be won. Undo takes them back.", true);
+        showMessage(Tr("The blank tiles have faces now, and the form can be won. Undo takes them back."), true);
         return true;
     }
-    showMessage(design.tiles.size() % 2 ? "No faces filled: the form has an odd number of tiles."
-                                        : "No faces filled: no faces for the blank tiles make the form winnable "
-                                          "with the painted tiles where they are.",
+    showMessage(design.tiles.size() % 2 ? Tr("No faces filled: the form has an odd number of tiles.")
+                                        : Tr("No faces filled: no faces for the blank tiles make the form winnable "
+                                             "with the painted tiles where they are."),
                 false);
     return false;
 }
@@ -331,10 +331,12 @@ void Editor::showTileCount() {
     std::string size = n == 0 ? std::string("none") : SizeForTileCount(n);
     for (const BoardSize& s : kBoardSizes)
         if (formSize == s.name && n <= s.maxTiles) size = s.name;
+    size = n == 0 ? Tr("none") : Tr(size);
     const size_t freeTiles = FreeAtStart(design).size();
-    std::string verdict = liveVerdict.empty() || liveDue >= 0 || live ? std::string("Checking...") : liveVerdict;
-    t->text = "Tiles: " + std::to_string(n) + "   Layers: " + std::to_string(used) + "\nSaved as: " + size +
-              "   Free at the start: " + std::to_string(freeTiles) + "\n" + verdict;
+    std::string verdict = liveVerdict.empty() || liveDue >= 0 || live ? Tr("Checking...") : liveVerdict;
+    // TRANSLATORS: the editor's panel beside the grid: counts, the board size it saves as ("Small"), and a verdict.
+    t->text = Fill(Tr("Tiles: %1$d   Layers: %2$d\nSaved as: %3$s   Free at the start: %4$d\n%5$s"),
+                   {std::to_string(n), std::to_string(used), size, std::to_string(freeTiles), verdict});
 }
 
 void Editor::pollLiveCheck() {

@@ -132,7 +132,7 @@ bool Editor::openNamedForm(const std::string& name) {
     const std::string file = parsed ? e.GetAssets().Resolve(path, ".json") : std::string();
     if (file.empty()) {
         e.LogLine("Editor: there is no form named \"" + name + "\"; starting with the starting layout");
-        showMessage("There is no form named \"" + name + "\" (names look like Small3 or Large12).", false);
+        showMessage(Fill(Tr("There is no form named \"%s\" (names look like Small3 or Large12)."), {name}), false);
         return false;
     }
     formcheck::Form loaded;
@@ -140,7 +140,7 @@ bool Editor::openNamedForm(const std::string& name) {
         loaded = ReadBack(file, TemplateRoot(e), e.GetRegistry());
     } catch (const std::exception& ex) {
         e.LogLine("Editor: the form " + file + " cannot be read: " + ex.what());
-        showMessage("The form " + name + " cannot be read: " + ex.what(), false);
+        showMessage(Fill(Tr("The form %1$s cannot be read: %2$s"), {name, ex.what()}), false);
         return false;
     }
     std::vector<DesignTile> tiles;
@@ -156,8 +156,8 @@ bool Editor::openNamedForm(const std::string& name) {
     const bool own = IsInUserDataDir(file);
     savedAs = own ? path : std::string();
     formSize = parsed->first;
-    showMessage(own ? "Opened " + name + " from your forms folder; Save updates it."
-                    : "Opened " + name + "; Save keeps it as a new form in your forms folder.",
+    showMessage(own ? Fill(Tr("Opened %s from your forms folder; Save updates it."), {name})
+                    : Fill(Tr("Opened %s; Save keeps it as a new form in your forms folder."), {name}),
                 true);
     return true;
 }
@@ -211,7 +211,7 @@ bool Editor::Save() {
     Engine& e = engine();
     const std::vector<DesignTile> tiles = Design();
     if (tiles.empty()) {
-        showMessage("Nothing to save: the form has no tiles.", false);
+        showMessage(Tr("Nothing to save: the form has no tiles."), false);
         return false;
     }
     // Blank tiles can be given faces that make the form winnable, as long as there are enough of
@@ -228,15 +228,16 @@ bool Editor::Save() {
     if (const std::string why = WhyNeverCleared(tiles); !why.empty()) {
         if (canFill) {
             fillOffered = true;
-            showMessage("Not saved: " + why + "\nPress Save again to fill the blank tiles with faces that make the form winnable, and save.", false);
+            showMessage(Fill(Tr("Not saved: %s\nPress Save again to fill the blank tiles with faces that make the form winnable, and save."), {why}),
+                        false);
         } else {
-            showMessage("Not saved: " + why, false);
+            showMessage(Fill(Tr("Not saved: %s"), {why}), false);
         }
         return false;
     }
     const std::string dir = UserDataDir();
     if (dir.empty()) {
-        showMessage("Not saved: there is no data folder (neither XDG_DATA_HOME nor HOME is set).", false);
+        showMessage(Tr("Not saved: there is no data folder (neither XDG_DATA_HOME nor HOME is set)."), false);
         return false;
     }
 
@@ -257,7 +258,7 @@ bool Editor::Save() {
     std::string error;
     if (!WriteFileAtomically(file, text, error)) {
         e.LogLine("Editor: saving the form failed: " + error);
-        showMessage("Not saved: " + error + ". The design is still here.", false);
+        showMessage(Fill(Tr("Not saved: %s. The design is still here."), {error}), false);
         return false;
     }
     savedAs = path;
@@ -265,7 +266,9 @@ bool Editor::Save() {
     savedForm = designForm();
     e.GetAssets().Forget(path);
     e.LogLine("Editor: saved the form " + name + " to " + file);
-    startCheck(file, "Saved as " + name + " (" + size + " boards) in " + ShortPath(file) + ".\n");
+    // The sizes' own names ("Medium boards") are the menu's texts.
+    const std::string sizeName = size + " boards";
+    startCheck(file, Fill(Tr("Saved as %1$s (%2$s) in %3$s."), {name, Tr(sizeName), ShortPath(file)}) + "\n");
     return true;
 }
 
@@ -311,12 +314,12 @@ void Editor::startCheck(const std::string& file, const std::string& saved) {
     try {
         form = ReadBack(file, TemplateRoot(e), e.GetRegistry());
     } catch (const std::exception& ex) {
-        showMessage(saved + "The check could not read it back: " + ex.what(), false);
+        showMessage(saved + Fill(Tr("The check could not read it back: %s"), {ex.what()}), false);
         return;
     }
     check = EditorCheck::Start(std::move(form));
     check->saved = saved;
-    showMessage(saved + "Checking whether it can be cleared...", true);
+    showMessage(saved + Tr("Checking whether it can be cleared..."), true);
 }
 
 void Editor::stopCheck() {
@@ -334,12 +337,12 @@ void Editor::StartTestPlay() {
     Engine& e = engine();
     const std::vector<DesignTile> tiles = Design();
     if (tiles.empty()) {
-        showMessage("Nothing to play: the form has no tiles.", false);
+        showMessage(Tr("Nothing to play: the form has no tiles."), false);
         return;
     }
     // What Save refuses could never be finished: its clock would run for ever.
     if (const std::string why = WhyNeverCleared(tiles); !why.empty()) {
-        showMessage("Not played: " + why, false);
+        showMessage(Fill(Tr("Not played: %s"), {why}), false);
         return;
     }
     GameObject* o = e.CreateObject("TestPlay");

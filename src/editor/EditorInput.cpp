@@ -83,7 +83,7 @@ void Editor::Update() {
                 const Cell to{static_cast<int>(std::lround((w.x - origin.x) / (width * 0.5f))),
                               static_cast<int>(std::lround((origin.y - w.y) / (height * 0.5f)))};
                 if (!edit([&](ts::Design& next) { return MoveMirrored(next, grid(), id, to, mirror); }))
-                    showMessage("Not moved: that point is taken or off the grid.", false);
+                    showMessage(Tr("Not moved: that point is taken or off the grid."), false);
             }
     } else {
         dragId = 0;

@@ -62,9 +62,9 @@ void Editor::layoutControlsOnce() {
                 if (auto* t = l->GetComponent<Text>()) return t;
         return static_cast<Text*>(nullptr);
     };
-    if (Text* t = label("MirrorLeftRight")) t->text = mirror.leftRight ? "L-R: on" : "Mirror L-R";
-    if (Text* t = label("MirrorTopBottom")) t->text = mirror.topBottom ? "T-B: on" : "Mirror T-B";
-    if (Text* t = label("ShowFree")) t->text = showFree ? "Free: on" : "Free tiles";
+    if (Text* t = label("MirrorLeftRight")) t->text = mirror.leftRight ? Tr("L-R: on") : Tr("Mirror L-R");
+    if (Text* t = label("MirrorTopBottom")) t->text = mirror.topBottom ? Tr("T-B: on") : Tr("Mirror T-B");
+    if (Text* t = label("ShowFree")) t->text = showFree ? Tr("Free: on") : Tr("Free tiles");
     Text* layerText = TextOf(e, "Layer");
     Text* countText = TextOf(e, "TileCount");
     if (layerText) layerText->fontSize = bar ? 22 : 32;
@@ -194,44 +194,44 @@ float Editor::TileSizePixels() const {
 std::string Editor::tooltipFor(Vec2 pixel) const {
     Engine& e = engine();
     static const std::pair<const char*, const char*> kControls[] = {
-        {"LayerUp", "Edit the layer above, starting it if need be (at most layer 4) (Page Up)"},
-        {"LayerDown", "Edit the layer below (Page Down)"},
-        {"DeleteLayer", "Remove every tile of this layer"},
-        {"CopyLayerUp", "Lay this layer's shape as blank tiles on the layer above"},
-        {"Undo", "Undo the last change (Ctrl+Z)"},
-        {"Redo", "Do the undone change again (Ctrl+Y)"},
-        {"ZUp", "Draw the selected tile one step higher (wheel up over a tile does the same)"},
-        {"ZDown", "Draw the selected tile one step lower (wheel down over a tile does the same)"},
-        {"Clear", "Start from an empty grid"},
-        {"New", "Start again from the starting layout"},
-        {"MirrorLeftRight", "Place, delete and move the left-right mirror image of each tile with it"},
-        {"MirrorTopBottom", "Place, delete and move the top-bottom mirror image of each tile with it"},
-        {"FillFaces", "Give every blank tile a face so that the form can be won (F)"},
-        {"ShowFree", "Mark the tiles that are free at the start"},
-        {"ZoomIn", "Zoom in (+; the wheel over empty space does the same)"},
-        {"ZoomOut", "Zoom out (-)"},
-        {"Save", "Save into your forms folder and check that the form can be cleared (Ctrl+S)"},
-        {"TestPlay", "Play the form now; Escape comes back to the editor"},
+        {"LayerUp", TrLater("Edit the layer above, starting it if need be (at most layer 4) (Page Up)")},
+        {"LayerDown", TrLater("Edit the layer below (Page Down)")},
+        {"DeleteLayer", TrLater("Remove every tile of this layer")},
+        {"CopyLayerUp", TrLater("Lay this layer's shape as blank tiles on the layer above")},
+        {"Undo", TrLater("Undo the last change (Ctrl+Z)")},
+        {"Redo", TrLater("Do the undone change again (Ctrl+Y)")},
+        {"ZUp", TrLater("Draw the selected tile one step higher (wheel up over a tile does the same)")},
+        {"ZDown", TrLater("Draw the selected tile one step lower (wheel down over a tile does the same)")},
+        {"Clear", TrLater("Start from an empty grid")},
+        {"New", TrLater("Start again from the starting layout")},
+        {"MirrorLeftRight", TrLater("Place, delete and move the left-right mirror image of each tile with it")},
+        {"MirrorTopBottom", TrLater("Place, delete and move the top-bottom mirror image of each tile with it")},
+        {"FillFaces", TrLater("Give every blank tile a face so that the form can be won (F)")},
+        {"ShowFree", TrLater("Mark the tiles that are free at the start")},
+        {"ZoomIn", TrLater("Zoom in (+; the wheel over empty space does the same)")},
+        {"ZoomOut", TrLater("Zoom out (-)")},
+        {"Save", TrLater("Save into your forms folder and check that the form can be cleared (Ctrl+S)")},
+        {"TestPlay", TrLater("Play the form now; Escape comes back to the editor")},
     };
     for (const auto& [name, tip] : kControls)
         if (GameObject* b = e.Find(name))
             if (auto* rt = b->GetComponent<RectTransform>(); rt && b->ActiveInHierarchy() && rt->ScreenRect().Contains(pixel))
-                return tip;
+                return Tr(tip);
     if (GameObject* panel = e.Find("Controls"))
         if (auto* rt = panel->GetComponent<RectTransform>(); rt && rt->ScreenRect().Contains(pixel)) return {};
     GameObject* hit = hitTest(pixel);
     if (!hit) return {};
-    if (hit->tag == "Point") return "Click: place a tile on layer " + std::to_string(currentLayer);
+    if (hit->tag == "Point") return Fill(Tr("Click: place a tile on layer %d"), {std::to_string(currentLayer)});
     if (hit->tag == "TileThumb") {
         Bone* b = BoneOf(hit);
         const int face = b ? b->type : 0;
-        return "Click: pick face " + std::to_string(face) + " (" + FaceImage(bonesImages, face) + ") to paint with";
+        return Fill(Tr("Click: pick face %1$d (%2$s) to paint with"), {std::to_string(face), FaceImage(bonesImages, face)});
     }
     if (Bone* b = BoneOf(hit); b && hit->tag == kTileTag) {
         if (b->layer == currentLayer)
-            return "Click: select" + std::string(SelectedThumb() ? " and paint" : "") +
-                   "   Drag: move   Right click or Delete: delete   Wheel: draw order   Arrows: move";
-        return "Layer " + std::to_string(b->layer) + " tile. Click: select   Wheel: draw order";
+            return SelectedThumb() ? Tr("Click: select and paint   Drag: move   Right click or Delete: delete   Wheel: draw order   Arrows: move")
+                                   : Tr("Click: select   Drag: move   Right click or Delete: delete   Wheel: draw order   Arrows: move");
+        return Fill(Tr("Layer %d tile. Click: select   Wheel: draw order"), {std::to_string(b->layer)});
     }
     return {};
 }

@@ -362,4 +362,18 @@ std::string LoadLanguage(const std::string& language, const std::vector<std::str
     return "en";
 }
 
+std::vector<std::string> WeekdayLetters() {
+    // One text for the row, so that a language can tell its two T's or S's apart.
+    // TRANSLATORS: the weekdays' first letters above the calendar's columns, Monday first, seven of
+    // them with a space between.
+    const std::string english = TrLater("M T W T F S S");
+    for (const std::string& row : {Tr(english), english}) {
+        std::vector<std::string> letters;
+        std::istringstream in(row);
+        for (std::string l; in >> l;) letters.push_back(l);
+        if (letters.size() == 7) return letters;
+    }
+    return {};
+}
+
 }  // namespace ts

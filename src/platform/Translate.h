@@ -71,6 +71,10 @@ constexpr const char* TrLater(const char* text) { return text; }
 // (a translation may reorder them); "%%" is a percent sign. A place without an argument stays empty.
 [[nodiscard]] std::string Fill(std::string_view format, std::initializer_list<std::string> args);
 
+// The weekdays' letters above a calendar's columns, Monday first, in the language in use (seven
+// always: a translation that does not give seven is not used).
+[[nodiscard]] std::vector<std::string> WeekdayLetters();
+
 // ---------------------------------------------------------------- choosing the language
 
 // The languages the system asks for, most wanted first: LANGUAGE (a colon-separated list), then

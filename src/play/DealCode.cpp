@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/Translate.h"
+
 namespace ts {
 
 namespace {
@@ -46,7 +48,8 @@ constexpr int64_t kTicksAt1970 = 621355968000000000;
 std::optional<DealCode> ParseDealCode(const std::string& text, std::string& error) {
     const std::string s = Trimmed(text);
     if (s.empty()) {
-        error = "Type a deal code, such as Medium2-48213.";
+        // TRANSLATORS: deal codes are written the same in every language (Small, Medium, Large and the numbers).
+        error = Tr("Type a deal code, such as Medium2-48213.");
         return std::nullopt;
     }
     const size_t dash = s.find('-');
@@ -61,21 +64,21 @@ std::optional<DealCode> ParseDealCode(const std::string& text, std::string& erro
         if (name == size) code.size = b.name;
     }
     if (code.size.empty()) {
-        error = "A deal code starts with Small, Medium or Large.";
+        error = Tr("A deal code starts with Small, Medium or Large.");
         return std::nullopt;
     }
     if (dash == std::string::npos) {
-        error = "A deal code has a dash before its number, as in Medium2-48213.";
+        error = Tr("A deal code has a dash before its number, as in Medium2-48213.");
         return std::nullopt;
     }
     const auto form = PlainNumber(s.substr(letters, dash - letters), 4);
     const auto number = PlainNumber(s.substr(dash + 1), 5);
     if (!form) {
-        error = "The layout's number is missing or not a number.";
+        error = Tr("The layout's number is missing or not a number.");
         return std::nullopt;
     }
     if (!number) {
-        error = "The deal number must be a number from 1 to 99999.";
+        error = Tr("The deal number must be a number from 1 to 99999.");
         return std::nullopt;
     }
     code.form = *form;

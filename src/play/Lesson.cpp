@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Translate.h"
 #include "platform/Ui.h"
 #include "play/GameScene.h"
 #include "play/PrefKeys.h"
@@ -18,14 +19,15 @@ constexpr double kLandingWait = 1.2;  // seconds for a taken pair to reach the t
 
 const char* Lesson::StepText(int step) {
     // Short lines: the panel must read on a phone held either way.
+    // TRANSLATORS: keep the lines about as short as the English ones; the breaks are yours to place.
     switch (step) {
-        case kFreeTiles: return "A tile with a tile on it, or\ntiles on both sides, is held.\nTap a held tile.";
-        case kPair: return "The orange tiles hold it.\nNow tap two free tiles\nwith the same face.";
-        case kFlowers: return "Flowers match any flower,\nand seasons any season.\nTake two flowers.";
-        case kHint: return "Stuck? Press Hint, the\nlight bulb, to see a pair\nyou can take.";
-        case kUndo: return "Press Undo to take\nback your last pair.";
-        case kShuffle: return "Press Shuffle, the crossed\narrows: the tiles on the\nboard change places.";
-        default: return "That is all. Clear a board\nof pairs against the clock.\nHave fun!";
+        case kFreeTiles: return TrLater("A tile with a tile on it, or\ntiles on both sides, is held.\nTap a held tile.");
+        case kPair: return TrLater("The orange tiles hold it.\nNow tap two free tiles\nwith the same face.");
+        case kFlowers: return TrLater("Flowers match any flower,\nand seasons any season.\nTake two flowers.");
+        case kHint: return TrLater("Stuck? Press Hint, the\nlight bulb, to see a pair\nyou can take.");
+        case kUndo: return TrLater("Press Undo to take\nback your last pair.");
+        case kShuffle: return TrLater("Press Shuffle, the crossed\narrows: the tiles on the\nboard change places.");
+        default: return TrLater("That is all. Clear a board\nof pairs against the clock.\nHave fun!");
     }
 }
 
@@ -156,7 +158,7 @@ void Lesson::showPanel() {
     if (panelShows != step) {
         panelShows = step;
         if (GameObject* t = e.Find("LessonText"))
-            if (auto* text = t->GetComponent<Text>()) text->text = StepText(step);
+            if (auto* text = t->GetComponent<Text>()) text->text = Tr(StepText(step));
         if (GameObject* next = e.Find("LessonNext")) next->SetActive(step == kDone);
         if (GameObject* skip = e.Find("LessonSkip")) skip->SetActive(step != kDone);
         placedFor.clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/Translate.h"
 #include "play/GameScene.h"
 #include "play/PrefKeys.h"
 
@@ -12,34 +13,34 @@ namespace {
 using namespace prefkeys;
 // A new switch is one line here (and its key in PrefKeys.h).
 constexpr PlayerSwitch kSwitches[] = {
-    {"Free-tile highlight", "Dims every tile that cannot be taken now.", kBacklight, true, &GameScene::backlightON},
-    {"Relaxed play", "No clock on screen; relaxed games keep records of their own.", kRelaxedPlay, false,
+    {TrLater("Free-tile highlight"), TrLater("Dims every tile that cannot be taken now."), kBacklight, true, &GameScene::backlightON},
+    {TrLater("Relaxed play"), TrLater("No clock on screen; relaxed games keep records of their own."), kRelaxedPlay, false,
      &GameScene::relaxedPlay},
-    {"Left-handed", "In a wide window the buttons run down the right side.", kLeftHanded, false,
+    {TrLater("Left-handed"), TrLater("In a wide window the buttons run down the right side."), kLeftHanded, false,
      &GameScene::leftHanded},
-    {"Reduced motion", "Shorter flights, no fireworks and no pulsing.", kReducedMotion, false,
+    {TrLater("Reduced motion"), TrLater("Shorter flights, no fireworks and no pulsing."), kReducedMotion, false,
      &GameScene::reducedMotion},
-    {"Larger text", "Menus and dialogs in a larger size.", kLargerText, false, nullptr},
-    {"Fair shuffle", "A shuffle leaves a board that can be cleared.", kSolvableShuffle, true,
+    {TrLater("Larger text"), TrLater("Menus and dialogs in a larger size."), kLargerText, false, nullptr},
+    {TrLater("Fair shuffle"), TrLater("A shuffle leaves a board that can be cleared."), kSolvableShuffle, true,
      &GameScene::solvableShuffle},
-    {"No-moves notice", "Tells you when no free pair is left.", kNoMovesBanner, true, &GameScene::noMovesBanner},
-    {"Hint that keeps it clearable", "Hint shows a pair that leaves a board you can still clear.", kSafeHint, true,
+    {TrLater("No-moves notice"), TrLater("Tells you when no free pair is left."), kNoMovesBanner, true, &GameScene::noMovesBanner},
+    {TrLater("Hint that keeps it clearable"), TrLater("Hint shows a pair that leaves a board you can still clear."), kSafeHint, true,
      &GameScene::safeHint},
-    {"Dead-end warning", "Tells you when the board can no longer be cleared.", kDeadEndWarning, true,
+    {TrLater("Dead-end warning"), TrLater("Tells you when the board can no longer be cleared."), kDeadEndWarning, true,
      &GameScene::deadEndWarning},
-    {"Undo", "The Undo button takes back the last pair.", kUndoEnabled, true, &GameScene::undoEnabled},
-    {"Keep unfinished games", "A game you leave waits for you to continue it.", kResumeGames, true,
+    {TrLater("Undo"), TrLater("The Undo button takes back the last pair."), kUndoEnabled, true, &GameScene::undoEnabled},
+    {TrLater("Keep unfinished games"), TrLater("A game you leave waits for you to continue it."), kResumeGames, true,
      &GameScene::resumeGames},
-    {"Keyboard play", "Arrow keys move a cursor, Enter takes the tile.", kKeyboardPlay, true, &GameScene::keyboardPlay},
-    {"Wheel zoom", "The mouse wheel zooms the board.", kWheelZoom, true, &GameScene::wheelZoom},
-    {"Drag to move", "Drag a board larger than the window to move it.", kDragToPan, true, &GameScene::dragToPan},
-    {"Tap beside to deselect", "A tap on the empty table drops the selection.", kTapEmptyDeselects, true,
+    {TrLater("Keyboard play"), TrLater("Arrow keys move a cursor, Enter takes the tile."), kKeyboardPlay, true, &GameScene::keyboardPlay},
+    {TrLater("Wheel zoom"), TrLater("The mouse wheel zooms the board."), kWheelZoom, true, &GameScene::wheelZoom},
+    {TrLater("Drag to move"), TrLater("Drag a board larger than the window to move it."), kDragToPan, true, &GameScene::dragToPan},
+    {TrLater("Tap beside to deselect"), TrLater("A tap on the empty table drops the selection."), kTapEmptyDeselects, true,
      &GameScene::tapEmptyDeselects},
-    {"Fireworks", "Fireworks over a cleared board.", kCelebration, true, &GameScene::celebration},
+    {TrLater("Fireworks"), TrLater("Fireworks over a cleared board."), kCelebration, true, &GameScene::celebration},
 };
 
 constexpr LanguageChoice kLanguages[] = {
-    {"", "System"},          {"en", "English"},   {"de", "Deutsch"},   {"fr", "Français"},
+    {"", TrLater("System")},          {"en", "English"},   {"de", "Deutsch"},   {"fr", "Français"},
     {"es", "Español"},       {"it", "Italiano"},  {"pt_BR", "Português (Brasil)"},
     {"nl", "Nederlands"},    {"pl", "Polski"},    {"ru", "Русский"},   {"uk", "Українська"},
     {"tr", "Türkçe"},

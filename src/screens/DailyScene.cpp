@@ -9,6 +9,7 @@
 
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/Translate.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/DailyRecords.h"
@@ -20,9 +21,9 @@ namespace ts {
 
 namespace {
 
-constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                       "July",    "August",   "September", "October", "November", "December"};
-constexpr const char* kWeekdays[] = {"M", "T", "W", "T", "F", "S", "S"};
+constexpr const char* kMonthNames[] = {TrLater("January"), TrLater("February"), TrLater("March"),     TrLater("April"),
+                                       TrLater("May"),     TrLater("June"),     TrLater("July"),      TrLater("August"),
+                                       TrLater("September"), TrLater("October"), TrLater("November"), TrLater("December")};
 constexpr float kCellText = 30;  // canvas units, the day's number and its time
 
 void SetLabel(Engine& e, const std::string& name, const std::string& text) {
@@ -33,12 +34,6 @@ void SetLabel(Engine& e, const std::string& name, const std::string& text) {
 // Monday 0 .. Sunday 6; 1970-01-01 was a Thursday.
 int Weekday(int64_t day) { return static_cast<int>(((day % 7) + 7 + 3) % 7); }
 
-// A whole sentence with its number put in, for one day or for many.
-std::string DaysText(int n, const std::string& one, const std::string& many) {
-    std::string s = n == 1 ? one : many;
-    if (const size_t at = s.find("{n}"); at != std::string::npos) s.replace(at, 3, std::to_string(n));
-    return s;
-}
 
 // A rectangle at fractions of its parent, `inset` canvas units in from each side.
 nlohmann::ordered_json Anchors(Vec2 aMin, Vec2 aMax, float inset = 0) {
@@ -61,10 +56,12 @@ void DailyScene::Start() {
     const Streaks s = DailyStreaks(days, DayNumber(todayDate));
     current = s.current;
     best = s.best;
-    SetLabel(e, "StreakText", DaysText(current, "Current streak: {n} day", "Current streak: {n} days"));
-    SetLabel(e, "BestStreakText", DaysText(best, "Best streak: {n} day", "Best streak: {n} days"));
+    const auto n = [](int v) { return static_cast<unsigned long>(std::max(v, 0)); };
+    SetLabel(e, "StreakText",
+             Fill(TrN("Current streak: %d day", "Current streak: %d days", n(current)), {std::to_string(current)}));
+    SetLabel(e, "BestStreakText", Fill(TrN("Best streak: %d day", "Best streak: %d days", n(best)), {std::to_string(best)}));
     const auto t = cleared.find(DayNumber(todayDate));
-    SetLabel(e, "PlayTodayLabel", t == cleared.end() ? "Play today's deal" : "Play today's deal again");
+    SetLabel(e, "PlayTodayLabel", t == cleared.end() ? Tr("Play today's deal") : Tr("Play today's deal again"));
     showMonth();
 }
 
@@ -82,7 +79,8 @@ bool DailyScene::playable(int64_t day) const {
 void DailyScene::showMonth() {
     Engine& e = engine();
     month = DateText({shownYear, shownMonth, 1}).substr(0, 7);
-    SetLabel(e, "MonthTitle", std::string(kMonthNames[shownMonth - 1]) + " " + std::to_string(shownYear));
+    // TRANSLATORS: a name and its number: a board size and a layout ("Small 3"), a month and a year ("December 2026").
+    SetLabel(e, "MonthTitle", Fill(Tr("%1$s %2$d"), {Tr(kMonthNames[shownMonth - 1]), std::to_string(shownYear)}));
     const int64_t first = DayNumber({shownYear, shownMonth, 1});
     const int64_t last = first + DaysInMonth(shownYear, shownMonth) - 1;
     // The arrows lead only to months with a day still to play.
@@ -95,12 +93,13 @@ void DailyScene::showMonth() {
     const int lead = Weekday(first);
     const int rows = (lead + DaysInMonth(shownYear, shownMonth) + 6) / 7 + 1;  // + the weekdays' row
     const float rh = 1.f / static_cast<float>(rows), cw = 1.f / 7.f;
+    const std::vector<std::string> weekdays = WeekdayLetters();
     for (int k = 0; k < 7; ++k) {
         nlohmann::ordered_json head = {
             {"name", "Weekday" + std::to_string(k + 1)},
             {"components",
              {{"RectTransform", Anchors({cw * static_cast<float>(k), 1 - rh}, {cw * static_cast<float>(k + 1), 1})},
-              {"Text", {{"text", kWeekdays[k]}, {"fontSize", kCellText}, {"colour", {1, 0.97, 0.9, 0.8}}, {"minSize", 14}, {"followsTextScale", false}}}}}};
+              {"Text", {{"text", weekdays[static_cast<size_t>(k)]}, {"fontSize", kCellText}, {"colour", {1, 0.97, 0.9, 0.8}}, {"minSize", 14}, {"followsTextScale", false}}}}}};
         e.InstantiateJson(head, calendar, "Daily calendar");
     }
     const int64_t todayNumber = DayNumber(todayDate);

@@ -170,7 +170,7 @@ void FormScene::buildButtons() {
                 {"name", "PlayDealLabel"},
                 {"components",
                  {{"RectTransform", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"offsetMin", {16, 40}}, {"offsetMax", {-16, -60}}}},
-                  {"Text", {{"text", "Play a\ndeal…"}, {"fontSize", 26}, {"colour", {0.13, 0.36, 0.34, 1}}, {"minSize", 14}}}}}};
+                  {"Text", {{"text", TrLater("Play a\ndeal…")}, {"fontSize", 26}, {"colour", {0.13, 0.36, 0.34, 1}}, {"minSize", 14}}}}}};
             e.InstantiateJson(label, b, "FormScene");
             formButtons.emplace_back(b);
         }
@@ -460,7 +460,7 @@ void FormScene::openChoice(const std::string& form, const SavedGame& g) {
 void FormScene::openDealEntry() {
     Engine& e = engine();
     // Where the system asks for text itself (the browser), its answer is dealt at once.
-    if (std::optional<std::string> answer = e.GetBackend().AskText("Type a deal code, such as Medium2-48213")) {
+    if (std::optional<std::string> answer = e.GetBackend().AskText(Tr("Type a deal code, such as Medium2-48213"))) {
         if (!answer->empty()) {
             typedDeal = *answer;
             if (!e.Instantiate("Prefabs/UI/DealEntry", {0, 0, 0})) typedDeal.reset();
@@ -497,7 +497,7 @@ void FormScene::playDeal(const std::string& text) {
     std::string why;
     std::optional<DealCode> code = ParseDealCode(text, why);
     if (code && !e.GetAssets().Json(FormPath(code->size, code->form))) {
-        why = "There is no layout " + code->FormName() + ".";
+        why = Fill(Tr("There is no layout %s."), {code->FormName()});
         code.reset();
     }
     if (!code) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
+#include "platform/Translate.h"
 #include "platform/Ui.h"
 #include "play/EventManager.h"
 #include "play/PlayerSettings.h"
@@ -55,12 +56,12 @@ void SettingsPanel::Start() {
     Engine& e = engine();
     if (!returnScene.empty()) Theme::Ensure(e);
     EventManager::Sound("shuh", 1);
-    rows.push_back({Kind::Volume, prefkeys::kSoundVolume, "Sound volume", "Tile sounds; one plays as you drag.", -1});
-    rows.push_back({Kind::Volume, prefkeys::kMusicVolume, "Music volume", "The music behind the game.", -1});
-    rows.push_back({Kind::Language, prefkeys::kLanguage, "Language", "The system's language or one you choose.", -1});
+    rows.push_back({Kind::Volume, prefkeys::kSoundVolume, Tr("Sound volume"), Tr("Tile sounds; one plays as you drag."), -1});
+    rows.push_back({Kind::Volume, prefkeys::kMusicVolume, Tr("Music volume"), Tr("The music behind the game."), -1});
+    rows.push_back({Kind::Language, prefkeys::kLanguage, Tr("Language"), Tr("The system's language or one you choose."), -1});
     const auto switches = PlayerSwitches();
     for (size_t i = 0; i < switches.size(); ++i)
-        rows.push_back({Kind::Switch, switches[i].key, switches[i].label, switches[i].explanation, static_cast<int>(i)});
+        rows.push_back({Kind::Switch, switches[i].key, Tr(switches[i].label), Tr(switches[i].explanation), static_cast<int>(i)});
     build();
 }
 
@@ -231,7 +232,7 @@ void SettingsPanel::layout() {
 
     // The longest texts decide the sizes: each row's label beside its control, its explanation.
     float longestLanguage = 0;
-    for (const LanguageChoice& l : LanguageChoices()) longestLanguage = std::max(longestLanguage, Chars(l.name));
+    for (const LanguageChoice& l : LanguageChoices()) longestLanguage = std::max(longestLanguage, Chars(Tr(l.name)));
     Sizes z;
     z.label = std::max(30.f, floorU * 1.1f);
     z.explain = std::max(24.f, floorU);
@@ -335,7 +336,7 @@ void SettingsPanel::layout() {
     kids.push_back({{"name", "SettingsTitle"},
                     {"components",
                      {{"RectTransform", RectAt(margin, H - titleH + 6, W - margin, H - 6)},
-                      {"Text", TextDesc("Settings", kBold, titleSize, kCream, "center")}}}});
+                      {"Text", TextDesc(TrLater("Settings"), kBold, titleSize, kCream, "center")}}}});
     for (int i = first; i < end; ++i) {
         const Row& r = rows[static_cast<size_t>(i)];
         const Place& p = places[static_cast<size_t>(i)];
@@ -442,10 +443,10 @@ void SettingsPanel::refresh() {
         if (!text) continue;
         if (r.kind == Kind::Switch) {
             const bool on = SwitchOn(e.GetPreferences(), PlayerSwitches()[static_cast<size_t>(r.switchIndex)]);
-            text->text = on ? "On" : "Off";
+            text->text = on ? Tr("On") : Tr("Off");
             if (auto* img = pill->GetComponent<Image>()) img->colour = on ? Color{1, 1, 1, 1} : Color{0.55f, 0.55f, 0.55f, 1};
         } else {
-            text->text = LanguageChoices()[static_cast<size_t>(languageIndex())].name;
+            text->text = Tr(LanguageChoices()[static_cast<size_t>(languageIndex())].name);
         }
     }
 }

@@ -8,6 +8,8 @@
 
 #include "platform/Engine.h"
 #include "platform/Sketch.h"
+#include "platform/TextMetrics.h"
+#include "platform/Translate.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"
 #include "play/EventManager.h"
@@ -34,10 +36,14 @@ const Color kTeal{0.36f, 0.74f, 0.68f, 1};
 const Color kPanel{0.03f, 0.1f, 0.1f, 0.55f};
 
 
-float TextWidth(const std::string& text, float size, bool bold) {
+// The width of a text at `size`: the font's own measure where it can be read (Cyrillic runs wider
+// than the estimate), never less than the estimate.
+float TextWidth(Engine& e, const std::string& text, float size, bool bold) {
     float n = 0;
     for (unsigned char c : text) n += (c & 0xC0) == 0x80 ? 0.f : 1.f;  // letters, not bytes
-    return n * size * (bold ? kEmBold : kEm);
+    const float guess = n * size * (bold ? kEmBold : kEm);
+    const auto measured = ts::TextWidth(e, bold ? "fonts/DejaVuSans-Bold" : "fonts/DejaVuSans", text, size);
+    return std::max(guess, measured.value_or(0.f) * 1.04f);
 }
 
 // "Small3" -> {"Small", 3}; nothing for a name of another shape.
@@ -62,8 +68,15 @@ std::string Percent(const PlayStats& s) {
 }
 std::string Time(float t) { return t > 0 ? FormatTime(t) : "\u2013"; }
 
-const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
+const char* const kMonths[] = {TrLater("January"), TrLater("February"), TrLater("March"),     TrLater("April"),
+                               TrLater("May"),     TrLater("June"),     TrLater("July"),      TrLater("August"),
+                               TrLater("September"), TrLater("October"), TrLater("November"), TrLater("December")};
+
+// "Small 3", "December 2026": a name and its number, in the player's language.
+std::string NameAndNumber(const std::string& name, int number) {
+    // TRANSLATORS: a name and its number: a board size and a layout ("Small 3"), a month and a year ("December 2026").
+    return Fill(Tr("%1$s %2$d"), {Tr(name), std::to_string(number)});
+}
 
 int DaysInMonth(int year, int month) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -181,7 +194,7 @@ void StatsScene::build() {
     if (!root) return;
     content = root;
     const float titleSize = std::max(smallest * 1.6f, std::min(54.f, W / 9.f)) * textScale;
-    label("StatsTitle", root, 0, H - 1.5f * titleSize - 12, W, H - 12, "Statistics", titleSize, "center", true);
+    label("StatsTitle", root, 0, H - 1.5f * titleSize - 12, W, H - 12, Tr("Statistics"), titleSize, "center", true);
 
     // The way back, as on the form lists.
     const float back = std::max(64.f, smallest * 2.6f);
@@ -224,15 +237,15 @@ void StatsScene::buildTable(GameObject* root, float x0, float y0, float x1, floa
         std::string all, one;
     };
     const std::vector<Row> rows = {
-        {"Games started", Count(stats.overall.started), Count(mine.started)},
-        {"Games won", Count(stats.overall.won), Count(mine.won)},
-        {"Win rate", Percent(stats.overall), Percent(mine)},
-        {"Current streak", Count(stats.overall.currentStreak), Count(mine.currentStreak)},
-        {"Best streak", Count(stats.overall.bestStreak), Count(mine.bestStreak)},
-        {"Best time", "\u2013", Time(mine.best)},
-        {"Average time", "\u2013", Time(mine.average)},
-        {"Hints used", Count(stats.overall.hints), Count(mine.hints)},
-        {"Undos used", Count(stats.overall.undos), Count(mine.undos)},
+        {TrLater("Games started"), Count(stats.overall.started), Count(mine.started)},
+        {TrLater("Games won"), Count(stats.overall.won), Count(mine.won)},
+        {TrLater("Win rate"), Percent(stats.overall), Percent(mine)},
+        {TrLater("Current streak"), Count(stats.overall.currentStreak), Count(mine.currentStreak)},
+        {TrLater("Best streak"), Count(stats.overall.bestStreak), Count(mine.bestStreak)},
+        {TrLater("Best time"), "\u2013", Time(mine.best)},
+        {TrLater("Average time"), "\u2013", Time(mine.average)},
+        {TrLater("Hints used"), Count(stats.overall.hints), Count(mine.hints)},
+        {TrLater("Undos used"), Count(stats.overall.undos), Count(mine.undos)},
     };
     // The form's name between the arrows, then a header row and the figures: the labels on the
     // left, each column of figures right-aligned so that they line up.
@@ -240,28 +253,33 @@ void StatsScene::buildTable(GameObject* root, float x0, float y0, float x1, floa
     const float lines = static_cast<float>(rows.size()) + 3;
     const float pad = std::max(10.f, w * 0.03f);
     float size = std::min(body * 1.3f, h / (lines * 1.45f));
-    const float labelW = TextWidth("Current streak", 1, false), numberW = TextWidth("00:00", 1, false);
+    float labelW = 0;
+    for (const Row& r : rows) labelW = std::max(labelW, TextWidth(engine(), Tr(r.label), 1, false));
+    const float numberW = TextWidth(engine(), "00:00", 1, false);
     size = std::min(size, (w - 2 * pad) / (labelW + 2 * numberW + 2.f));
     size = std::max(size, smallest);
     const float rowH = (h - 2 * pad) / lines;
-    std::string column = "Form";
-    if (auto parts = SplitForm(form)) column = parts->first + " " + std::to_string(parts->second);
+    std::string column = Tr("Form");
+    if (auto parts = SplitForm(form)) column = NameAndNumber(parts->first, parts->second);
     const float room = (w - 2 * pad - labelW * size) / 2;
     // A header as wide as its column, and a space between the two headers.
-    if (TextWidth(column, size, true) + size > room) column = "Form";
-    const float colW = std::min(room, std::max(numberW * size + size, TextWidth(column, size, true) + size));
+    if (TextWidth(engine(), column, size, true) + size > room) column = Tr("Form");
+    // Still too wide (a long word for "Form"): the layout's number alone, under "All forms".
+    if (auto parts = SplitForm(form); parts && TextWidth(engine(), column, size, true) + size > room)
+        column = std::to_string(parts->second);
+    const float colW = std::min(room, std::max(numberW * size + size, TextWidth(engine(), column, size, true) + size));
     const float colAll = w - pad - 2 * colW, colOne = w - pad - colW;
     float y = h - pad;
 
     // The form chooser.
     const float arrow = std::min(rowH * 1.9f, std::max(size * 2.f, 44.f / unitPx));
-    std::string title = "No games yet";
+    std::string title = Tr("No games yet");
     if (!form.empty()) {
         title = form;
         if (auto parts = SplitForm(form)) {
-            title = parts->first + " " + std::to_string(parts->second);
+            title = NameAndNumber(parts->first, parts->second);
             const std::string name = FormTitle(engine(), parts->first, parts->second);
-            if (!name.empty() && TextWidth(title + " \u00b7 " + name, size, true) <= w - 2 * pad - 2 * arrow - size)
+            if (!name.empty() && TextWidth(engine(), title + " \u00b7 " + name, size, true) <= w - 2 * pad - 2 * arrow - size)
                 title += " \u00b7 " + name;
         }
     }
@@ -277,7 +295,7 @@ void StatsScene::buildTable(GameObject* root, float x0, float y0, float x1, floa
     }
     y -= 2 * rowH;
     // "All forms" may reach left over the labels' column: the header row has no label.
-    label("StatsHeadAll", panel, pad + (colAll - pad) * 0.3f, y - rowH, colAll + colW, y, "All forms", size, "right", true);
+    label("StatsHeadAll", panel, pad + (colAll - pad) * 0.3f, y - rowH, colAll + colW, y, Tr("All forms"), size, "right", true);
     label("StatsHeadForm", panel, colOne, y - rowH, colOne + colW, y, column, size, "right", true);
     y -= rowH;
     int i = 0;
@@ -289,7 +307,7 @@ void StatsScene::buildTable(GameObject* root, float x0, float y0, float x1, floa
                 img->sprite = "Images/UI/plain";
                 img->colour = {1, 1, 1, 0.05f};
             }
-        GameObject* l = label("StatsLabel" + n, panel, pad, y - rowH, colAll, y, r.label, size, "left");
+        GameObject* l = label("StatsLabel" + n, panel, pad, y - rowH, colAll, y, Tr(r.label), size, "left");
         if (l) l->GetComponent<Text>()->colour = kSoft;
         label("StatsAll" + n, panel, colAll, y - rowH, colAll + colW, y, r.all, size, "right");
         label("StatsForm" + n, panel, colOne, y - rowH, colOne + colW, y, r.one, size, "right");
@@ -318,23 +336,24 @@ void StatsScene::buildChart(GameObject* root, float x0, float y0, float x1, floa
     std::string deal = form.empty() ? std::string() : prefs.GetString(prefkeys::kLastDealPrefix + form);
     // The deal's code, when the daily deal left one, beside the heading; a shorter heading, or no
     // code, where the two would meet.
-    std::string heading = "Last finishing times";
-    const float dealW = deal.empty() ? 0.f : TextWidth("Deal " + deal, size, false) + size;
-    if (TextWidth(heading, size, true) + dealW > w - 2 * pad) heading = "Last times";
-    if (TextWidth(heading, size, true) + dealW > w - 2 * pad) deal.clear();
+    std::string heading = Tr("Last finishing times");
+    const std::string dealText = Fill(Tr("Deal %s"), {deal});
+    const float dealW = deal.empty() ? 0.f : TextWidth(engine(), dealText, size, false) + size;
+    if (TextWidth(engine(), heading, size, true) + dealW > w - 2 * pad) heading = Tr("Last times");
+    if (TextWidth(engine(), heading, size, true) + dealW > w - 2 * pad) deal.clear();
     label("ChartTitle", panel, pad, h - pad - size * 1.4f, w - pad, h - pad, heading, size, "left", true);
     if (!deal.empty())
-        if (GameObject* d = label("ChartDeal", panel, pad, h - pad - size * 1.4f, w - pad, h - pad, "Deal " + deal, size, "right"))
+        if (GameObject* d = label("ChartDeal", panel, pad, h - pad - size * 1.4f, w - pad, h - pad, dealText, size, "right"))
             d->GetComponent<Text>()->colour = kSoft;
     const float plotTop = h - pad - size * 1.8f, plotBottom = pad + size * 0.2f;
     if (times.empty()) {
-        label("ChartEmpty", panel, pad, plotBottom, w - pad, plotTop, "No finished game of this form yet", size, "center");
+        label("ChartEmpty", panel, pad, plotBottom, w - pad, plotTop, Tr("No finished game of this form yet"), size, "center");
         return;
     }
     const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
     const float best = *lo, worst = *hi;
     // The axis labels on the left: the worst time at the top of the bars, the best at its bar's top.
-    const float labelW = TextWidth("00:00", size, false) + size * 0.4f;
+    const float labelW = TextWidth(engine(), "00:00", size, false) + size * 0.4f;
     const float plotLeft = pad + labelW, plotRight = w - pad;
     const float plotH = std::max(1.f, plotTop - plotBottom - size * 0.6f);
     const float bestY = plotBottom + plotH * best / worst;
@@ -381,8 +400,8 @@ void StatsScene::buildCalendar(GameObject* root, float x0, float y0, float x1, f
     const float size = smallest;
     const CivilDate today = DateOfSeconds(ClockSeconds(e));
     const std::map<int, float> cleared = DailyDaysCleared(e, today.year, today.month);
-    const std::string month = std::string(kMonths[today.month - 1]) + " " + std::to_string(today.year);
-    label("DailyTitle", panel, pad, h - pad - size * 1.4f, w - pad, h - pad, "Daily deals", size, "left", true);
+    const std::string month = NameAndNumber(kMonths[today.month - 1], today.year);
+    label("DailyTitle", panel, pad, h - pad - size * 1.4f, w - pad, h - pad, Tr("Daily deals"), size, "left", true);
     if (GameObject* m = label("DailyMonth", panel, pad, h - pad - size * 1.4f, w - pad, h - pad, month, size, "right"))
         m->GetComponent<Text>()->colour = kSoft;
 
@@ -396,7 +415,7 @@ void StatsScene::buildCalendar(GameObject* root, float x0, float y0, float x1, f
     const float rowH = (gridTop - gridBottom) / static_cast<float>(weeks + 1);
     const float cell = std::min((w - 2 * pad) / 7.f, 2.f * rowH);
     const float gx = (w - cell * 7) / 2;
-    const char* weekdays[] = {"M", "T", "W", "T", "F", "S", "S"};
+    const std::vector<std::string> weekdays = WeekdayLetters();
     const float daySize = std::max(size, std::min(rowH * 0.5f, size * 1.2f));
     for (int c = 0; c < 7; ++c)
         if (GameObject* l = label("DailyWeekday" + std::to_string(c + 1), panel, gx + cell * static_cast<float>(c),

@@ -1,6 +1,7 @@
 #include "screens/TilesScene.h"
 
 #include "platform/Engine.h"
+#include "platform/Translate.h"
 #include "platform/Ui.h"
 #include "play/EventManager.h"
 #include "play/PrefKeys.h"
@@ -28,7 +29,7 @@ void TilesScene::Start() {
 void TilesScene::showLayerColours() {
     const bool on = engine().GetPreferences().GetInt(prefkeys::kLayerColours, 0) != 0;
     if (GameObject* label = engine().Find("LayerColoursLabel"))
-        if (auto* text = label->GetComponent<Text>()) text->text = on ? "Layer colours: on" : "Layer colours: off";
+        if (auto* text = label->GetComponent<Text>()) text->text = on ? Tr("Layer colours: on") : Tr("Layer colours: off");
 }
 
 void TilesScene::Update() {

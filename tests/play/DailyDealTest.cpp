@@ -1,5 +1,6 @@
 // The daily deal: dates, the day's code, streaks of days in a row, the records of days cleared
-// (two windows at once, damaged values) and a day played from the calendar to the finish.
+// (two windows at once, damaged values), a day played from the calendar to the finish, and the
+// calendar in another language.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,7 +13,9 @@
 #include "play/DealCode.h"
 #include "play/SavedGame.h"
 #include "screens/DailyScene.h"
+#include "platform/Ui.h"
 #include "support/Files.h"
+#include "support/Language.h"
 
 namespace ts::test {
 namespace {
@@ -149,6 +152,37 @@ TEST(DailyDeal, ADayPlayedFromTheCalendarIsRecordedAndLeavesTheFormsKeptGameAlon
     w.Press("Day26");
     w.Step(3);
     EXPECT_EQ(w.engine->SceneName(), "DailyScene");
+}
+
+TEST(DailyDeal, TheCalendarSpeaksThePlayersLanguageWithTheRightFormForEachCount) {
+    // Russian has three forms for a count of days; the month and the weekdays come from the catalogue.
+    struct Case {
+        std::vector<const char*> cleared;
+        const char* streak;
+    };
+    const Case cases[] = {
+        {{"2026-12-25"}, "Текущая серия: 1 день"},
+        {{"2026-12-24", "2026-12-25"}, "Текущая серия: 2 дня"},
+        {{"2026-12-21", "2026-12-22", "2026-12-23", "2026-12-24", "2026-12-25"}, "Текущая серия: 5 дней"},
+    };
+    SpokenLanguage speak("ru");
+    ASSERT_EQ(speak.Loaded(), "ru");
+    for (const Case& c : cases) {
+        PlayWorld w;
+        for (const char* day : c.cleared) w.prefs.SetFloat(std::string("dailyTime") + day, 90.f);
+        w.device.ticks = TicksOnDate(w.device.ticks, *ParseDate("2026-12-25"));
+        ASSERT_TRUE(w.engine->LoadSceneNow("DailyScene"));
+        w.Step();
+        auto text = [&](const char* name) {
+            GameObject* o = w.engine->Find(name);
+            Text* t = o ? o->GetComponent<Text>() : nullptr;
+            return t ? t->text : std::string("(no ") + name + ")";
+        };
+        EXPECT_EQ(text("StreakText"), c.streak);
+        EXPECT_EQ(text("MonthTitle"), "Декабрь 2026");
+        EXPECT_EQ(text("Weekday1"), "П");
+        EXPECT_EQ(text("Weekday4"), "Ч");
+    }
 }
 
 }  // namespace
