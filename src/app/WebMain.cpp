@@ -333,6 +333,7 @@ int main() {
         rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
     }
     std::free(asked);
+    ts::SetSystemLanguages(browserLanguages);
     ts::LoadLanguage(ts::GameLanguage(*game->prefs, browserLanguages), roots, log);
 
     game->ads = ts::CreateAdsNetwork();

@@ -260,6 +260,7 @@ int main(int argc, char** argv) {
     ts::InstallRecordRules(*prefs);
     // Before anything is made: scenes show their texts in the language loaded here.
     const std::vector<std::string> systemLanguages = ts::SystemLanguages([](const char* v) { return std::getenv(v); });
+    ts::SetSystemLanguages(systemLanguages);
     ts::LoadLanguage(opt.language.empty() ? ts::GameLanguage(*prefs, systemLanguages) : ts::ChooseLanguage({opt.language}),
                      roots, log);
     // The player's forms saved under numbers that shipped forms now have move into their own

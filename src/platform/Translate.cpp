@@ -331,6 +331,17 @@ std::string ChooseLanguage(const std::vector<std::string>& wanted) {
     return "en";
 }
 
+namespace {
+std::vector<std::string>& SystemWanted() {
+    static std::vector<std::string> wanted;
+    return wanted;
+}
+}  // namespace
+
+void SetSystemLanguages(std::vector<std::string> wanted) { SystemWanted() = std::move(wanted); }
+
+const std::vector<std::string>& SystemLanguagesWanted() { return SystemWanted(); }
+
 std::string LoadLanguage(const std::string& language, const std::vector<std::string>& roots, Log& log) {
     if (language.empty() || language == "en") {
         UseCatalogue(nullptr, "en");

@@ -89,5 +89,10 @@ constexpr const char* TrLater(const char* text) { return text; }
 // it the one in use. A missing or broken catalogue is logged and leaves the game in English.
 // Returns the language in use.
 std::string LoadLanguage(const std::string& language, const std::vector<std::string>& roots, Log& log);
+// The languages the system asks for, most wanted first, as the program found them at its start
+// (the environment on the desktop, the browser's list on the web): a choice of "System" goes back
+// to them.
+void SetSystemLanguages(std::vector<std::string> wanted);
+[[nodiscard]] const std::vector<std::string>& SystemLanguagesWanted();
 
 }  // namespace ts

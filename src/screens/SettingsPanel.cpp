@@ -56,13 +56,18 @@ void SettingsPanel::Start() {
     Engine& e = engine();
     if (!returnScene.empty()) Theme::Ensure(e);
     EventManager::Sound("shuh", 1);
+    makeRows();
+    build();
+}
+
+void SettingsPanel::makeRows() {
+    rows.clear();
     rows.push_back({Kind::Volume, prefkeys::kSoundVolume, Tr("Sound volume"), Tr("Tile sounds; one plays as you drag."), -1});
     rows.push_back({Kind::Volume, prefkeys::kMusicVolume, Tr("Music volume"), Tr("The music behind the game."), -1});
     rows.push_back({Kind::Language, prefkeys::kLanguage, Tr("Language"), Tr("The system's language or one you choose."), -1});
     const auto switches = PlayerSwitches();
     for (size_t i = 0; i < switches.size(); ++i)
         rows.push_back({Kind::Switch, switches[i].key, Tr(switches[i].label), Tr(switches[i].explanation), static_cast<int>(i)});
-    build();
 }
 
 int SettingsPanel::RowOf(const std::string& key) const {
@@ -136,8 +141,20 @@ void SettingsPanel::stepLanguage(int by) {
     Engine& e = engine();
     const int n = static_cast<int>(LanguageChoices().size());
     const int next = ((languageIndex() + by) % n + n) % n;
-    e.GetPreferences().SetString(prefkeys::kLanguage, LanguageChoices()[static_cast<size_t>(next)].code);
+    const std::string code = LanguageChoices()[static_cast<size_t>(next)].code;
+    e.GetPreferences().SetString(prefkeys::kLanguage, code);
     e.GetPreferences().Save();
+    // The game speaks the new language at once: this panel is laid out again in it, and every
+    // screen opened from now on (the game screen under the panel keeps its texts until it is left).
+    const std::string language = ChooseLanguage(code.empty() ? SystemLanguagesWanted() : std::vector<std::string>{code});
+    if (language != CurrentLanguage()) {
+        LoadLanguage(language, e.GetAssets().Roots(), e.GetLog());
+        const int focused = focus, shown = page;
+        makeRows();
+        build();
+        focus = focused;
+        ShowPage(shown);
+    }
     refresh();
 }
 

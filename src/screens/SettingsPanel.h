@@ -48,6 +48,8 @@ private:
         std::string label, explanation;
         int switchIndex = -1;  // into the switch table
     };
+    // The rows, their names and explanations in the language spoken now.
+    void makeRows();
     void build();
     void layout();
     void refresh();

@@ -8,6 +8,7 @@
 #include "play/PlayerSettings.h"
 #include "play/PrefKeys.h"
 #include "screens/ScreenWorld.h"
+#include "support/Language.h"
 #include "screens/SettingsPanel.h"
 #include "sound/SoundManager.h"
 
@@ -15,6 +16,11 @@ namespace ts::test {
 namespace {
 
 SettingsPanel* PanelOf(ScreenWorld& s) { return s.w->FindComponent<SettingsPanel>(); }
+
+std::string LabelShown(ScreenWorld& s, int row) {
+    GameObject* o = s.w->Find("SettingsLabel" + std::to_string(row));
+    return o ? o->GetComponent<Text>()->text : std::string("(not shown)");
+}
 
 std::string ValueShown(ScreenWorld& s, int row) {
     GameObject* o = s.w->Find("SettingsValue" + std::to_string(row));
@@ -29,6 +35,7 @@ void Key(ScreenWorld& s, const char* name) {
 }
 
 TEST(SettingsPanel, FromTheMainMenuTapsAndKeysSwitchAndStoreAndBackReturns) {
+    test::SpokenLanguage english("en");  // and English again when the test ends
     ScreenWorld s;
     s.Open("MainScene");
     s.w.Step(70);
@@ -75,12 +82,14 @@ TEST(SettingsPanel, FromTheMainMenuTapsAndKeysSwitchAndStoreAndBackReturns) {
     Key(s, "right");
     EXPECT_EQ(ChosenLanguage(s.w.prefs), "fr");
     EXPECT_EQ(ValueShown(s, language), "Français");
+    EXPECT_EQ(LabelShown(s, language), "Langue") << "the panel speaks the chosen language at once";
     Key(s, "left");
     Key(s, "left");
     Key(s, "left");
     Key(s, "left");
     EXPECT_EQ(ChosenLanguage(s.w.prefs), "tr") << "round from System to the last";
     EXPECT_EQ(ValueShown(s, language), "Türkçe");
+    EXPECT_EQ(LabelShown(s, language), "Dil");
 
     s.BackNow();
     s.w.Step();
