@@ -194,7 +194,21 @@ void StatsScene::build() {
     if (!root) return;
     content = root;
     const float titleSize = std::max(smallest * 1.6f, std::min(54.f, W / 9.f)) * textScale;
-    label("StatsTitle", root, 0, H - 1.5f * titleSize - 12, W, H - 12, Tr("Statistics"), titleSize, "center", true);
+    // The title as the other screens draw theirs: a soft shadow and a dark outline under the cream
+    // letters, which would be lost on the light themes alone.
+    const float ty0 = H - 1.5f * titleSize - 12, ty1 = H - 12, o = std::max(1.5f, titleSize * 0.045f);
+    const Color kOutline{0.09f, 0.27f, 0.26f, 1};
+    if (GameObject* shadow = label("StatsTitleShadow", root, o, ty0 - 2 * o, W + o, ty1 - 2 * o, Tr("Statistics"),
+                                   titleSize, "center", true))
+        shadow->GetComponent<Text>()->colour = {0, 0, 0, 0.3f};
+    for (int k = 0; k < 8; ++k) {
+        const float dx = static_cast<float>(std::lround(std::cos(k * 0.785398f))) * o;
+        const float dy = static_cast<float>(std::lround(std::sin(k * 0.785398f))) * o;
+        if (GameObject* edge = label("StatsTitleOutline", root, dx, ty0 + dy, W + dx, ty1 + dy, Tr("Statistics"), titleSize,
+                                     "center", true))
+            edge->GetComponent<Text>()->colour = kOutline;
+    }
+    label("StatsTitle", root, 0, ty0, W, ty1, Tr("Statistics"), titleSize, "center", true);
 
     // The way back, as on the form lists.
     const float back = std::max(64.f, smallest * 2.6f);
