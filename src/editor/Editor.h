@@ -129,7 +129,8 @@ private:
     std::vector<std::pair<int, ObjectRef>> shown;  // tile id -> its object
     int dragId = 0;            // a tile of the current layer held by the pointer
     Vec2 dragFrom{};
-    bool panning = false;      // the pointer went down on empty space and drags the view
+    bool panning = false;      // a press drags the view: the left on empty space, or the right
+    bool panRight = false;     // the drag is the right button's
     Vec2 panFrom{};
     bool fillOffered = false;  // the last Save found blank tiles and offered to fill them
     float zoom = 1;            // over the fitted view

@@ -88,20 +88,24 @@ void Editor::Update() {
     } else {
         dragId = 0;
     }
+    // The view is dragged by the left button (or a finger) pressed on empty space, or by the right
+    // button pressed anywhere but on a tile of the current layer (a right click there deletes it).
     if (panning) {
-        if (in.pointerHeld) {
+        const bool held = panRight ? in.rightHeld : in.pointerHeld;
+        if (held) {
             const Vec2 a = e.ScreenToWorld(panFrom), b = e.ScreenToWorld(in.pointerPosition);
             pan = pan - (b - a);
             panFrom = in.pointerPosition;
             applyView();
         }
-        if (!in.pointerHeld || in.pointerUp) panning = false;
+        if (!held || (panRight ? in.rightUp : in.pointerUp)) panning = false;
     }
 
     if (in.pointerDown) {
         GameObject* hit = hitTest(in.pointerPosition);
         if (!hit) {
             panning = true;
+            panRight = false;
             panFrom = in.pointerPosition;
         } else {
             if (hit->tag == "Point") {
@@ -139,10 +143,17 @@ void Editor::Update() {
         }
     }
 
-    if (in.rightDown)
+    if (in.rightDown) {
+        bool removed = false;
         if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == kTileTag)
             if (Bone* b = BoneOf(hit); b && b->layer == currentLayer)
-                if (const int id = idOf(hit)) edit([&](ts::Design& d) { return RemoveMirrored(d, grid(), id, mirror); });
+                if (const int id = idOf(hit)) removed = edit([&](ts::Design& d) { return RemoveMirrored(d, grid(), id, mirror); });
+        if (!removed && !panning && in.rightHeld) {
+            panning = true;
+            panRight = true;
+            panFrom = in.pointerPosition;
+        }
+    }
 
     if (in.wheel != 0) {
         // Over a tile the wheel moves it in the draw order; elsewhere it zooms about the pointer.

@@ -17,6 +17,7 @@ struct InputEvent {
         PointerUp,
         PointerMove,
         RightDown,     // right mouse button went down at `position`
+        RightUp,       // right mouse button let go at `position`
         Wheel,         // scroll wheel moved by `delta` (positive away from the player)
         BackKey,       // Escape or the system back key
         PressButton,   // press the UI button object named `name` (scripted input)

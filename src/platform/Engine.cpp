@@ -133,6 +133,7 @@ void Engine::ReadInput() {
     input.pointerDown = false;
     input.pointerUp = false;
     input.rightDown = false;
+    input.rightUp = false;
     input.wheel = 0;
     input.keys.clear();
     events.clear();
@@ -161,7 +162,15 @@ void Engine::ReadInput() {
                 input.pointerTouch = e.touch;
                 input.pointerPosition = e.position;
                 break;
-            case InputEvent::Type::RightDown: input.rightDown = true; input.pointerPosition = e.position; break;
+            case InputEvent::Type::RightDown:
+                input.rightDown = input.rightHeld = true;
+                input.pointerPosition = e.position;
+                break;
+            case InputEvent::Type::RightUp:
+                input.rightUp = input.rightHeld;
+                input.rightHeld = false;
+                input.pointerPosition = e.position;
+                break;
             case InputEvent::Type::Wheel: input.wheel += e.delta; break;
             case InputEvent::Type::BackKey: input.backDown = true; break;
             case InputEvent::Type::PressButton: pressQueue.push_back(e.name); break;

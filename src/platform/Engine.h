@@ -68,6 +68,8 @@ struct Input {
     Vec2 pointerPosition{};
     bool pointerTouch = false;  // the last pointer event came from a finger: nothing hovers
     bool rightDown = false;
+    bool rightHeld = false;     // the right button is down (from its press to its release)
+    bool rightUp = false;       // the right button was let go this frame
     float wheel = 0;            // scroll-wheel movement this frame
     std::vector<std::string> keys;  // keys that went down this frame, by name ("p", "ctrl+z")
     bool hidden = false;        // the window is minimised or hidden (until it shows again)

@@ -254,7 +254,7 @@ TEST_F(EditorEditing, LowerLayersCanBeEditedAgainAndTheLayerTextSaysWhich) {
     EXPECT_FALSE(pointShown({2, 1}));  // a tile there would overlap its neighbours
 }
 
-TEST_F(EditorEditing, DraggingMovesATileAndEmptySpaceZoomsAndPans) {
+TEST_F(EditorEditing, DraggingMovesATileAndEmptySpaceZoomsAndPans) {  // and the right button pans
     const DesignTile first = ed->Design().front();  // at cell (1, 1)
     const Vec3 free = Grid{}.Point(0, {1, 0});       // half a tile up: a point no tile stands on
     auto drag = [&](Vec3 from, Vec3 dest) {
@@ -294,6 +294,25 @@ TEST_F(EditorEditing, DraggingMovesATileAndEmptySpaceZoomsAndPans) {
     w->backend.Schedule(w->backend.Frame() + 3, up);
     w->Step(4);
     EXPECT_LT(w->E().GetCamera().position.x, camera.x);  // the view follows the pointer
+    // The right button held drags the view too, pressed anywhere but on a tile of the layer,
+    // where a right click deletes the tile; the view stays where it was let go.
+    const size_t tiles = ed->Current().tiles.size();
+    const Vec3 rightFrom = w->E().GetCamera().position;
+    InputEvent rdown{InputEvent::Type::RightDown}, rmove{InputEvent::Type::PointerMove}, rup{InputEvent::Type::RightUp};
+    rdown.position = {60, 40};
+    rmove.position = rup.position = {10, 10};
+    w->backend.Schedule(w->backend.Frame() + 1, rdown);
+    w->backend.Schedule(w->backend.Frame() + 2, rmove);
+    w->backend.Schedule(w->backend.Frame() + 3, rup);
+    w->Step(4);
+    EXPECT_GT(w->E().GetCamera().position.x, rightFrom.x) << "the view follows the right button";
+    EXPECT_EQ(ed->Current().tiles.size(), tiles) << "a right drag deletes nothing";
+    const Vec3 after = w->E().GetCamera().position;
+    InputEvent drift{InputEvent::Type::PointerMove};
+    drift.position = {200, 200};
+    w->backend.Schedule(w->backend.Frame() + 1, drift);
+    w->Step(2);
+    EXPECT_EQ(w->E().GetCamera().position.x, after.x) << "let go, the view stays";
     Press("ZoomOut");
     EXPECT_NEAR(w->E().GetCamera().orthographicSize, before, 1e-4f);
 }

@@ -86,12 +86,12 @@ TEST(EventConvert, ButtonsWheelKeysAndQuit) {
                         Key(SDLK_F1), quit});
     std::vector<T> types;
     for (auto& e : out) types.push_back(e.type);
-    EXPECT_EQ(types, (std::vector<T>{T::PointerDown, T::PointerUp, T::RightDown, T::Wheel, T::Wheel, T::PointerMove,
-                                     T::BackKey, T::BackKey, T::BackKey, T::Quit}))
-        << "middle button, right release, a held Escape's repeats and keys the game has no name for are not events";
-    EXPECT_FLOAT_EQ(out[3].delta, 1.5f);
-    EXPECT_FLOAT_EQ(out[4].delta, -1.5f);
-    EXPECT_FLOAT_EQ(out[5].position.y, 600 - 20.5f);
+    EXPECT_EQ(types, (std::vector<T>{T::PointerDown, T::PointerUp, T::RightDown, T::RightUp, T::Wheel, T::Wheel,
+                                     T::PointerMove, T::BackKey, T::BackKey, T::BackKey, T::Quit}))
+        << "middle button, a held Escape's repeats and keys the game has no name for are not events";
+    EXPECT_FLOAT_EQ(out[4].delta, 1.5f);
+    EXPECT_FLOAT_EQ(out[5].delta, -1.5f);
+    EXPECT_FLOAT_EQ(out[6].position.y, 600 - 20.5f);
 }
 
 TEST(EventConvert, KeysTheGameUsesArriveByName) {

@@ -54,16 +54,16 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
         e.type = verb == "tap" ? InputEvent::Type::PointerDown : InputEvent::Type::RightDown;
         e.position = {x, y};
         Schedule(f, e);
-        if (verb == "tap") {
-            InputEvent up{InputEvent::Type::PointerUp};
-            up.position = {x, y};
-            Schedule(f, up);
-        }
-    } else if (verb == "drag") {
+        InputEvent up{verb == "tap" ? InputEvent::Type::PointerUp : InputEvent::Type::RightUp};
+        up.position = {x, y};
+        Schedule(f, up);
+    } else if (verb == "drag" || verb == "rdrag") {
         // Down at the first point in FRAME, moving in even steps over the next kDragFrames frames,
-        // up at the second point in the last of them.
+        // up at the second point in the last of them (rdrag: with the right button).
         float x1, y1, x2, y2;
-        if (!(in >> x1 >> y1 >> x2 >> y2)) return "drag needs X1 Y1 X2 Y2";
+        if (!(in >> x1 >> y1 >> x2 >> y2)) return verb + " needs X1 Y1 X2 Y2";
+        const bool right = verb == "rdrag";
+        if (right) e.type = InputEvent::Type::RightDown;
         e.position = {x1, y1};
         Schedule(f, e);
         for (int k = 1; k <= kDragFrames; ++k) {
@@ -72,7 +72,7 @@ std::string HeadlessBackend::ParseLine(const std::string& raw) {
             m.position = {x1 + (x2 - x1) * t, y1 + (y2 - y1) * t};
             Schedule(f + static_cast<uint64_t>(k), m);
         }
-        InputEvent up{InputEvent::Type::PointerUp};
+        InputEvent up{right ? InputEvent::Type::RightUp : InputEvent::Type::PointerUp};
         up.position = {x2, y2};
         Schedule(f + kDragFrames, up);
     } else if (verb == "move") {

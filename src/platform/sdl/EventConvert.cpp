@@ -74,7 +74,7 @@ WindowRequest ConvertEvent(const SDL_Event& e, const PointerSpace& space, TouchS
             Vec2 p = MouseToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), space);
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (e.button.button == SDL_BUTTON_LEFT) out.push_back(At(down ? T::PointerDown : T::PointerUp, p));
-            else if (e.button.button == SDL_BUTTON_RIGHT && down) out.push_back(At(T::RightDown, p));
+            else if (e.button.button == SDL_BUTTON_RIGHT) out.push_back(At(down ? T::RightDown : T::RightUp, p));
             break;
         }
         case SDL_MOUSEMOTION:

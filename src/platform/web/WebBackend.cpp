@@ -161,8 +161,9 @@ int WebBackend::OnMouse(int type, const EmscriptenMouseEvent* e, void* p) {
         else if (e->button == 2) ev.type = T::RightDown;
         else return EM_FALSE;
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
-        if (e->button != 0) return EM_FALSE;
-        ev.type = T::PointerUp;
+        if (e->button == 0) ev.type = T::PointerUp;
+        else if (e->button == 2) ev.type = T::RightUp;
+        else return EM_FALSE;
     }
     self->queued.push_back(ev);
     return type != EMSCRIPTEN_EVENT_MOUSEUP;  // a release elsewhere on the page stays the page's
