@@ -100,24 +100,6 @@ public:
     }
 };
 
-std::vector<formcheck::Tile> Plain(PlayWorld& w) {
-    std::vector<formcheck::Tile> out;
-    for (GameObject* o : w.Tiles()) {
-        Bone* b = o->GetComponent<Bone>();
-        if (!b->active) continue;
-        const Rect r = o->GetComponent<BoxCollider>()->WorldBounds();
-        formcheck::Tile t;
-        t.x = r.Center().x;
-        t.y = r.Center().y;
-        t.z = o->Position().z;
-        t.w = r.Width();
-        t.h = r.Height();
-        t.type = b->group >= 1 ? 1000 + b->group : b->type;
-        out.push_back(t);
-    }
-    return out;
-}
-
 TEST(DealCode, ACodeDealsTheSameBoardInEveryWindowAndANewGameAFreshNumber) {
     std::vector<int> first;
     for (ScreenSize size : {ScreenSize{1280, 800}, ScreenSize{400, 700}}) {
@@ -166,14 +148,14 @@ TEST(DealCode, TheWinnableDealCanBeClearedAndTheSwitchOffDealsThePlainFaces) {
             w.Deal(code);
             EXPECT_EQ(w.GS()->deal, code);
             w.Settle();
-            EXPECT_EQ(formcheck::Solve(formcheck::Board(Plain(w))).solvable, winnable) << code;
+            EXPECT_EQ(formcheck::Solve(formcheck::Board(SolverTiles(w))).solvable, winnable) << code;
         }
     for (const char* code : {"Small7-90001", "Medium3-123", "Large1-5"}) {
         DealWorld w;
         w.Deal(code);
         EXPECT_EQ(w.GS()->deal, code);
         w.Settle();
-        EXPECT_TRUE(formcheck::Solve(formcheck::Board(Plain(w))).solvable) << code;
+        EXPECT_TRUE(formcheck::Solve(formcheck::Board(SolverTiles(w))).solvable) << code;
     }
     // Off: the form's own faces under the number's permutation, tile for tile.
     DealWorld off;
@@ -209,7 +191,7 @@ TEST(DealCode, PastTheBudgetTheNextNumberIsTriedAndTheCodeShownDealsThatBoard) {
         w.Deal(asked);
         const std::string shown = w.GS()->deal;
         w.Settle();
-        EXPECT_TRUE(formcheck::Solve(formcheck::Board(Plain(w))).solvable) << asked << " dealt as " << shown;
+        EXPECT_TRUE(formcheck::Solve(formcheck::Board(SolverTiles(w))).solvable) << asked << " dealt as " << shown;
         if (shown == asked) continue;
         ++moved;
         EXPECT_TRUE(w.log.Contains("Deal " + asked + ": no winnable arrangement within the budget")) << asked;

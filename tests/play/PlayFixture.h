@@ -14,6 +14,7 @@
 #include "play/FreeTileRules.h"
 #include "play/EventManager.h"
 #include "play/GameScene.h"
+#include "play/Solver.h"
 #include "support/TestWorld.h"
 
 namespace ts::test {
@@ -183,6 +184,26 @@ inline void PlayTray(PlayWorld& w, const std::string& moves) {
 
 inline bool Near(Vec3 a, Vec3 b, float eps = 1e-4f) {
     return std::abs(a.x - b.x) < eps && std::abs(a.y - b.y) < eps && std::abs(a.z - b.z) < eps;
+}
+
+// The tiles in play as the form checker's records, in tile-list order; flowers and seasons match
+// within their group, so each group gets one id for the solver.
+inline std::vector<formcheck::Tile> SolverTiles(PlayWorld& w) {
+    std::vector<formcheck::Tile> out;
+    for (GameObject* o : w.Tiles()) {
+        Bone* b = o->GetComponent<Bone>();
+        if (!b->active) continue;
+        const Rect r = o->GetComponent<BoxCollider>()->WorldBounds();
+        formcheck::Tile t;
+        t.x = r.Center().x;
+        t.y = r.Center().y;
+        t.z = o->Position().z;
+        t.w = r.Width();
+        t.h = r.Height();
+        t.type = b->group >= 1 ? 1000 + b->group : b->type;
+        out.push_back(t);
+    }
+    return out;
 }
 
 }  // namespace ts::test

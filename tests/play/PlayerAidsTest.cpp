@@ -14,26 +14,6 @@
 namespace ts::test {
 namespace {
 
-// The tiles in play as the form checker's records, in tile-list order.
-std::vector<formcheck::Tile> Plain(PlayWorld& w) {
-    std::vector<formcheck::Tile> out;
-    for (GameObject* o : w.Tiles()) {
-        Bone* b = o->GetComponent<Bone>();
-        if (!b->active) continue;
-        formcheck::Tile t;
-        const Rect r = o->GetComponent<BoxCollider>()->WorldBounds();
-        t.x = r.Center().x;
-        t.y = r.Center().y;
-        t.z = o->Position().z;
-        t.w = r.Width();
-        t.h = r.Height();
-        // Flowers and seasons match within their group: give each group one id for the solver.
-        t.type = b->group >= 1 ? 1000 + b->group : b->type;
-        out.push_back(t);
-    }
-    return out;
-}
-
 // Shows a board winnable by playing it out: random free pairs, from the start again after a dead
 // end. (The exact solver can run out of states on a large shuffled board.)
 bool WonByPlayouts(const std::vector<formcheck::Tile>& tiles, int tries = 2000) {
@@ -84,7 +64,7 @@ TEST(SolvableShuffle, EveryShuffleOfTheFirstFormsLeavesAWinnableBoard) {
             SCOPED_TRACE(testing::Message() << size << "1, shuffle " << k);
             w.device.ticks += 7919 * (k + 1);  // each shuffle reseeds from the clock
             Shuffled(w);
-            EXPECT_TRUE(WonByPlayouts(Plain(w))) << "fell back: " << w.log.Contains("no winnable arrangement");
+            EXPECT_TRUE(WonByPlayouts(SolverTiles(w))) << "fell back: " << w.log.Contains("no winnable arrangement");
         }
     }
 }
@@ -108,7 +88,7 @@ TEST(SolvableShuffle, PressedAgainMidFlightItLandsTheFlightAndKeepsTheWholeBoard
         ASSERT_FALSE(AllInPlay(w)) << "the first shuffle still flies";
         Shuffled(w);
         EXPECT_FALSE(w.log.Contains("no winnable arrangement"));
-        EXPECT_TRUE(WonByPlayouts(Plain(w)));
+        EXPECT_TRUE(WonByPlayouts(SolverTiles(w)));
         std::set<std::pair<float, float>> now;
         for (GameObject* o : w.Tiles()) now.insert({o->Position().x, o->Position().y});
         EXPECT_EQ(now, places) << "every tile stands on a place of the layout";
@@ -148,7 +128,7 @@ TEST(SolvableShuffle, TheArrangementWorkedOutAheadServesOnlyTheBoardItWasReadFro
         if (o->GetComponent<Bone>()->active) now.insert({o->Position().x, o->Position().y});
     EXPECT_EQ(now.size(), tiles.size() - 2) << "one tile on each place";
     EXPECT_TRUE(std::includes(places.begin(), places.end(), now.begin(), now.end())) << "every tile on a place of the layout";
-    EXPECT_TRUE(WonByPlayouts(Plain(w)));
+    EXPECT_TRUE(WonByPlayouts(SolverTiles(w)));
     ASSERT_TRUE(w.StepUntil([&] { return w.GS()->ShufflePrepared(); }, 600)) << "and ready again for the new board";
 }
 
@@ -222,7 +202,7 @@ TEST(NoMoreMoves, TheBannerShowsAfterTheLandingThatLeavesNoFreePairAndItsShuffle
     ASSERT_TRUE(w.StepUntil([&] { return AllInPlay(w); }, 600));
     w.Step();
     EXPECT_FALSE(w.GS()->NoMovesShown()) << "the shuffle left a free pair";
-    EXPECT_TRUE(formcheck::Solve(formcheck::Board(Plain(w))).solvable);
+    EXPECT_TRUE(formcheck::Solve(formcheck::Board(SolverTiles(w))).solvable);
 }
 
 TEST(NoMoreMoves, AHintWithNoPairShowsTheBannerAndSwitchedOffNothingShows) {
