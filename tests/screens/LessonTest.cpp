@@ -52,13 +52,18 @@ TEST(Lesson, EveryStepWaitsForThePlayersMoveAndTheEndIsRemembered) {
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(PanelText(s), Lesson::StepText(Lesson::kFreeTiles));
     s.w.Step(300);
+    // A lesson board is one the player can clear: a hint pressed early is never met by the
+    // dead-end banner over the tiles.
+    EXPECT_EQ(s.w->FindComponent<GameScene>()->BoardVerdict(), ClearVerdict::Clearable);
     EXPECT_GT(s.w->IdleFor(), 0) << "a lesson at rest lets the loop sleep until the timer's next second";
     // Hint, Undo and Shuffle are steps of their own: pressed too early they do not move on.
     s.PressNow("Hint");
     EXPECT_EQ(l->step, Lesson::kFreeTiles);
 
     // The middle of the lower row is held by its neighbours: a tap shakes it and outlines them.
-    GameObject* held = WithFace(s, 32).at(0);
+    std::vector<GameObject*> middles = WithFace(s, 32);
+    ASSERT_EQ(middles.size(), 2u);
+    GameObject* held = middles[0]->Position().y < middles[1]->Position().y ? middles[0] : middles[1];
     TapTile(s, held);
     EXPECT_EQ(l->step, Lesson::kPair);
     EXPECT_EQ(s.w->FindComponent<GameScene>()->OutlinedHolders(), WithFace(s, 7));
@@ -74,11 +79,16 @@ TEST(Lesson, EveryStepWaitsForThePlayersMoveAndTheEndIsRemembered) {
     TapTile(s, WithFace(s, 22).at(0));
     TapTile(s, WithFace(s, 24).at(0));
     EXPECT_EQ(l->step, Lesson::kHint);
+    s.w.Step(120);  // as a player would, once the pair has landed
+    // Hint, Undo and Shuffle are taught on this board: it must be one the player can clear too.
+    const GameScene* gs = s.w->FindComponent<GameScene>();
+    EXPECT_EQ(gs->BoardVerdict(), ClearVerdict::Clearable);
     s.PressNow("Undo");
     EXPECT_EQ(l->step, Lesson::kHint) << "Undo is not the step asked for";
     s.PressNow("Hint");
     EXPECT_EQ(l->step, Lesson::kUndo);
     s.w.Step(60);
+    EXPECT_FALSE(s.w.StepUntil([&] { return gs->DeadEndShown() || gs->NoMovesShown(); }, 120));
     s.PressNow("Undo");
     EXPECT_EQ(l->step, Lesson::kShuffle);
     s.w.Step(60);
