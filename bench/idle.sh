@@ -67,7 +67,8 @@ measure() {
     : >"$work/$name.bmem"
     r=1
     while [ $r -le "$runs" ]; do
-        printf '{"size": "Large", "form": 1}\n' >"$work/prefs.json"
+        # A player who has been through the lesson: a fresh store would open it instead of the menu.
+        printf '{"size": "Large", "form": 1, "lessonDone": 1}\n' >"$work/prefs.json"
         rm -rf "$work/data"  # each run deals afresh: no game kept by the last one
         TWINSTACK_FPS=${fps:-} "$game" --size 1280x800 --prefs "$work/prefs.json" --data "$work/data" \
             --log "$work/$name.log" "$@" >/dev/null 2>&1 &
