@@ -95,5 +95,18 @@ TEST(PainterLimits, OutsizedImagesTextAndItemsAreRefusedAndTheFrameGoesOn) {
     }
 }
 
+TEST(PainterLimits, TheFirstFrameJudgesItemsByItsOwnScreen) {
+    // Before its first frame the painter knows no screen width: items well inside the screen
+    // must not be taken for ones far beyond it (which would also keep a real one from the log).
+    Painted p;
+    DrawItem inside = Painted::Quad("Images/white", {20, 20, 180, 90}, {0, 0, 1, 1});
+    inside.quad.src = {0, 0, 4, 4};  // the whole picture, as the game's quads name it
+    p.PaintWith(inside);
+    EXPECT_FALSE(p.log.Contains("reaching far beyond")) << p.log.Lines().front();
+    EXPECT_EQ(p.painter->Pixel(100, 50).b, 255);
+    p.PaintWith(Painted::Quad("", {-1e6f, 0, 1e6f, 100}, {0, 0, 1, 1}));
+    EXPECT_TRUE(p.log.Contains("reaching far beyond the 200x100 screen"));
+}
+
 }  // namespace
 }  // namespace ts

@@ -713,11 +713,11 @@ void Painter::DrawTextItem(const DrawText& t, int outputHeight) {
 
 void Painter::Paint(const DrawList& list, int outputHeight) {
     ++frame;
+    outputWidth = list.width;  // before anything judges an item against the screen
     ChooseLevels(list, outputHeight);
     batches = 0;
     bounds.clear();
     bounds.reserve(list.items.size());
-    outputWidth = list.width;
     for (const auto& item : list.items) bounds.push_back(Bounds(item, outputHeight));
 
     const bool sameFrame = hasLast && outputHeight == lastHeight && list.width == last.width &&
