@@ -165,6 +165,16 @@ private:
     void layoutControlsOnce();
     void applyView();
     void handleKeys(const struct Input& in);
+    // The steps of a frame's pointer input.
+    void reportCheck();
+    void dropDraggedTile(const Input& in);
+    void followPan(const Input& in);
+    bool pointerPressed(const Input& in);  // false when the press ends the frame's input
+    bool placeAtPoint(const GameObject& point);
+    void pressTile(GameObject& tile, const Input& in);
+    void chooseThumb(GameObject& thumb);
+    void rightPressed(const Input& in);
+    void wheelTurned(const Input& in);
     [[nodiscard]] int idOf(const GameObject* o) const;
     [[nodiscard]] GameObject* objectOf(int id) const;
     void initBonesImages();

@@ -50,13 +50,7 @@ void Editor::Update() {
     Engine& e = engine();
     if (e.Screen().width != fittedWidth || e.Screen().height != fittedHeight || currentLayer != fittedLayer) fitView();
     const Input& in = e.GetInput();
-    if (check && check->Done()) {
-        const formcheck::Report& r = check->Result();
-        const std::string verdict = Verdict(r);
-        e.LogLine("Editor: check of " + r.name + ": " + verdict);
-        showMessage(check->saved + verdict, r.faults.empty());
-        check.reset();
-    }
+    reportCheck();
     pollLiveCheck();
     if (AskingToSave()) {
         // The design is not edited under the question: Enter saves, Escape goes back to it.
@@ -67,110 +61,142 @@ void Editor::Update() {
     updateTooltip();
     handleKeys(in);
     if (AskingToSave()) return;
+    dropDraggedTile(in);
+    followPan(in);
+    if (in.pointerDown && !pointerPressed(in)) return;
+    if (in.rightDown) rightPressed(in);
+    if (in.wheel != 0) wheelTurned(in);
+}
 
-    // A press on a tile of the current layer may become a drag to another point; one on empty
-    // space drags the view.
-    if (dragId && in.pointerHeld && !in.pointerDown) {
-    } else if (dragId && in.pointerUp && !in.pointerDown) {
-        const int id = dragId;
+// The check started by a save says its verdict once it is done.
+void Editor::reportCheck() {
+    if (!check || !check->Done()) return;
+    const formcheck::Report& r = check->Result();
+    const std::string verdict = Verdict(r);
+    engine().LogLine("Editor: check of " + r.name + ": " + verdict);
+    showMessage(check->saved + verdict, r.faults.empty());
+    check.reset();
+}
+
+// A press on a tile of the current layer may become a drag to another point: let go past the
+// slop, the tile moves to the nearest point of its layer.
+void Editor::dropDraggedTile(const Input& in) {
+    if (dragId && in.pointerHeld && !in.pointerDown) return;  // still dragging
+    if (!dragId || !in.pointerUp || in.pointerDown) {
         dragId = 0;
-        const Vec2 d = in.pointerPosition - dragFrom;
-        if (std::abs(d.x) + std::abs(d.y) > kDragSlop)
-            if (const DesignTile* t = design.Find(id)) {
-                const Vec2 w = e.ScreenToWorld(in.pointerPosition);
-                // The nearest point of the tile's layer to where it was let go.
-                const Vec3 origin = grid().Point(t->layer, {0, 0});
-                const Cell to{static_cast<int>(std::lround((w.x - origin.x) / (width * 0.5f))),
-                              static_cast<int>(std::lround((origin.y - w.y) / (height * 0.5f)))};
-                if (!edit([&](ts::Design& next) { return MoveMirrored(next, grid(), id, to, mirror); }))
-                    showMessage(Tr("Not moved: that point is taken or off the grid."), false);
-            }
-    } else {
-        dragId = 0;
+        return;
     }
-    // The view is dragged by the left button (or a finger) pressed on empty space, or by the right
-    // button pressed anywhere but on a tile of the current layer (a right click there deletes it).
-    if (panning) {
-        const bool held = panRight ? in.rightHeld : in.pointerHeld;
-        if (held) {
-            const Vec2 a = e.ScreenToWorld(panFrom), b = e.ScreenToWorld(in.pointerPosition);
-            pan = pan - (b - a);
-            panFrom = in.pointerPosition;
-            applyView();
-        }
-        if (!held || (panRight ? in.rightUp : in.pointerUp)) panning = false;
-    }
+    const int id = dragId;
+    dragId = 0;
+    const Vec2 d = in.pointerPosition - dragFrom;
+    if (std::abs(d.x) + std::abs(d.y) <= kDragSlop) return;
+    const DesignTile* t = design.Find(id);
+    if (!t) return;
+    const Vec2 w = engine().ScreenToWorld(in.pointerPosition);
+    const Vec3 origin = grid().Point(t->layer, {0, 0});
+    const Cell to{static_cast<int>(std::lround((w.x - origin.x) / (width * 0.5f))),
+                  static_cast<int>(std::lround((origin.y - w.y) / (height * 0.5f)))};
+    if (!edit([&](ts::Design& next) { return MoveMirrored(next, grid(), id, to, mirror); }))
+        showMessage(Tr("Not moved: that point is taken or off the grid."), false);
+}
 
-    if (in.pointerDown) {
-        GameObject* hit = hitTest(in.pointerPosition);
-        if (!hit) {
-            panning = true;
-            panRight = false;
-            panFrom = in.pointerPosition;
-        } else {
-            if (hit->tag == "Point") {
-                const Vec3 p = hit->Position();
-                for (GameObject* o : e.FindAllWithTag(kTileTag)) {
-                    const Vec3 q = o->Position();
-                    if (!o->PendingRemoval() && q.x == p.x && q.y == p.y) return;  // occupied: this frame's input ends
-                }
-                const std::optional<Cell> c = grid().CellAt(currentLayer, {p.x, p.y});
-                int placed = 0;
-                if (c && edit([&](ts::Design& d) { return PlaceMirrored(d, grid(), currentLayer, *c, mirror, &placed); })) {
-                    selectedId = placed;
-                    selectedBone = objectOf(placed);
-                }
-            }
-            if (hit->tag == kTileTag) {
-                const int id = idOf(hit);
-                selectedId = id;
-                selectedBone = hit;
-                Bone* b = BoneOf(hit);
-                Bone* thumb = BoneOf(SelectedThumb());
-                const bool here = b && b->layer == currentLayer;
-                if (thumb && here && id) edit([&](ts::Design& d) { return Paint(d, id, thumb->type); });
-                if (here && id && !in.pointerUp) {
-                    dragId = id;
-                    dragFrom = in.pointerPosition;
-                }
-            }
-            if (hit->tag == "TileThumb") {
-                selectedThumb = hit;
-                for (GameObject* t : e.FindAllWithTag("TileThumb"))
-                    if (SpriteRenderer* s = SpriteOf(t)) s->colour = {1, 1, 1, s->colour.a};
-                if (SpriteRenderer* s = SpriteOf(hit)) s->colour = {0.1f, 1, 0.1f, s->colour.a};
-            }
-        }
+// The view is dragged by the left button (or a finger) pressed on empty space, or by the right
+// button pressed anywhere but on a tile of the current layer (a right click there deletes it).
+void Editor::followPan(const Input& in) {
+    if (!panning) return;
+    const bool held = panRight ? in.rightHeld : in.pointerHeld;
+    if (held) {
+        Engine& e = engine();
+        const Vec2 a = e.ScreenToWorld(panFrom), b = e.ScreenToWorld(in.pointerPosition);
+        pan = pan - (b - a);
+        panFrom = in.pointerPosition;
+        applyView();
     }
+    if (!held || (panRight ? in.rightUp : in.pointerUp)) panning = false;
+}
 
-    if (in.rightDown) {
-        bool removed = false;
-        if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == kTileTag)
-            if (Bone* b = BoneOf(hit); b && b->layer == currentLayer)
-                if (const int id = idOf(hit)) removed = edit([&](ts::Design& d) { return RemoveMirrored(d, grid(), id, mirror); });
-        if (!removed && !panning && in.rightHeld) {
-            panning = true;
-            panRight = true;
-            panFrom = in.pointerPosition;
-        }
+bool Editor::pointerPressed(const Input& in) {
+    GameObject* hit = hitTest(in.pointerPosition);
+    if (!hit) {
+        panning = true;
+        panRight = false;
+        panFrom = in.pointerPosition;
+        return true;
     }
+    if (hit->tag == "Point" && !placeAtPoint(*hit)) return false;
+    if (hit->tag == kTileTag) pressTile(*hit, in);
+    if (hit->tag == "TileThumb") chooseThumb(*hit);
+    return true;
+}
 
-    if (in.wheel != 0) {
-        // Over a tile the wheel moves it in the draw order; elsewhere it zooms about the pointer.
-        if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == kTileTag) {
-            selectedId = idOf(hit);
-            selectedBone = hit;
-            if (in.wheel > 0) ZUp();
-            else ZDown();
-        } else {
-            const Vec2 before = e.ScreenToWorld(in.pointerPosition);
-            zoom = std::clamp(zoom * (in.wheel > 0 ? 1.25f : 0.8f), 1.f, 6.f);
-            applyView();
-            const Vec2 after = e.ScreenToWorld(in.pointerPosition);
-            pan = pan + (before - after);
-            applyView();
-        }
+// A tile on a free point of the current layer (and its mirror); false when the point is taken.
+bool Editor::placeAtPoint(const GameObject& point) {
+    const Vec3 p = point.Position();
+    for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
+        const Vec3 q = o->Position();
+        if (!o->PendingRemoval() && q.x == p.x && q.y == p.y) return false;
     }
+    const std::optional<Cell> c = grid().CellAt(currentLayer, {p.x, p.y});
+    int placed = 0;
+    if (c && edit([&](ts::Design& d) { return PlaceMirrored(d, grid(), currentLayer, *c, mirror, &placed); })) {
+        selectedId = placed;
+        selectedBone = objectOf(placed);
+    }
+    return true;
+}
+
+// Selects the tile; one of the current layer takes the chosen face and may start a drag.
+void Editor::pressTile(GameObject& tile, const Input& in) {
+    const int id = idOf(&tile);
+    selectedId = id;
+    selectedBone = &tile;
+    Bone* b = BoneOf(&tile);
+    Bone* thumb = BoneOf(SelectedThumb());
+    const bool here = b && b->layer == currentLayer;
+    if (thumb && here && id) edit([&](ts::Design& d) { return Paint(d, id, thumb->type); });
+    if (here && id && !in.pointerUp) {
+        dragId = id;
+        dragFrom = in.pointerPosition;
+    }
+}
+
+// The face that tiles take when pressed, marked green among the others.
+void Editor::chooseThumb(GameObject& thumb) {
+    selectedThumb = &thumb;
+    for (GameObject* t : engine().FindAllWithTag("TileThumb"))
+        if (SpriteRenderer* s = SpriteOf(t)) s->colour = {1, 1, 1, s->colour.a};
+    if (SpriteRenderer* s = SpriteOf(&thumb)) s->colour = {0.1f, 1, 0.1f, s->colour.a};
+}
+
+// A right click on a tile of the current layer deletes it; held anywhere else, it drags the view.
+void Editor::rightPressed(const Input& in) {
+    bool removed = false;
+    if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == kTileTag)
+        if (Bone* b = BoneOf(hit); b && b->layer == currentLayer)
+            if (const int id = idOf(hit)) removed = edit([&](ts::Design& d) { return RemoveMirrored(d, grid(), id, mirror); });
+    if (!removed && !panning && in.rightHeld) {
+        panning = true;
+        panRight = true;
+        panFrom = in.pointerPosition;
+    }
+}
+
+// Over a tile the wheel moves it in the draw order; elsewhere it zooms about the pointer.
+void Editor::wheelTurned(const Input& in) {
+    if (GameObject* hit = hitTest(in.pointerPosition); hit && hit->tag == kTileTag) {
+        selectedId = idOf(hit);
+        selectedBone = hit;
+        if (in.wheel > 0) ZUp();
+        else ZDown();
+        return;
+    }
+    Engine& e = engine();
+    const Vec2 before = e.ScreenToWorld(in.pointerPosition);
+    zoom = std::clamp(zoom * (in.wheel > 0 ? 1.25f : 0.8f), 1.f, 6.f);
+    applyView();
+    const Vec2 after = e.ScreenToWorld(in.pointerPosition);
+    pan = pan + (before - after);
+    applyView();
 }
 
 void Editor::handleKeys(const Input& in) {

@@ -71,38 +71,55 @@ void Bone::Update() {
     const float dt = engine().DeltaTime();
     sleepTimer += dt;
     GameObject& o = gameObject();
-
-    if (m.move) {
-        m.timer += kFlightRate * (reducedMotion ? kCalmSpeedUp : 1.f) * dt;
-        // Not clamped: the last frame may place the tile a little past the end of the curve.
-        o.SetPosition(m.bezierCurve->GetPointAtTime(m.timer));
-        if (m.timer >= 1) {
-            m.move = false;
-            StartRoutine(MoveToBox());
-        }
+    // Each running motion takes its step; several may run at once (a shake during a fade).
+    if (m.move) flyAlongCurve(o, dt);
+    if (m.moveToBox) flyToTray(o, dt);
+    if (m.wrongRotation) shake(o, dt);
+    if (m.shuffleForward || m.shuffleBack) shuffleStep(o, dt);
+    if (m.fade || m.fadeout) fadeStep(dt);
+    if (m.moveToPosition) {
+        o.SetPosition(Vec3::MoveTowards(o.Position(), m.toPosition, kFlyInSpeed * dt));
+        if (Vec3::Same(o.Position(), m.toPosition)) m.moveToPosition = false;
     }
+    if (m.hinted) pulseHint(dt);
+    if (m.selection) wiggle(o, dt);
+}
 
-    if (m.moveToBox) {
-        m.boxPosition = TraySlot();  // the tray may have moved or grown on the way (zoom, resize)
-        o.SetPosition(Vec3::MoveTowards(o.Position(), m.boxPosition, kBoxSpeed * (reducedMotion ? kCalmSpeedUp : 1.f) * dt));
-        if (Vec3::Same(o.Position(), m.boxPosition)) Land();
+float Bone::flightSpeedUp() const { return reducedMotion ? kCalmSpeedUp : 1.f; }
+
+void Bone::flyAlongCurve(GameObject& o, float dt) {
+    m.timer += kFlightRate * flightSpeedUp() * dt;
+    // Not clamped: the last frame may place the tile a little past the end of the curve.
+    o.SetPosition(m.bezierCurve->GetPointAtTime(m.timer));
+    if (m.timer >= 1) {
+        m.move = false;
+        StartRoutine(MoveToBox());
     }
+}
 
-    if (m.wrongRotation) {
-        m.rotationDegree -= kShakeSpeed * dt;
-        o.SetLocalRotation(o.LocalRotation() + dt * static_cast<float>(m.rotateSign * static_cast<int>(kShakeSpeed)));
-        if (m.rotationDegree <= 0) {
-            m.rotationDegree = kShakeSwing;
-            m.rotationIt += 1;
-            m.rotateSign = -m.rotateSign;
-            if (m.rotationIt >= 2) {
-                m.rotationIt = 0;
-                m.wrongRotation = false;
-                o.SetLocalRotation(0);
-            }
-        }
+void Bone::flyToTray(GameObject& o, float dt) {
+    m.boxPosition = TraySlot();  // the tray may have moved or grown on the way (zoom, resize)
+    o.SetPosition(Vec3::MoveTowards(o.Position(), m.boxPosition, kBoxSpeed * flightSpeedUp() * dt));
+    if (Vec3::Same(o.Position(), m.boxPosition)) Land();
+}
+
+// Two swings, one each way, then upright again.
+void Bone::shake(GameObject& o, float dt) {
+    m.rotationDegree -= kShakeSpeed * dt;
+    o.SetLocalRotation(o.LocalRotation() + dt * static_cast<float>(m.rotateSign * static_cast<int>(kShakeSpeed)));
+    if (m.rotationDegree > 0) return;
+    m.rotationDegree = kShakeSwing;
+    m.rotationIt += 1;
+    m.rotateSign = -m.rotateSign;
+    if (m.rotationIt >= 2) {
+        m.rotationIt = 0;
+        m.wrongRotation = false;
+        o.SetLocalRotation(0);
     }
+}
 
+// Out to the first position, then on to the second, where the tile is in play again.
+void Bone::shuffleStep(GameObject& o, float dt) {
     if (m.shuffleForward) {
         o.SetPosition(Vec3::MoveTowards(o.Position(), m.shuffleFirstPosition, kShuffleSpeed * dt));
         if (Vec3::Same(o.Position(), m.shuffleFirstPosition)) {
@@ -117,7 +134,9 @@ void Bone::Update() {
             m.shuffleBack = false;
         }
     }
+}
 
+void Bone::fadeStep(float dt) {
     if (m.fade) {
         Color c = GetColour();
         SetColour({c.r + kFadeRate * dt, c.g + kFadeRate * dt, c.b + kFadeRate * dt, 1});
@@ -132,39 +151,35 @@ void Bone::Update() {
             SetColour({c.r - kFadeRate * dt, c.g - kFadeRate * dt, c.b - kFadeRate * dt, 1});
         }
     }
+}
 
-    if (m.moveToPosition) {
-        o.SetPosition(Vec3::MoveTowards(o.Position(), m.toPosition, kFlyInSpeed * dt));
-        if (Vec3::Same(o.Position(), m.toPosition)) m.moveToPosition = false;
-    }
+void Bone::pulseHint(float dt) {
+    sleepTimer = 0;
+    m.hintClock += dt;
+    GameObject* g = HintGlow();
+    auto* sr = g ? g->GetComponent<SpriteRenderer>() : nullptr;
+    if (!sr) return;
+    // Reduced motion: a steady glow at full strength.
+    const float wave = reducedMotion ? 1.f : 0.5f + 0.5f * std::cos(m.hintClock * 2 * 3.14159265f / kHintGlowPeriod);
+    sr->colour.a = kHintGlowLow + (kHintGlowHigh - kHintGlowLow) * wave;
+}
 
-    if (m.hinted) {
-        sleepTimer = 0;
-        m.hintClock += dt;
-        if (GameObject* g = HintGlow())
-            if (auto* sr = g->GetComponent<SpriteRenderer>()) {
-                // Reduced motion: a steady glow at full strength.
-                const float wave = reducedMotion ? 1.f : 0.5f + 0.5f * std::cos(m.hintClock * 2 * 3.14159265f / kHintGlowPeriod);
-                sr->colour.a = kHintGlowLow + (kHintGlowHigh - kHintGlowLow) * wave;
-            }
+// Side to side about where the selection started, kWiggleReach each way.
+void Bone::wiggle(GameObject& o, float dt) {
+    sleepTimer = 0;  // a selected tile never sleeps
+    const float step = dt * kWiggleSpeed;
+    if (m.selectionDst >= kWiggleReach) {
+        m.selectionDirection = -m.selectionDirection;
+        m.selectionDst = 0;
     }
-
-    if (m.selection) {
-        sleepTimer = 0;  // a selected tile never sleeps
-        const float step = dt * kWiggleSpeed;
-        if (m.selectionDst >= kWiggleReach) {
-            m.selectionDirection = -m.selectionDirection;
-            m.selectionDst = 0;
-        }
-        m.selectionDst += step;
-        Vec3 p = o.Position();
-        p.x += step * static_cast<float>(m.selectionDirection);
-        const Vec3 a = m.startSelectionPosition;
-        // Pull back to the reach when the tile drifted past it on the side it is leaving.
-        if (m.selectionDirection >= 1 && p.x < a.x - kWiggleReach) p = {a.x - kWiggleReach, a.y, a.z};
-        if (m.selectionDirection < 0 && p.x > a.x + kWiggleReach) p = {a.x + kWiggleReach, a.y, a.z};
-        o.SetPosition(p);
-    }
+    m.selectionDst += step;
+    Vec3 p = o.Position();
+    p.x += step * static_cast<float>(m.selectionDirection);
+    const Vec3 a = m.startSelectionPosition;
+    // Pull back to the reach when the tile drifted past it on the side it is leaving.
+    if (m.selectionDirection >= 1 && p.x < a.x - kWiggleReach) p = {a.x - kWiggleReach, a.y, a.z};
+    if (m.selectionDirection < 0 && p.x > a.x + kWiggleReach) p = {a.x + kWiggleReach, a.y, a.z};
+    o.SetPosition(p);
 }
 
 void Bone::Land() {

@@ -123,6 +123,15 @@ public:
 private:
     Routine MoveToBox();
     Routine Scale();
+    // The steps of Update, one a motion.
+    void flyAlongCurve(GameObject& o, float dt);
+    void flyToTray(GameObject& o, float dt);
+    void shake(GameObject& o, float dt);
+    void shuffleStep(GameObject& o, float dt);
+    void fadeStep(float dt);
+    void pulseHint(float dt);
+    void wiggle(GameObject& o, float dt);
+    [[nodiscard]] float flightSpeedUp() const;  // reduced motion flies faster
     void Land();
     void SetColour(Color c);
     void endHint();

@@ -331,16 +331,18 @@ bool GameScene::NoMovesShown() const {
 
 void GameScene::placeNoMoves() { PlaceBanner(engine().Find("NoMoves"), noMovesPlacedFor); }
 
-void GameScene::PlaceBanner(GameObject* banner, std::vector<float>& placedFor) {
-    Engine& e = engine();
-    auto* rt = banner ? banner->GetComponent<RectTransform>() : nullptr;
-    if (!rt || !banner->ActiveInHierarchy()) return;
-    const float W = static_cast<float>(e.Screen().width), H = static_cast<float>(e.Screen().height);
-    float cs = 1;  // canvas units to pixels
-    for (GameObject* p = banner->Parent(); p; p = p->Parent())
-        if (auto* c = p->GetComponent<Canvas>()) cs = c->ScaleFactor();
+namespace {
 
-    // What the banner must leave in sight, in screen pixels.
+// Canvas units to pixels for an element: the scale of the outermost canvas above it.
+float CanvasScale(const GameObject& element) {
+    float cs = 1;
+    for (GameObject* p = element.Parent(); p; p = p->Parent())
+        if (auto* c = p->GetComponent<Canvas>()) cs = c->ScaleFactor();
+    return cs;
+}
+
+// What a banner must leave in sight, in screen pixels: the game's buttons and plates and the tray.
+std::vector<Rect> KeepClearOf(Engine& e, const GameObject* banner) {
     std::vector<Rect> keepClear;
     for (const char* name : {"ButtonBar", "TimerPlate", "BestTime", "Undo", "Pause", "TilesLeftPlate", "NoMoves", "LessonPanel"})
         if (GameObject* o = e.Find(name); o && o != banner && o->ActiveInHierarchy()) {
@@ -355,44 +357,44 @@ void GameScene::PlaceBanner(GameObject* banner, std::vector<float>& placedFor) {
             for (Vec2& p : c) p = e.WorldToScreen(p);
             keepClear.push_back(Rect::Around(c));
         }
-    Rect board{};
-    if (GameObject* form = Form.Get(); form && layoutBounds.Width() > 0) {
-        const Vec3 a = form->TransformPoint({layoutBounds.minX, layoutBounds.minY, 0});
-        const Vec3 b = form->TransformPoint({layoutBounds.maxX, layoutBounds.maxY, 0});
-        const Vec2 pa = e.WorldToScreen({a.x, a.y}), pb = e.WorldToScreen({b.x, b.y});
-        board = {std::min(pa.x, pb.x), std::min(pa.y, pb.y), std::max(pa.x, pb.x), std::max(pa.y, pb.y)};
-    }
-    std::vector<float> key{W, H, board.minX, board.minY, board.maxX, board.maxY};
-    for (const Rect& r : keepClear) key.insert(key.end(), {r.minX, r.minY});
-    if (key == placedFor) return;
-    placedFor = key;
+    return keepClear;
+}
 
-    // The design size at a scale whose smallest text (the button's) is at least the menus' floor
-    // (14 px per 400 px of the shorter side), and never wider than the screen.
-    const Vec2 design = rt->Size();
+// The layout's bounds on the screen, in pixels; empty when there is no board.
+Rect BoardOnScreen(Engine& e, const GameObject* form, const Rect& layoutBounds) {
+    if (!form || layoutBounds.Width() <= 0) return {};
+    const Vec3 a = form->TransformPoint({layoutBounds.minX, layoutBounds.minY, 0});
+    const Vec3 b = form->TransformPoint({layoutBounds.maxX, layoutBounds.maxY, 0});
+    const Vec2 pa = e.WorldToScreen({a.x, a.y}), pb = e.WorldToScreen({b.x, b.y});
+    return {std::min(pa.x, pb.x), std::min(pa.y, pb.y), std::max(pa.x, pb.x), std::max(pa.y, pb.y)};
+}
+
+// The smallest size of the texts shown under `root`; 1e9 when there are none.
+float SmallestTextUnder(const GameObject& root) {
     float smallest = 1e9f;
-    std::vector<GameObject*> under(banner->Children().begin(), banner->Children().end());
+    std::vector<GameObject*> under(root.Children().begin(), root.Children().end());
     while (!under.empty()) {
         GameObject* o = under.back();
         under.pop_back();
         if (auto* text = o->GetComponent<Text>(); text && o->ActiveInHierarchy()) smallest = std::min(smallest, text->fontSize);
         under.insert(under.end(), o->Children().begin(), o->Children().end());
     }
-    const float floorPx = 14.f * std::min(W, H) / 400.f;
-    float k = smallest < 1e9f ? std::max(1.f, floorPx / (smallest * cs) * 1.02f) : 1.f;
-    k = std::min(k, 0.96f * W / (design.x * cs));
-    const float bw = design.x * k * cs, bh = design.y * k * cs;
+    return smallest;
+}
 
-    // Scan the screen for the place that covers none of the rest and least of the board, nearest
-    // the middle of the board's upper edge.
+float Overlap(const Rect& a, const Rect& b) {
+    const float w = std::min(a.maxX, b.maxX) - std::max(a.minX, b.minX);
+    const float h = std::min(a.maxY, b.maxY) - std::max(a.minY, b.minY);
+    return w > 0 && h > 0 ? w * h : 0.f;
+}
+
+// Scans the screen for the centre of a banner of `size` pixels that covers none of `keepClear`
+// and least of the board, nearest the middle of the board's upper edge.
+Vec2 BannerSpot(Vec2 size, const Rect& board, const std::vector<Rect>& keepClear, float W, float H) {
+    const float bw = size.x, bh = size.y;
     const float margin = 0.015f * std::min(W, H);
     const Vec2 want{board.Width() > 0 ? (board.minX + board.maxX) / 2 : W / 2,
                     board.Height() > 0 ? board.maxY + bh / 2 + margin : H * 0.8f};
-    auto overlap = [](const Rect& a, const Rect& b) {
-        const float w = std::min(a.maxX, b.maxX) - std::max(a.minX, b.minX);
-        const float h = std::min(a.maxY, b.maxY) - std::max(a.minY, b.minY);
-        return w > 0 && h > 0 ? w * h : 0.f;
-    };
     constexpr int kSteps = 48;
     float bestScore = 1e30f;
     Vec2 at = want;
@@ -403,13 +405,51 @@ void GameScene::PlaceBanner(GameObject* banner, std::vector<float>& placedFor) {
             const Rect r{cx - bw / 2, cy - bh / 2, cx + bw / 2, cy + bh / 2};
             const Rect padded{r.minX - margin, r.minY - margin, r.maxX + margin, r.maxY + margin};
             float covered = 0;
-            for (const Rect& c : keepClear) covered += overlap(padded, c);
-            const float score = covered * 1e6f + overlap(r, board) * 10.f + std::hypot(cx - want.x, cy - want.y);
+            for (const Rect& c : keepClear) covered += Overlap(padded, c);
+            const float score = covered * 1e6f + Overlap(r, board) * 10.f + std::hypot(cx - want.x, cy - want.y);
             if (score < bestScore) {
                 bestScore = score;
                 at = {cx, cy};
             }
         }
+    return at;
+}
+
+// Lays out every element under `root` again, after `root` moved or was scaled.
+void LayOutChildren(const GameObject& root) {
+    std::vector<GameObject*> stack(root.Children().begin(), root.Children().end());
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        if (auto* c = g->GetComponent<RectTransform>()) c->Layout();
+        stack.insert(stack.end(), g->Children().begin(), g->Children().end());
+    }
+}
+
+}  // namespace
+
+void GameScene::PlaceBanner(GameObject* banner, std::vector<float>& placedFor) {
+    Engine& e = engine();
+    auto* rt = banner ? banner->GetComponent<RectTransform>() : nullptr;
+    if (!rt || !banner->ActiveInHierarchy()) return;
+    const float W = static_cast<float>(e.Screen().width), H = static_cast<float>(e.Screen().height);
+    const float cs = CanvasScale(*banner);  // canvas units to pixels
+    const std::vector<Rect> keepClear = KeepClearOf(e, banner);
+    const Rect board = BoardOnScreen(e, Form.Get(), layoutBounds);
+    // Placed again only when the screen, the board or what it must leave in sight changed.
+    std::vector<float> key{W, H, board.minX, board.minY, board.maxX, board.maxY};
+    for (const Rect& r : keepClear) key.insert(key.end(), {r.minX, r.minY});
+    if (key == placedFor) return;
+    placedFor = key;
+
+    // The design size at a scale whose smallest text (the button's) is at least the menus' floor
+    // (14 px per 400 px of the shorter side), and never wider than the screen.
+    const Vec2 design = rt->Size();
+    const float smallest = SmallestTextUnder(*banner);
+    const float floorPx = 14.f * std::min(W, H) / 400.f;
+    float k = smallest < 1e9f ? std::max(1.f, floorPx / (smallest * cs) * 1.02f) : 1.f;
+    k = std::min(k, 0.96f * W / (design.x * cs));
+    const Vec2 at = BannerSpot({design.x * k * cs, design.y * k * cs}, board, keepClear, W, H);
     rt->anchorMin = rt->anchorMax = {0, 0};
     rt->pivot = {0.5f, 0.5f};
     rt->fitParent = false;
@@ -417,13 +457,7 @@ void GameScene::PlaceBanner(GameObject* banner, std::vector<float>& placedFor) {
     rt->offsetMax = {at.x / cs + design.x / 2, at.y / cs + design.y / 2};
     banner->SetLocalScale({k, k, 1});
     rt->Layout();
-    std::vector<GameObject*> stack(banner->Children().begin(), banner->Children().end());
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        if (auto* c = g->GetComponent<RectTransform>()) c->Layout();
-        stack.insert(stack.end(), g->Children().begin(), g->Children().end());
-    }
+    LayOutChildren(*banner);
 }
 
 void GameScene::checkMoves() {

@@ -118,11 +118,9 @@ bool BadComment(const pugi::xml_node& n) {
     return n.type() == pugi::node_comment && (v.find("--") != std::string_view::npos || v.ends_with('-'));
 }
 
-// What makes a document that pugixml accepts not well-formed: more than one root element, text
-// outside the root, an XML declaration other than at the very start, an attribute given twice,
-// a prefix that no xmlns:prefix declares, a bad comment, and bad references. Walks the tree
-// without recursion: a feed may nest deeply.
-bool WellFormed(const std::string& text, const pugi::xml_document& doc, std::string& why) {
+// The document's own children: one root element, no text beside it, an XML declaration only at
+// the very start.
+bool TopLevelWellFormed(const std::string& text, const pugi::xml_document& doc, std::string& why) {
     int roots = 0;
     for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
         if (BadComment(n)) {
@@ -150,23 +148,16 @@ bool WellFormed(const std::string& text, const pugi::xml_document& doc, std::str
         why = "a second root element";
         return false;
     }
-    std::vector<std::string_view> names;
-    // The prefixes declared (xmlns:p) on the element being read and its ancestors, with the
-    // element of each declaration, and how many declarations each prefix has in force.
-    std::vector<std::pair<std::string_view, pugi::xml_node>> declared;
-    std::unordered_map<std::string_view, int> inForce;
-    auto bound = [&](std::string_view name, bool attribute) {
-        const size_t colon = name.find(':');
-        if (colon == std::string_view::npos) return true;
-        const std::string_view prefix = name.substr(0, colon), local = name.substr(colon + 1);
-        if (prefix.empty() || local.empty() || local.find(':') != std::string_view::npos) return false;
-        if (prefix == "xml" || (attribute && prefix == "xmlns")) return true;
-        auto it = inForce.find(prefix);
-        return it != inForce.end() && it->second > 0;
-    };
-    pugi::xml_node n = doc.document_element();
-    const pugi::xml_node top = n;
-    while (n) {
+    return true;
+}
+
+// The root element's tree, node by node in document order, with the namespace prefixes in force.
+class TreeCheck {
+public:
+    explicit TreeCheck(pugi::xml_node top) : top(top) {}
+
+    // Text with good references and no "]]>", comments without "--", well-formed elements.
+    bool Node(const pugi::xml_node& n, std::string& why) {
         if (n.type() == pugi::node_pcdata) {
             if (!Unescape(n.value(), nullptr, false, why)) return false;
             if (std::string_view(n.value()).find("]]>") != std::string_view::npos) {
@@ -178,57 +169,85 @@ bool WellFormed(const std::string& text, const pugi::xml_document& doc, std::str
             why = "\"--\" in a comment";
             return false;
         }
-        if (n.type() == pugi::node_element) {
-            names.clear();
-            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-                names.emplace_back(a.name());
-                if (!Unescape(a.value(), nullptr, true, why)) return false;
-                if (std::string_view name = a.name(); name.starts_with("xmlns:")) {
-                    if (*a.value() == '\0') {
-                        why = "the prefix of \"" + std::string(name) + "\" is declared empty";
-                        return false;
-                    }
-                    declared.emplace_back(name.substr(6), n);
-                    ++inForce[name.substr(6)];
-                }
-            }
-            std::sort(names.begin(), names.end());
-            if (auto d = std::adjacent_find(names.begin(), names.end()); d != names.end()) {
-                why = "the attribute \"" + std::string(*d) + "\" is given twice";
-                return false;
-            }
-            if (!bound(n.name(), false)) {
-                why = "the element \"" + std::string(n.name()) + "\" has a prefix that is not declared";
-                return false;
-            }
-            for (std::string_view name : names)
-                if (!bound(name, true)) {
-                    why = "the attribute \"" + std::string(name) + "\" has a prefix that is not declared";
-                    return false;
-                }
-        }
-        // Next in document order: the first child, else the next sibling of the nearest ancestor
-        // that has one, stopping at the root. The declarations of each element left go out of force.
-        if (pugi::xml_node c = n.first_child()) {
-            n = c;
-            continue;
-        }
+        return n.type() != pugi::node_element || Element(n, why);
+    }
+
+    // Next in document order: the first child, else the next sibling of the nearest ancestor that
+    // has one, stopping at the root. The declarations of each element left go out of force.
+    pugi::xml_node Next(pugi::xml_node n) {
+        if (pugi::xml_node c = n.first_child()) return c;
         for (;;) {
             while (!declared.empty() && declared.back().second == n) {
                 --inForce[declared.back().first];
                 declared.pop_back();
             }
-            if (n == top) {
-                n = pugi::xml_node();
-                break;
-            }
-            if (pugi::xml_node next = n.next_sibling()) {
-                n = next;
-                break;
-            }
+            if (n == top) return {};
+            if (pugi::xml_node next = n.next_sibling()) return next;
             n = n.parent();
         }
     }
+
+private:
+    // Attributes with good values, none given twice, and every prefix declared (xmlns:p on the
+    // element or an ancestor).
+    bool Element(const pugi::xml_node& n, std::string& why) {
+        names.clear();
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            names.emplace_back(a.name());
+            if (!Unescape(a.value(), nullptr, true, why)) return false;
+            if (std::string_view name = a.name(); name.starts_with("xmlns:")) {
+                if (*a.value() == '\0') {
+                    why = "the prefix of \"" + std::string(name) + "\" is declared empty";
+                    return false;
+                }
+                declared.emplace_back(name.substr(6), n);
+                ++inForce[name.substr(6)];
+            }
+        }
+        std::sort(names.begin(), names.end());
+        if (auto d = std::adjacent_find(names.begin(), names.end()); d != names.end()) {
+            why = "the attribute \"" + std::string(*d) + "\" is given twice";
+            return false;
+        }
+        if (!Bound(n.name(), false)) {
+            why = "the element \"" + std::string(n.name()) + "\" has a prefix that is not declared";
+            return false;
+        }
+        for (std::string_view name : names)
+            if (!Bound(name, true)) {
+                why = "the attribute \"" + std::string(name) + "\" has a prefix that is not declared";
+                return false;
+            }
+        return true;
+    }
+
+    [[nodiscard]] bool Bound(std::string_view name, bool attribute) const {
+        const size_t colon = name.find(':');
+        if (colon == std::string_view::npos) return true;
+        const std::string_view prefix = name.substr(0, colon), local = name.substr(colon + 1);
+        if (prefix.empty() || local.empty() || local.find(':') != std::string_view::npos) return false;
+        if (prefix == "xml" || (attribute && prefix == "xmlns")) return true;
+        auto it = inForce.find(prefix);
+        return it != inForce.end() && it->second > 0;
+    }
+
+    const pugi::xml_node top;
+    // The prefixes declared (xmlns:p) on the element being read and its ancestors, with the
+    // element of each declaration, and how many declarations each prefix has in force.
+    std::vector<std::pair<std::string_view, pugi::xml_node>> declared;
+    std::unordered_map<std::string_view, int> inForce;
+    std::vector<std::string_view> names;  // one element's attribute names, kept to spare allocations
+};
+
+// What makes a document that pugixml accepts not well-formed: more than one root element, text
+// outside the root, an XML declaration other than at the very start, an attribute given twice,
+// a prefix that no xmlns:prefix declares, a bad comment, and bad references. Walks the tree
+// without recursion: a feed may nest deeply.
+bool WellFormed(const std::string& text, const pugi::xml_document& doc, std::string& why) {
+    if (!TopLevelWellFormed(text, doc, why)) return false;
+    TreeCheck check(doc.document_element());
+    for (pugi::xml_node n = doc.document_element(); n; n = check.Next(n))
+        if (!check.Node(n, why)) return false;
     return true;
 }
 

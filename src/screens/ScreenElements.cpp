@@ -25,7 +25,6 @@ constexpr ThumbnailEntry kThumbnailEntries[] = {
     // Above the screen by as much as a row's middle line lies below 1.8 h.
     {"MainScene", 1.3f, false},
     {"ModeScene", 1.3f, true},
-    {"TilesScene", 1.2f, true},
 };
 constexpr float kFrameAbove = 0.58f;  // the title rests near the top edge (0.92 h), the back button near the bottom (0.08 h)
 constexpr float kFrameMove = 0.35f;

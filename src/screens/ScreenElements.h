@@ -58,13 +58,13 @@ void MoveFromHome(Component& host, const ObjectRef& element, float dy, float dur
 // of a row), one after the other (after 0.2 s, 0.35 s and 0.5 s).
 void EnterThumbnails(Component& host, const ObjectRef& thumb1, const ObjectRef& thumb2, const ObjectRef& thumb3);
 
-// The elements of a thumbnail screen (main menu, size selection, tile-set selection): three
+// The elements of a thumbnail screen (main menu, size selection): three
 // thumbnails "Thumb1" to "Thumb3", the "Title" and, on the selection screens, "ButtonBack".
 struct ThumbnailElements {
     ObjectRef thumb1, thumb2, thumb3, title, backButton;
 };
 
-// The start of the thumbnail screen `screen` ("MainScene", "ModeScene" or "TilesScene"): makes
+// The start of the thumbnail screen `screen` ("MainScene" or "ModeScene"): makes
 // the background theme when there is none, sounds "shuh", finds the elements, puts them where
 // they wait and starts their entry, each screen as its row of one table says.
 ThumbnailElements EnterThumbnailScreen(Component& host, const std::string& screen);

@@ -228,137 +228,133 @@ void SettingsPanel::build() {
     layout();
 }
 
-void SettingsPanel::layout() {
-    Engine& e = engine();
-    auto* canvas = gameObject().GetComponent<Canvas>();
-    if (!canvas) return;
-    if (GameObject* old = content.Get()) {
-        old->SetActive(false);
-        e.Destroy(old);
-    }
-    rowObjects.assign(rows.size(), ObjectRef());
-    const Rect area = canvas->LocalRect();
-    const float W = area.Width(), H = area.Height();
-    const float f = canvas->ScaleFactor();
-    const float k = e.TextScale();
-    const ScreenSize s = e.Screen();
-    // The smallest text that reads on this window, in canvas units (a share of the shorter side).
-    const float floorU = 14.f * static_cast<float>(std::min(s.width, s.height)) / 400.f / f * 1.02f;
-    const float margin = std::max(12.f, 0.03f * W);
-    const float navH = std::min(96.f, (W - 2 * 12.f) / 5.5f + 12), titleH = 84;
+// The window's measures a layout works from, in canvas units.
+struct SettingsPanel::Frame {
+    float W = 0, H = 0;
+    float f = 1;           // canvas units to pixels
+    float k = 1;           // the player's text size
+    float floorU = 0;      // the smallest text that reads on this window
+    float margin = 0, navH = 0, titleH = 84;
+    float wide = 0;        // the width the rows share
+    float top = 0, bottom = 0;
+    float longestLanguage = 0, longestExplain = 0;  // in letters
+    Sizes z;               // the sizes before a plan fits them to its columns
 
-    // The longest texts decide the sizes: each row's label beside its control, its explanation.
-    float longestLanguage = 0;
-    for (const LanguageChoice& l : LanguageChoices()) longestLanguage = std::max(longestLanguage, Chars(Tr(l.name)));
-    Sizes z;
-    z.label = std::max(30.f, floorU * 1.1f);
-    z.explain = std::max(24.f, floorU);
     // The control's width on the label line, for a label size.
-    auto controlW = [&](const Row& r, float label) {
+    [[nodiscard]] float ControlWidth(const Row& r, float label) const {
         switch (r.kind) {
             case Kind::Volume: return 7.f * label * k;
             case Kind::Language: return (longestLanguage * kBoldEm * 0.9f + 1.5f) * label * k;
             case Kind::Switch: break;
         }
         return 3.4f * label * k;
-    };
-    auto lineNeed = [&](float label) {
+    }
+    // The widest label line: a label beside its control.
+    [[nodiscard]] float LineNeed(const std::vector<Row>& rows, float label) const {
         float n = 0;
-        for (const Row& r : rows) n = std::max(n, Chars(r.label) * kBoldEm * label * k + z.gap + controlW(r, label));
+        for (const Row& r : rows) n = std::max(n, Chars(r.label) * kBoldEm * label * k + z.gap + ControlWidth(r, label));
         return n;
-    };
-    float longestExplain = 0;
-    for (const Row& r : rows) longestExplain = std::max(longestExplain, Chars(r.explanation));
-    const float wide = W - 2 * margin;
-    const float top = H - titleH, bottom = navH + 8;
+    }
+    // The foot: back on the left, the pages on the right.
+    void AddFoot(json& kids, int page, int pages) const {
+        const float b = std::min({84.f, navH - 12, (W - 2 * margin) / 5.5f});
+        auto iconButton = [&](const char* name, const char* sprite, float x0) {
+            kids.push_back({{"name", name},
+                            {"components",
+                             {{"RectTransform", RectAt(x0, 6, x0 + b, 6 + b)},
+                              {"Image", {{"sprite", sprite}, {"colour", {1, 1, 1, 1}}}},
+                              {"Button", {{"target", "SettingsPanel"}}}}}});
+        };
+        iconButton("SettingsBack", "Images/UI/back", margin);
+        if (pages <= 1) return;
+        iconButton("SettingsPrev", "Images/UI/page_prev", W - margin - 2 * b - 12);
+        iconButton("SettingsNext", "Images/UI/page_next", W - margin - b);
+        kids.push_back({{"name", "SettingsPageText"},
+                        {"components",
+                         {{"RectTransform", RectAt(margin + b + 12, 6, W - margin - 2 * b - 24, 6 + b)},
+                          {"Text", TextDesc(std::to_string(page + 1) + " / " + std::to_string(pages), kBold,
+                                            std::max(26.f, floorU), kPale, "center")}}}});
+    }
+};
+
+// One arrangement of the rows in columns: the sizes, each row's lines and place, the pages.
+struct SettingsPanel::Plan {
     struct Place {
         int column;
         float y;  // top of the row
     };
-    // One arrangement in `columns` columns: the sizes, each row's lines and place, the pages.
-    struct Plan {
-        Sizes z;
-        float colW = 0, lineL = 0, lineE = 0, pad = 0;
-        std::vector<int> lines;
-        std::vector<float> height, labelLine;
-        std::vector<Place> places;
-        std::vector<int> starts;
-        bool labelsFit = true;
-    };
-    auto plan = [&](int columns) {
+    Sizes z;
+    float colW = 0, lineL = 0, lineE = 0, pad = 0;
+    std::vector<int> lines;
+    std::vector<float> height, labelLine;
+    std::vector<Place> places;
+    std::vector<int> starts;
+    bool labelsFit = true;
+
+    static Plan Make(const Frame& fr, const std::vector<Row>& rows, int columns) {
         Plan p;
-        p.z = z;
-        p.colW = (wide - static_cast<float>(columns - 1) * 2 * margin) / static_cast<float>(columns);
-        // A narrow column: the label line shrinks to fit, never below the readable size.
-        if (lineNeed(p.z.label) > p.colW) p.z.label = std::max(floorU, p.z.label * p.colW / lineNeed(p.z.label));
-        p.labelsFit = lineNeed(p.z.label) <= p.colW;
-        p.z.explain = std::min(p.z.explain, std::max(floorU, p.z.label * 0.85f));
-        // Explanations on one line where the readable size allows it.
-        const float oneLine = (p.colW - 12) / (longestExplain * kRegularEm * k);
-        p.z.explain = std::clamp(oneLine, floorU, p.z.explain);
-        // Each row's height: the label line (as tall as a finger needs for a slider) and one or
-        // two lines of explanation.
-        p.lineL = p.z.label * k * 1.35f;
-        p.lineE = p.z.explain * k * 1.3f;
-        p.pad = p.z.explain * 0.6f;
-        const float sliderLine = std::max(p.lineL, 40.f / f);
+        p.z = fr.z;
+        p.colW = (fr.wide - static_cast<float>(columns - 1) * 2 * fr.margin) / static_cast<float>(columns);
+        p.fitSizes(fr, rows);
+        p.measureRows(fr, rows);
+        p.placeRows(fr, columns);
+        return p;
+    }
+
+    // A narrow column: the label line shrinks to fit, never below the readable size; explanations
+    // on one line where the readable size allows it.
+    void fitSizes(const Frame& fr, const std::vector<Row>& rows) {
+        if (fr.LineNeed(rows, z.label) > colW) z.label = std::max(fr.floorU, z.label * colW / fr.LineNeed(rows, z.label));
+        labelsFit = fr.LineNeed(rows, z.label) <= colW;
+        z.explain = std::min(z.explain, std::max(fr.floorU, z.label * 0.85f));
+        const float oneLine = (colW - 12) / (fr.longestExplain * kRegularEm * fr.k);
+        z.explain = std::clamp(oneLine, fr.floorU, z.explain);
+    }
+
+    // Each row's height: the label line (as tall as a finger needs for a slider) and one or two
+    // lines of explanation.
+    void measureRows(const Frame& fr, const std::vector<Row>& rows) {
+        lineL = z.label * fr.k * 1.35f;
+        lineE = z.explain * fr.k * 1.3f;
+        pad = z.explain * 0.6f;
+        const float sliderLine = std::max(lineL, 40.f / fr.f);
         const size_t n = rows.size();
-        p.lines.assign(n, 1);
-        p.height.assign(n, 0);
-        p.labelLine.assign(n, 0);
-        p.places.assign(n, {});
+        lines.assign(n, 1);
+        height.assign(n, 0);
+        labelLine.assign(n, 0);
+        places.assign(n, {});
         for (size_t i = 0; i < n; ++i) {
-            p.lines[i] = Chars(rows[i].explanation) * kRegularEm * p.z.explain * k > p.colW - 12 ? 2 : 1;
-            p.labelLine[i] = rows[i].kind == Kind::Volume ? sliderLine : p.lineL;
-            p.height[i] = p.labelLine[i] + p.lineE * static_cast<float>(p.lines[i]) + p.pad;
+            lines[i] = Chars(rows[i].explanation) * kRegularEm * z.explain * fr.k > colW - 12 ? 2 : 1;
+            labelLine[i] = rows[i].kind == Kind::Volume ? sliderLine : lineL;
+            height[i] = labelLine[i] + lineE * static_cast<float>(lines[i]) + pad;
         }
-        // Pages: the columns of a page fill one after the other, top to bottom.
+    }
+
+    // Pages: the columns of a page fill one after the other, top to bottom.
+    void placeRows(const Frame& fr, int columns) {
         int column = 0;
-        float y = top;
-        for (size_t i = 0; i < n; ++i) {
-            if (i == 0) p.starts.push_back(0);
-            else if (y - p.height[i] < bottom) {
+        float y = fr.top;
+        for (size_t i = 0; i < height.size(); ++i) {
+            if (i == 0) starts.push_back(0);
+            else if (y - height[i] < fr.bottom) {
                 if (++column >= columns) {
                     column = 0;
-                    p.starts.push_back(static_cast<int>(i));
+                    starts.push_back(static_cast<int>(i));
                 }
-                y = top;
+                y = fr.top;
             }
-            p.places[i] = {column, y};
-            y -= p.height[i];
+            places[i] = {column, y};
+            y -= height[i];
         }
-        return p;
-    };
-    // Two columns where they save a page and every label line fits.
-    Plan chosen = plan(1);
-    if (Plan two = plan(2); two.labelsFit && two.starts.size() < chosen.starts.size()) chosen = std::move(two);
-    z = chosen.z;
-    const float colW = chosen.colW, pad = chosen.pad;
-    const std::vector<int>& lines = chosen.lines;
-    const std::vector<float>& height = chosen.height;
-    const std::vector<float>& labelLine = chosen.labelLine;
-    const std::vector<Place>& places = chosen.places;
-    pageStarts = chosen.starts;
-    page = std::clamp(page, 0, Pages() - 1);
-    const int first = pageStarts[static_cast<size_t>(page)];
-    const int end = page + 1 < Pages() ? pageStarts[static_cast<size_t>(page + 1)] : static_cast<int>(rows.size());
-    if (focus < first || focus >= end) focus = first;
+    }
 
-    json root = {{"name", "SettingsContent"},
-                 {"components", {{"RectTransform", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"offsetMin", {0, 0}},
-                                                     {"offsetMax", {0, 0}}, {"pivot", {0.5, 0.5}}}}}},
-                 {"children", json::array()}};
-    json& kids = root["children"];
-    const float titleSize = std::max(44.f, floorU * 1.3f);
-    kids.push_back({{"name", "SettingsTitle"},
-                    {"components",
-                     {{"RectTransform", RectAt(margin, H - titleH + 6, W - margin, H - 6)},
-                      {"Text", TextDesc(TrLater("Settings"), kBold, titleSize, kCream, "center")}}}});
-    for (int i = first; i < end; ++i) {
-        const Row& r = rows[static_cast<size_t>(i)];
-        const Place& p = places[static_cast<size_t>(i)];
-        const float x0 = margin + static_cast<float>(p.column) * (colW + 2 * margin), x1 = x0 + colW;
-        const float y1 = p.y, y0 = p.y - height[static_cast<size_t>(i)];
+    // Row `i`'s element: its label, its explanation and its control (a slider, or a pill that
+    // shows the state or the chosen language).
+    [[nodiscard]] json RowElement(int i, const Row& r, const Frame& fr, Preferences& prefs) const {
+        const size_t at = static_cast<size_t>(i);
+        const Place& p = places[at];
+        const float x0 = fr.margin + static_cast<float>(p.column) * (colW + 2 * fr.margin), x1 = x0 + colW;
+        const float y1 = p.y, y0 = p.y - height[at];
         const float w = x1 - x0, h = y1 - y0;
         const std::string rowName = r.kind == Kind::Switch     ? "SettingsSwitch" + std::to_string(i)
                                     : r.kind == Kind::Language ? std::string("SettingsLanguage")
@@ -371,16 +367,16 @@ void SettingsPanel::layout() {
         if (r.kind != Kind::Volume) row["components"]["Button"] = {{"target", "SettingsPanel"}};
         json& parts = row["children"];
         const float labelTop = h - pad * 0.5f;
-        const float line = labelLine[static_cast<size_t>(i)];
+        const float line = labelLine[at];
         // A slider takes half the row: the longer its track, the finer a drag.
-        const float labelW = Chars(r.label) * kBoldEm * 1.12f * z.label * k + z.gap + 6;  // with room to spare
-        const float control = r.kind == Kind::Volume ? std::max(controlW(r, z.label), std::min(w * 0.5f, w - labelW))
-                                                     : std::min(controlW(r, z.label), w * 0.55f);
+        const float labelW = Chars(r.label) * kBoldEm * 1.12f * z.label * fr.k + z.gap + 6;  // with room to spare
+        const float control = r.kind == Kind::Volume ? std::max(fr.ControlWidth(r, z.label), std::min(w * 0.5f, w - labelW))
+                                                     : std::min(fr.ControlWidth(r, z.label), w * 0.55f);
         parts.push_back({{"name", "SettingsLabel" + std::to_string(i)},
                          {"components",
                           {{"RectTransform", RectAt(6, labelTop - line, w - control - z.gap, labelTop)},
                            {"Text", TextDesc(r.label, kBold, z.label, kCream, "left")}}}});
-        const std::string explain = lines[static_cast<size_t>(i)] > 1 ? TwoLines(r.explanation) : r.explanation;
+        const std::string explain = lines[at] > 1 ? TwoLines(r.explanation) : r.explanation;
         parts.push_back({{"name", "SettingsExplain" + std::to_string(i)},
                          {"components",
                           {{"RectTransform", RectAt(6, pad * 0.5f, w - 6, labelTop - line)},
@@ -390,10 +386,9 @@ void SettingsPanel::layout() {
             parts.push_back({{"name", "SettingsSlider" + std::to_string(i)},
                              {"components",
                               {{"RectTransform", RectAt(w - control, cy0, w - 4, cy1)},
-                               {"Slider", {{"value", StoredVolume(e.GetPreferences(), r.key.c_str())}}},
+                               {"Slider", {{"value", StoredVolume(prefs, r.key.c_str())}}},
                                {"Button", {{"command", "grab"}}}}}});
         } else {
-            // A pill that shows the state ("On", "Off") or the chosen language.
             parts.push_back({{"name", "SettingsPill" + std::to_string(i)},
                              {"components",
                               {{"RectTransform", RectAt(w - control, cy0, w - 2, cy1)},
@@ -405,33 +400,78 @@ void SettingsPanel::layout() {
                                                      {"offsetMax", {0, 0}}, {"pivot", {0.5, 0.5}}}},
                                   {"Text", TextDesc("", kBold, z.label * 0.9f, kCream, "center")}}}}}}});
         }
-        kids.push_back(std::move(row));
+        return row;
     }
-    // The foot: back on the left, the pages on the right.
-    const float b = std::min({84.f, navH - 12, (W - 2 * margin) / 5.5f});
-    auto iconButton = [&](const char* name, const char* sprite, float x0) {
-        kids.push_back({{"name", name},
-                        {"components",
-                         {{"RectTransform", RectAt(x0, 6, x0 + b, 6 + b)},
-                          {"Image", {{"sprite", sprite}, {"colour", {1, 1, 1, 1}}}},
-                          {"Button", {{"target", "SettingsPanel"}}}}}});
-    };
-    iconButton("SettingsBack", "Images/UI/back", margin);
-    if (Pages() > 1) {
-        iconButton("SettingsPrev", "Images/UI/page_prev", W - margin - 2 * b - 12);
-        iconButton("SettingsNext", "Images/UI/page_next", W - margin - b);
-        kids.push_back({{"name", "SettingsPageText"},
-                        {"components",
-                         {{"RectTransform", RectAt(margin + b + 12, 6, W - margin - 2 * b - 24, 6 + b)},
-                          {"Text", TextDesc(std::to_string(page + 1) + " / " + std::to_string(Pages()), kBold,
-                                            std::max(26.f, floorU), kPale, "center")}}}});
+};
+
+SettingsPanel::Frame SettingsPanel::measureFrame(const Canvas& canvas) const {
+    const Engine& e = engine();
+    Frame fr;
+    const Rect area = canvas.LocalRect();
+    fr.W = area.Width();
+    fr.H = area.Height();
+    fr.f = canvas.ScaleFactor();
+    fr.k = e.TextScale();
+    const ScreenSize s = e.Screen();
+    // The smallest text that reads on this window, in canvas units (a share of the shorter side).
+    fr.floorU = 14.f * static_cast<float>(std::min(s.width, s.height)) / 400.f / fr.f * 1.02f;
+    fr.margin = std::max(12.f, 0.03f * fr.W);
+    fr.navH = std::min(96.f, (fr.W - 2 * 12.f) / 5.5f + 12);
+    // The longest texts decide the sizes: each row's label beside its control, its explanation.
+    for (const LanguageChoice& l : LanguageChoices()) fr.longestLanguage = std::max(fr.longestLanguage, Chars(Tr(l.name)));
+    fr.z.label = std::max(30.f, fr.floorU * 1.1f);
+    fr.z.explain = std::max(24.f, fr.floorU);
+    for (const Row& r : rows) fr.longestExplain = std::max(fr.longestExplain, Chars(r.explanation));
+    fr.wide = fr.W - 2 * fr.margin;
+    fr.top = fr.H - fr.titleH;
+    fr.bottom = fr.navH + 8;
+    return fr;
+}
+
+void SettingsPanel::layout() {
+    Engine& e = engine();
+    auto* canvas = gameObject().GetComponent<Canvas>();
+    if (!canvas) return;
+    if (GameObject* old = content.Get()) {
+        old->SetActive(false);
+        e.Destroy(old);
     }
+    rowObjects.assign(rows.size(), ObjectRef());
+    const Frame fr = measureFrame(*canvas);
+    // Two columns where they save a page and every label line fits.
+    Plan chosen = Plan::Make(fr, rows, 1);
+    if (Plan two = Plan::Make(fr, rows, 2); two.labelsFit && two.starts.size() < chosen.starts.size()) chosen = std::move(two);
+    pageStarts = chosen.starts;
+    page = std::clamp(page, 0, Pages() - 1);
+    const int first = pageStarts[static_cast<size_t>(page)];
+    const int end = page + 1 < Pages() ? pageStarts[static_cast<size_t>(page + 1)] : static_cast<int>(rows.size());
+    if (focus < first || focus >= end) focus = first;
+
+    json root = {{"name", "SettingsContent"},
+                 {"components", {{"RectTransform", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"offsetMin", {0, 0}},
+                                                     {"offsetMax", {0, 0}}, {"pivot", {0.5, 0.5}}}}}},
+                 {"children", json::array()}};
+    json& kids = root["children"];
+    const float titleSize = std::max(44.f, fr.floorU * 1.3f);
+    kids.push_back({{"name", "SettingsTitle"},
+                    {"components",
+                     {{"RectTransform", RectAt(fr.margin, fr.H - fr.titleH + 6, fr.W - fr.margin, fr.H - 6)},
+                      {"Text", TextDesc(TrLater("Settings"), kBold, titleSize, kCream, "center")}}}});
+    for (int i = first; i < end; ++i)
+        kids.push_back(chosen.RowElement(i, rows[static_cast<size_t>(i)], fr, e.GetPreferences()));
+    fr.AddFoot(kids, page, Pages());
     GameObject* made = e.InstantiateJson(root, &gameObject(), "settings");
     content = made;
     if (!made) return;
+    wireRows(*made, first, end);
+    canvas->Layout();
+    refresh();
+}
+
+void SettingsPanel::wireRows(GameObject& made, int first, int end) {
     for (int i = first; i < end; ++i) {
         const Row& r = rows[static_cast<size_t>(i)];
-        for (GameObject* c : made->Children())
+        for (GameObject* c : made.Children())
             if (c->FindChild("SettingsLabel" + std::to_string(i))) rowObjects[static_cast<size_t>(i)] = c;
         if (r.kind != Kind::Volume) continue;
         if (GameObject* row = rowObjects[static_cast<size_t>(i)].Get())
@@ -441,8 +481,6 @@ void SettingsPanel::layout() {
                     slider->onChange = [this, key](float v) { volumeChanged(key, v); };
                 }
     }
-    if (auto* c = gameObject().GetComponent<Canvas>()) c->Layout();
-    refresh();
 }
 
 void SettingsPanel::refresh() {

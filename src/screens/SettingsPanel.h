@@ -14,6 +14,8 @@
 
 namespace ts {
 
+class Canvas;
+
 class SettingsPanel : public Component {
     TS_COMPONENT(SettingsPanel)
 public:
@@ -51,7 +53,11 @@ private:
     // The rows, their names and explanations in the language spoken now.
     void makeRows();
     void build();
+    struct Frame;  // the window's measures a layout works from
+    struct Plan;   // the rows placed in columns and on pages
+    [[nodiscard]] Frame measureFrame(const Canvas& canvas) const;
     void layout();
+    void wireRows(GameObject& made, int first, int end);  // each row's element, each slider its key
     void refresh();
     void toggle(int row);
     void stepLanguage(int by);

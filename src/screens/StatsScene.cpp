@@ -237,20 +237,24 @@ void StatsScene::build() {
     }
 }
 
-void StatsScene::buildTable(GameObject* root, float x0, float y0, float x1, float y1) {
-    GameObject* panel = element("StatsTable", root, x0, y0, x1, y1);
-    if (!panel) return;
-    panel->AddComponent<Image>()->sprite = "Images/UI/plain";
-    panel->GetComponent<Image>()->colour = kPanel;
-    const float w = x1 - x0, h = y1 - y0;
+// One line of figures: a label, all layouts' figure, this layout's.
+struct StatsScene::StatRow {
+    const char* label;
+    std::string all, one;
+};
+
+// The table's text size and rows, and its two columns of figures, right-aligned so that they line up.
+struct StatsScene::TableGrid {
+    float w = 0, pad = 0, rowH = 0, size = 0;
+    float colW = 0, colAll = 0, colOne = 0;  // the columns' width, and where each starts
+    std::string column;                      // the layout's header
+};
+
+std::vector<StatsScene::StatRow> StatsScene::statRows() const {
     const PlayStats none{};
     const auto found = stats.forms.find(form);
     const PlayStats& mine = found != stats.forms.end() ? found->second : none;
-    struct Row {
-        const char* label;
-        std::string all, one;
-    };
-    const std::vector<Row> rows = {
+    return {
         {TrLater("Games started"), Count(stats.overall.started), Count(mine.started)},
         {TrLater("Games won"), Count(stats.overall.won), Count(mine.won)},
         {TrLater("Win rate"), Percent(stats.overall), Percent(mine)},
@@ -261,31 +265,40 @@ void StatsScene::buildTable(GameObject* root, float x0, float y0, float x1, floa
         {TrLater("Hints used"), Count(stats.overall.hints), Count(mine.hints)},
         {TrLater("Undos used"), Count(stats.overall.undos), Count(mine.undos)},
     };
-    // The form's name between the arrows, then a header row and the figures: the labels on the
-    // left, each column of figures right-aligned so that they line up.
-    // The chooser takes two rows' height, so that its arrows are large enough to touch.
-    const float lines = static_cast<float>(rows.size()) + 3;
-    const float pad = std::max(10.f, w * 0.03f);
-    float size = std::min(body * 1.3f, h / (lines * 1.45f));
-    float labelW = 0;
-    for (const Row& r : rows) labelW = std::max(labelW, TextWidth(engine(), Tr(r.label), 1, false));
-    const float numberW = TextWidth(engine(), "00:00", 1, false);
-    size = std::min(size, (w - 2 * pad) / (labelW + 2 * numberW + 2.f));
-    size = std::max(size, smallest);
-    const float rowH = (h - 2 * pad) / lines;
-    std::string column = Tr("Form");
-    if (auto parts = SplitForm(form)) column = NameAndNumber(parts->first, parts->second);
-    const float room = (w - 2 * pad - labelW * size) / 2;
-    // A header as wide as its column, and a space between the two headers.
-    if (TextWidth(engine(), column, size, true) + size > room) column = Tr("Form");
-    // Still too wide (a long word for "Form"): the layout's number alone, under "All forms".
-    if (auto parts = SplitForm(form); parts && TextWidth(engine(), column, size, true) + size > room)
-        column = std::to_string(parts->second);
-    const float colW = std::min(room, std::max(numberW * size + size, TextWidth(engine(), column, size, true) + size));
-    const float colAll = w - pad - 2 * colW, colOne = w - pad - colW;
-    float y = h - pad;
+}
 
-    // The form chooser.
+// The chooser takes two rows' height, so that its arrows are large enough to touch; a header row
+// and the figures follow. The text is as large as the labels and two columns of times allow.
+StatsScene::TableGrid StatsScene::measureTable(float w, float h, const std::vector<StatRow>& rows) const {
+    TableGrid g;
+    g.w = w;
+    const float lines = static_cast<float>(rows.size()) + 3;
+    g.pad = std::max(10.f, w * 0.03f);
+    g.size = std::min(body * 1.3f, h / (lines * 1.45f));
+    float labelW = 0;
+    for (const StatRow& r : rows) labelW = std::max(labelW, TextWidth(engine(), Tr(r.label), 1, false));
+    const float numberW = TextWidth(engine(), "00:00", 1, false);
+    g.size = std::min(g.size, (w - 2 * g.pad) / (labelW + 2 * numberW + 2.f));
+    g.size = std::max(g.size, smallest);
+    const float size = g.size;
+    g.rowH = (h - 2 * g.pad) / lines;
+    g.column = Tr("Form");
+    if (auto parts = SplitForm(form)) g.column = NameAndNumber(parts->first, parts->second);
+    const float room = (w - 2 * g.pad - labelW * size) / 2;
+    // A header as wide as its column, and a space between the two headers.
+    if (TextWidth(engine(), g.column, size, true) + size > room) g.column = Tr("Form");
+    // Still too wide (a long word for "Form"): the layout's number alone, under "All forms".
+    if (auto parts = SplitForm(form); parts && TextWidth(engine(), g.column, size, true) + size > room)
+        g.column = std::to_string(parts->second);
+    g.colW = std::min(room, std::max(numberW * size + size, TextWidth(engine(), g.column, size, true) + size));
+    g.colAll = w - g.pad - 2 * g.colW;
+    g.colOne = w - g.pad - g.colW;
+    return g;
+}
+
+// The form's name between the arrows, with its title where that fits.
+void StatsScene::buildChooser(GameObject* panel, const TableGrid& g, float y) {
+    const float w = g.w, pad = g.pad, rowH = g.rowH, size = g.size;
     const float arrow = std::min(rowH * 1.9f, std::max(size * 2.f, 44.f / unitPx));
     std::string title = Tr("No games yet");
     if (!form.empty()) {
@@ -307,13 +320,25 @@ void StatsScene::buildTable(GameObject* root, float x0, float y0, float x1, floa
         a->AddComponent<Button>();
         a->SetActive(forms.size() > 1);
     }
+}
+
+void StatsScene::buildTable(GameObject* root, float x0, float y0, float x1, float y1) {
+    GameObject* panel = element("StatsTable", root, x0, y0, x1, y1);
+    if (!panel) return;
+    panel->AddComponent<Image>()->sprite = "Images/UI/plain";
+    panel->GetComponent<Image>()->colour = kPanel;
+    const std::vector<StatRow> rows = statRows();
+    const TableGrid g = measureTable(x1 - x0, y1 - y0, rows);
+    const float w = g.w, pad = g.pad, rowH = g.rowH, size = g.size, colW = g.colW, colAll = g.colAll, colOne = g.colOne;
+    float y = y1 - y0 - pad;
+    buildChooser(panel, g, y);
     y -= 2 * rowH;
     // "All forms" may reach left over the labels' column: the header row has no label.
     label("StatsHeadAll", panel, pad + (colAll - pad) * 0.3f, y - rowH, colAll + colW, y, Tr("All forms"), size, "right", true);
-    label("StatsHeadForm", panel, colOne, y - rowH, colOne + colW, y, column, size, "right", true);
+    label("StatsHeadForm", panel, colOne, y - rowH, colOne + colW, y, g.column, size, "right", true);
     y -= rowH;
     int i = 0;
-    for (const Row& r : rows) {
+    for (const StatRow& r : rows) {
         const std::string n = std::to_string(++i);
         if (i % 2 == 1)
             if (GameObject* band = element("StatsBand" + n, panel, pad / 2, y - rowH, w - pad / 2, y)) {

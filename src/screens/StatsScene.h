@@ -45,6 +45,11 @@ private:
     GameObject* element(const std::string& name, GameObject* parent, float x0, float y0, float x1, float y1);
     GameObject* label(const std::string& name, GameObject* parent, float x0, float y0, float x1, float y1,
                       const std::string& text, float size, const char* align, bool bold = false);
+    struct StatRow;    // one line of figures
+    struct TableGrid;  // the table's text size, rows and columns
+    [[nodiscard]] std::vector<StatRow> statRows() const;
+    [[nodiscard]] TableGrid measureTable(float w, float h, const std::vector<StatRow>& rows) const;
+    void buildChooser(GameObject* panel, const TableGrid& g, float y);
     void buildTable(GameObject* root, float x0, float y0, float x1, float y1);
     void buildChart(GameObject* root, float x0, float y0, float x1, float y1);
     void buildCalendar(GameObject* root, float x0, float y0, float x1, float y1);

@@ -4,33 +4,18 @@
 // everything out and returns to the main menu.
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Fields.h"
-#include "platform/ObjectRef.h"
+#include "screens/ChoiceScreen.h"
 
 namespace ts {
 
-class ThemesScene : public Component {
+class ThemesScene : public ChoiceScreen {
     TS_COMPONENT(ThemesScene)
 public:
-    std::string command;  // set by "Back" only
-
-    void Fields(FieldVisitor& v) override { v.Field("command", command); }
-    [[nodiscard]] bool IsScreenController() const override { return true; }
-    void Start() override;
-    void Update() override;
-    [[nodiscard]] double NextUpdate() const override { return kOnInput; }  // only the back key
-    // "Thumb1" to "Thumb5", "Back".
-    void ButtonsCallback(const std::string& name) override;
+    // `command` is set by "Back" only.
+    ThemesScene();
 
 private:
-    bool leaving = false;  // "Back" has sent everything out: a second one changes nothing
-    void replaceTheme();
-    // Shows the "Chosen" mark on thumbnail `chosen` (1 to 5) only; other values mark none.
-    void mark(int chosen);
-
-    ObjectRef thumbs[5];
-    ObjectRef title, backButton;
+    void choiceMade(int theme) override;
 };
 
 }  // namespace ts

@@ -278,6 +278,7 @@ TEST(Runner, ScriptLinesBecomeEventsInTheirFrames) {
                    Case{"1 key home", true, InputEvent::Type::Key}, Case{"1 key left", true, InputEvent::Type::Key},
                    Case{"1 drag 10 20 300 40", true, InputEvent::Type::PointerDown}, Case{"1 drag 10 20 300", false, {}},
                    Case{"1 rdrag 10 20 300 40", true, InputEvent::Type::RightDown}, Case{"1 rdrag 10 20", false, {}},
+                   Case{"1 drag 10 20 300 40 5", false, {}}, Case{"1 rdrag 10 20 300 40 x", false, {}},
                    Case{"1 key ctrl+1", false, {}}, Case{"1 key f13", false, {}},
                    Case{"0 tap 1 1", false, {}}, Case{"1 tap 1", false, {}},
                    Case{"1 press", false, {}}, Case{"-1 tap 1 1", false, {}},

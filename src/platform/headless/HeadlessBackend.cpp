@@ -30,100 +30,153 @@ void HeadlessBackend::PollEvents(std::vector<InputEvent>& out) {
     script.erase(it);
 }
 
-std::string HeadlessBackend::ParseLine(const std::string& raw) {
-    std::string line = raw.substr(0, raw.find('#'));
-    std::istringstream in(line);
-    std::string frameText, verb;
-    if (!(in >> frameText)) return {};  // blank or comment
-    // Digits only: stoull would take "-1" as the largest frame there is.
-    uint64_t f = 0;
-    auto [end, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), f);
-    if (ec != std::errc() || end != frameText.data() + frameText.size() || f == 0)
-        return "the frame must be a number from 1";
-    if (!(in >> verb)) return "an event is missing after the frame";
-    // Words after an event's own would be a typo the script's author wants to hear about.
-    auto trailing = [&in]() {
-        std::string extra;
-        return static_cast<bool>(in >> extra);
-    };
-    InputEvent e{InputEvent::Type::PointerDown};
-    if (verb == "tap" || verb == "rtap") {
-        float x, y;
-        if (!(in >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) return verb + " needs X Y";
-        if (trailing()) return verb + " takes only X Y";
-        e.type = verb == "tap" ? InputEvent::Type::PointerDown : InputEvent::Type::RightDown;
-        e.position = {x, y};
-        Schedule(f, e);
-        InputEvent up{verb == "tap" ? InputEvent::Type::PointerUp : InputEvent::Type::RightUp};
-        up.position = {x, y};
-        Schedule(f, up);
-    } else if (verb == "drag" || verb == "rdrag") {
-        // Down at the first point in FRAME, moving in even steps over the next kDragFrames frames,
-        // up at the second point in the last of them (rdrag: with the right button).
-        float x1, y1, x2, y2;
-        if (!(in >> x1 >> y1 >> x2 >> y2)) return verb + " needs X1 Y1 X2 Y2";
-        const bool right = verb == "rdrag";
-        if (right) e.type = InputEvent::Type::RightDown;
-        e.position = {x1, y1};
-        Schedule(f, e);
-        for (int k = 1; k <= kDragFrames; ++k) {
-            const float t = static_cast<float>(k) / kDragFrames;
-            InputEvent m{InputEvent::Type::PointerMove};
-            m.position = {x1 + (x2 - x1) * t, y1 + (y2 - y1) * t};
-            Schedule(f + static_cast<uint64_t>(k), m);
-        }
-        InputEvent up{right ? InputEvent::Type::RightUp : InputEvent::Type::PointerUp};
-        up.position = {x2, y2};
-        Schedule(f + kDragFrames, up);
-    } else if (verb == "move") {
-        float x, y;
-        if (!(in >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) return "move needs X Y";
-        if (trailing()) return "move takes only X Y";
-        e.type = InputEvent::Type::PointerMove;
-        e.position = {x, y};
-        Schedule(f, e);
-    } else if (verb == "key") {
-        std::string k;
-        in >> k;
-        if (k == "escape" || k == "back") {
-            e.type = InputEvent::Type::BackKey;
-        } else if (IsKeyName(k)) {
-            e.type = InputEvent::Type::Key;
-            e.name = k;
-        } else {
+namespace {
+
+// One event of a script line, `after` frames after the line's own frame.
+struct TimedEvent {
+    uint64_t after;
+    InputEvent event;
+};
+using LineEvents = std::vector<TimedEvent>;
+
+InputEvent At(InputEvent::Type type, Vec2 position) {
+    InputEvent e{type};
+    e.position = position;
+    return e;
+}
+
+// Words after an event's own would be a typo the script's author wants to hear about.
+bool HasTrailing(std::istringstream& in) {
+    std::string extra;
+    return static_cast<bool>(in >> extra);
+}
+
+bool ReadPoint(std::istringstream& in, Vec2& p) {
+    float x, y;
+    if (!(in >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) return false;
+    p = {x, y};
+    return true;
+}
+
+// Digits only: stoull would take "-1" as the largest frame there is.
+bool ReadFrame(const std::string& text, uint64_t& f) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), f);
+    return ec == std::errc() && end == text.data() + text.size() && f != 0;
+}
+
+std::string ParseTap(const std::string& verb, std::istringstream& in, LineEvents& out) {
+    Vec2 p;
+    if (!ReadPoint(in, p)) return verb + " needs X Y";
+    if (HasTrailing(in)) return verb + " takes only X Y";
+    const bool right = verb == "rtap";
+    out.push_back({0, At(right ? InputEvent::Type::RightDown : InputEvent::Type::PointerDown, p)});
+    out.push_back({0, At(right ? InputEvent::Type::RightUp : InputEvent::Type::PointerUp, p)});
+    return {};
+}
+
+// Down at the first point in the line's frame, moving in even steps over the next kDragFrames
+// frames, up at the second point in the last of them (rdrag: with the right button).
+std::string ParseDrag(const std::string& verb, std::istringstream& in, LineEvents& out) {
+    Vec2 from, to;
+    if (!ReadPoint(in, from) || !ReadPoint(in, to)) return verb + " needs X1 Y1 X2 Y2";
+    if (HasTrailing(in)) return verb + " takes only X1 Y1 X2 Y2";
+    const bool right = verb == "rdrag";
+    constexpr int steps = HeadlessBackend::kDragFrames;
+    out.push_back({0, At(right ? InputEvent::Type::RightDown : InputEvent::Type::PointerDown, from)});
+    for (int k = 1; k <= steps; ++k) {
+        const float t = static_cast<float>(k) / steps;
+        out.push_back({static_cast<uint64_t>(k),
+                       At(InputEvent::Type::PointerMove, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t})});
+    }
+    out.push_back({steps, At(right ? InputEvent::Type::RightUp : InputEvent::Type::PointerUp, to)});
+    return {};
+}
+
+std::string ParseMove(const std::string&, std::istringstream& in, LineEvents& out) {
+    Vec2 p;
+    if (!ReadPoint(in, p)) return "move needs X Y";
+    if (HasTrailing(in)) return "move takes only X Y";
+    out.push_back({0, At(InputEvent::Type::PointerMove, p)});
+    return {};
+}
+
+std::string ParseKey(const std::string&, std::istringstream& in, LineEvents& out) {
+    std::string k;
+    in >> k;
+    InputEvent e{InputEvent::Type::BackKey};
+    if (k != "escape" && k != "back") {
+        if (!IsKeyName(k))
             return "unknown key \"" + k + "\" (escape, back, a letter or digit, left, right, up, down, enter, space, "
                    "plus, minus, home, each letter also as ctrl+LETTER)";
-        }
-        if (trailing()) return "key takes one key name";
-        Schedule(f, e);
-    } else if (verb == "quit") {
-        // The window's close button.
-        if (trailing()) return "quit takes no words after it";
-        e.type = InputEvent::Type::Quit;
-        Schedule(f, e);
-    } else if (verb == "hide" || verb == "show") {
-        if (trailing()) return verb + " takes no words after it";
-        e.type = verb == "hide" ? InputEvent::Type::Hidden : InputEvent::Type::Shown;
-        Schedule(f, e);
-    } else if (verb == "press") {
-        std::string name;
-        std::getline(in >> std::ws, name);
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
-        if (name.empty()) return "press needs an object name";
-        e.type = InputEvent::Type::PressButton;
-        e.name = name;
-        Schedule(f, e);
-    } else if (verb == "wheel") {
-        float d;
-        if (!(in >> d) || !std::isfinite(d)) return "wheel needs a DELTA";
-        if (trailing()) return "wheel takes only a DELTA";
-        e.type = InputEvent::Type::Wheel;
-        e.delta = d;
-        Schedule(f, e);
-    } else {
-        return "unknown event \"" + verb + "\"";
+        e.type = InputEvent::Type::Key;
+        e.name = k;
     }
+    if (HasTrailing(in)) return "key takes one key name";
+    out.push_back({0, e});
     return {};
+}
+
+// quit (the window's close button), hide and show (the window minimised and shown again).
+std::string ParseWindowEvent(const std::string& verb, std::istringstream& in, LineEvents& out) {
+    if (HasTrailing(in)) return verb + " takes no words after it";
+    const InputEvent::Type type = verb == "quit"   ? InputEvent::Type::Quit
+                                  : verb == "hide" ? InputEvent::Type::Hidden
+                                                   : InputEvent::Type::Shown;
+    out.push_back({0, InputEvent{type}});
+    return {};
+}
+
+// The rest of the line is the name: object names may hold spaces.
+std::string ParsePress(const std::string&, std::istringstream& in, LineEvents& out) {
+    std::string name;
+    std::getline(in >> std::ws, name);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
+    if (name.empty()) return "press needs an object name";
+    InputEvent e{InputEvent::Type::PressButton};
+    e.name = name;
+    out.push_back({0, e});
+    return {};
+}
+
+std::string ParseWheel(const std::string&, std::istringstream& in, LineEvents& out) {
+    float d;
+    if (!(in >> d) || !std::isfinite(d)) return "wheel needs a DELTA";
+    if (HasTrailing(in)) return "wheel takes only a DELTA";
+    InputEvent e{InputEvent::Type::Wheel};
+    e.delta = d;
+    out.push_back({0, e});
+    return {};
+}
+
+struct ScriptVerb {
+    const char* verb;
+    std::string (*parse)(const std::string& verb, std::istringstream& in, LineEvents& out);
+};
+constexpr ScriptVerb kScriptVerbs[] = {
+    {"tap", ParseTap},           {"rtap", ParseTap},           {"drag", ParseDrag}, {"rdrag", ParseDrag},
+    {"move", ParseMove},         {"key", ParseKey},            {"quit", ParseWindowEvent},
+    {"hide", ParseWindowEvent},  {"show", ParseWindowEvent},   {"press", ParsePress}, {"wheel", ParseWheel},
+};
+
+}  // namespace
+
+std::string HeadlessBackend::ParseLine(const std::string& raw) {
+    std::istringstream in(raw.substr(0, raw.find('#')));
+    std::string frameText, verb;
+    if (!(in >> frameText)) return {};  // blank or comment
+    uint64_t f = 0;
+    if (!ReadFrame(frameText, f)) return "the frame must be a number from 1";
+    if (!(in >> verb)) return "an event is missing after the frame";
+    for (const ScriptVerb& v : kScriptVerbs) {
+        if (verb != v.verb) continue;
+        // Nothing is scheduled from a line with a fault in it.
+        LineEvents events;
+        std::string error = v.parse(verb, in, events);
+        if (!error.empty()) return error;
+        for (TimedEvent& t : events) Schedule(f + t.after, std::move(t.event));
+        return {};
+    }
+    return "unknown event \"" + verb + "\"";
 }
 
 bool HeadlessBackend::LoadScript(const std::string& file, Log& log) {

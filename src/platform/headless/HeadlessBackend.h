@@ -29,7 +29,8 @@ public:
     // Reads an input script: one event a line, "FRAME tap X Y", "FRAME rtap X Y",
     // "FRAME key escape" (or any key name, "FRAME key ctrl+z"), "FRAME press NAME",
     // "FRAME wheel DELTA", "FRAME hide" / "FRAME show" (the window minimised and shown again),
-    // "FRAME drag X1 Y1 X2 Y2" (down at the first point, kDragFrames frames of moving, up at the second);
+    // "FRAME drag X1 Y1 X2 Y2" (down at the first point, kDragFrames frames of moving, up at the second;
+    // "rdrag" with the right button), "FRAME move X Y", "FRAME quit" (the window's close button);
     // '#' starts a comment.
     // Bad lines are logged and skipped; false when the file cannot be read.
     bool LoadScript(const std::string& file, Log& log);

@@ -10,6 +10,20 @@
 
 namespace ts::sdl {
 
+namespace {
+
+// The usable bounds of every display, where a window may open.
+std::vector<PixelRect> UsableDisplays() {
+    std::vector<PixelRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    return displays;
+}
+
+}  // namespace
+
 std::unique_ptr<WindowBackend> WindowBackend::Create(const DesktopOptions& o, Log& log) {
     // SDL reads these from the environment when the video driver starts; a value the user set wins.
     if (!o.appId.empty()) {
@@ -22,77 +36,87 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const DesktopOptions& o, Lo
     }
     std::unique_ptr<WindowBackend> b(new WindowBackend(log));
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    std::vector<PixelRect> displays;
-    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect r{};
-        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
-    }
-    std::optional<PixelRect> requested;
-    if (o.size) requested = PixelRect{0, 0, o.size->width, o.size->height};
-    const WindowPlace opening = OpeningPlace(displays, o.remembered, requested);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (opening.maximised) flags |= SDL_WINDOW_MAXIMIZED;
-    b->window = SDL_CreateWindow(o.title.c_str(), opening.rect.x, opening.rect.y, opening.rect.width,
-                                 opening.rect.height, flags);
-    if (!b->window) {
+    if (!b->openWindow(o)) {
         log.Write(std::string("Window: cannot be opened (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(b->window, kMinWindowWidth, kMinWindowHeight);
-    b->place = opening;
-    b->place.fullscreen = false;
-    if (opening.fullscreen) SDL_SetWindowFullscreen(b->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     b->placeChanged = o.placeChanged;
-    if (SDL_Surface* icon = MakeIcon(64)) {
-        SDL_SetWindowIcon(b->window, icon);
-        SDL_FreeSurface(icon);
-    }
-    // TWINSTACK_RENDERER=gl or =software forces a path; by default a GL driver that draws in
-    // software gives way to SDL's own software renderer, whose blits are many times cheaper.
-    const char* force = SDL_getenv("TWINSTACK_RENDERER");
-    const std::string forced = force ? force : "";
-    if (!forced.empty() && forced != "gl" && forced != "software")
-        log.Write("Window: TWINSTACK_RENDERER=" + forced + " is neither gl nor software; choosing by the driver");
-    if (forced != "software") {
-        b->renderer = SDL_CreateRenderer(b->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!b->renderer) b->renderer = SDL_CreateRenderer(b->window, -1, 0);
-    }
-    if (forced != "gl") {
-        const std::string gl = b->renderer ? SubBufferPresenter::SoftwareGl(b->renderer) : std::string();
-        if (!gl.empty()) b->UseSoftware(gl + " draws in software");
-        else if (!b->renderer) b->UseSoftware(forced == "software" ? "software drawing asked for" : "no GL renderer");
-    }
+    b->chooseRenderer();
     if (!b->renderer) {
         log.Write(std::string("Window: no renderer (") + SDL_GetError() + ")");
         return nullptr;  // the destructor closes the window
     }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(b->renderer, &info);
-    b->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    b->targets = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    if (b->software) {
-        b->targets = false;  // the window's surface keeps the picture
-        b->vsync = false;
-    } else if ((b->subBuffer = SubBufferPresenter::Probe(b->window, b->renderer, log))) {
-        // The back buffer is never swapped, so nothing waits for vsync: the loop sleeps instead.
-        b->targets = false;
-        b->vsync = false;
-    }
-    b->capFrames = !b->vsync;
-    SDL_DisplayMode mode{};
-    int display = SDL_GetWindowDisplayIndex(b->window);
-    if (SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate > 0)
-        b->period = 1.0 / mode.refresh_rate;
-    log.Write(std::string("Window: ") + (info.name ? info.name : "?") + " renderer, " +
-              (b->vsync ? "vsync" : "frame cap") + " at " + std::to_string(static_cast<int>(std::lround(1.0 / b->period))) +
-              " Hz");
+    b->choosePresenting();
     b->painter = std::make_unique<Painter>(b->renderer, o.assetRoots, log);
     b->UpdateSizes();
     b->lastFrame = SDL_GetPerformanceCounter();
     const char* fps = SDL_getenv("TWINSTACK_FPS");
     b->reportRate = fps && *fps && *fps != '0';
     return b;
+}
+
+bool WindowBackend::openWindow(const DesktopOptions& o) {
+    std::optional<PixelRect> requested;
+    if (o.size) requested = PixelRect{0, 0, o.size->width, o.size->height};
+    const WindowPlace opening = OpeningPlace(UsableDisplays(), o.remembered, requested);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opening.maximised) flags |= SDL_WINDOW_MAXIMIZED;
+    window = SDL_CreateWindow(o.title.c_str(), opening.rect.x, opening.rect.y, opening.rect.width, opening.rect.height,
+                              flags);
+    if (!window) return false;
+    SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+    place = opening;
+    place.fullscreen = false;
+    if (opening.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (SDL_Surface* icon = MakeIcon(64)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    return true;
+}
+
+// TWINSTACK_RENDERER=gl or =software forces a path; by default a GL driver that draws in
+// software gives way to SDL's own software renderer, whose blits are many times cheaper.
+void WindowBackend::chooseRenderer() {
+    const char* force = SDL_getenv("TWINSTACK_RENDERER");
+    const std::string forced = force ? force : "";
+    if (!forced.empty() && forced != "gl" && forced != "software")
+        log.Write("Window: TWINSTACK_RENDERER=" + forced + " is neither gl nor software; choosing by the driver");
+    if (forced != "software") {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    }
+    if (forced != "gl") {
+        const std::string gl = renderer ? SubBufferPresenter::SoftwareGl(renderer) : std::string();
+        if (!gl.empty()) UseSoftware(gl + " draws in software");
+        else if (!renderer) UseSoftware(forced == "software" ? "software drawing asked for" : "no GL renderer");
+    }
+}
+
+// Whether frames wait for vsync or for the loop's own cap, and whether a picture is kept between
+// frames in a texture; logged with the display's rate.
+void WindowBackend::choosePresenting() {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    targets = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    if (software) {
+        targets = false;  // the window's surface keeps the picture
+        vsync = false;
+    } else if ((subBuffer = SubBufferPresenter::Probe(window, renderer, log))) {
+        // The back buffer is never swapped, so nothing waits for vsync: the loop sleeps instead.
+        targets = false;
+        vsync = false;
+    }
+    capFrames = !vsync;
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate > 0)
+        period = 1.0 / mode.refresh_rate;
+    log.Write(std::string("Window: ") + (info.name ? info.name : "?") + " renderer, " +
+              (vsync ? "vsync" : "frame cap") + " at " + std::to_string(static_cast<int>(std::lround(1.0 / period))) +
+              " Hz");
 }
 
 void WindowBackend::UseSoftware(const std::string& why) {

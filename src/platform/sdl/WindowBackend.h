@@ -43,6 +43,11 @@ public:
 
 private:
     explicit WindowBackend(Log& l) : log(l) {}
+    // The steps of Create: the window where it opens (false when SDL cannot make one), its
+    // renderer, and how its frames are presented.
+    bool openWindow(const DesktopOptions& o);
+    void chooseRenderer();
+    void choosePresenting();
     void UpdateSizes();
     // Makes sure the picture texture matches the output size; false when the renderer has none.
     bool EnsureTarget();

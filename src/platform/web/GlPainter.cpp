@@ -444,6 +444,81 @@ void GlPainter::AddQuad(GLuint texture, const Vec2 q[4], Color tint, float u0, f
     for (int i = 0; i < 4; ++i) vertices.push_back({q[i].x, q[i].y, uv[i][0], uv[i][1], r, g, b, a});
 }
 
+namespace {
+
+// One line of a text run, in code points, and its width at the layout size.
+struct TextLine {
+    std::vector<uint32_t> cps;
+    float width = 0;
+};
+
+// Widths of runs in one face at one whole pixel size.
+struct LineMeasure {
+    GlyphAtlas& glyphs;
+    const GlyphAtlas::Face& face;
+    int px;
+    float em;  // font units to pixels
+
+    [[nodiscard]] float Kern(uint32_t a, uint32_t b) const {
+        return static_cast<float>(stbtt_GetCodepointKernAdvance(&face.info, static_cast<int>(a), static_cast<int>(b))) * em;
+    }
+    [[nodiscard]] float Width(const std::vector<uint32_t>& cps) const {
+        float w = 0;
+        for (size_t i = 0; i < cps.size(); ++i) {
+            w += glyphs.GetGlyph(face, px, cps[i]).advance;
+            if (i + 1 < cps.size()) w += Kern(cps[i], cps[i + 1]);
+        }
+        return w;
+    }
+};
+
+// The lines at the text's own breaks.
+std::vector<TextLine> SplitAtBreaks(const std::string& text) {
+    std::vector<TextLine> lines(1);
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = NextCodepoint(text, i);
+        if (cp == '\n') lines.emplace_back();
+        else if (cp != '\r') lines.back().cps.push_back(cp);
+    }
+    return lines;
+}
+
+// A line wider than `maxWidth` wraps at spaces; a word wider than it keeps a line of its own.
+void WrapLine(const TextLine& line, float maxWidth, const LineMeasure& measure, std::vector<TextLine>& out) {
+    std::vector<uint32_t> current;
+    size_t i = 0;
+    while (i < line.cps.size()) {
+        size_t wordEnd = i;
+        while (wordEnd < line.cps.size() && line.cps[wordEnd] != ' ') ++wordEnd;
+        std::vector<uint32_t> tryLine = current;
+        if (!tryLine.empty()) tryLine.push_back(' ');
+        tryLine.insert(tryLine.end(), line.cps.begin() + static_cast<long>(i), line.cps.begin() + static_cast<long>(wordEnd));
+        if (!current.empty() && measure.Width(tryLine) > maxWidth) {
+            out.push_back({current, measure.Width(current)});
+            current.assign(line.cps.begin() + static_cast<long>(i), line.cps.begin() + static_cast<long>(wordEnd));
+        } else {
+            current = std::move(tryLine);
+        }
+        i = wordEnd + 1;
+    }
+    out.push_back({current, measure.Width(current)});
+}
+
+// The text's lines, measured, wrapped to `maxWidth` (none when 0).
+std::vector<TextLine> LayOutLines(const std::string& text, float maxWidth, const LineMeasure& measure) {
+    std::vector<TextLine> laid;
+    for (TextLine& line : SplitAtBreaks(text)) {
+        line.width = measure.Width(line.cps);
+        if (maxWidth <= 0 || line.width <= maxWidth + 0.5f)
+            laid.push_back(std::move(line));
+        else
+            WrapLine(line, maxWidth, measure, laid);
+    }
+    return laid;
+}
+
+}  // namespace
+
 void GlPainter::DrawTextItem(const DrawText& t) {
     if (t.text.empty() || t.size <= 0.f || t.colour.a <= 0.f) return;
     const GlyphAtlas::Face* face = glyphs->GetFace(t.font);
@@ -455,52 +530,8 @@ void GlPainter::DrawTextItem(const DrawText& t) {
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &gap);
     const float lineHeight = static_cast<float>(ascent - descent + gap) * em;
-
-    struct Line {
-        std::vector<uint32_t> cps;
-        float width = 0;
-    };
-    auto measure = [&](const std::vector<uint32_t>& cps) {
-        float w = 0;
-        for (size_t i = 0; i < cps.size(); ++i) {
-            w += glyphs->GetGlyph(*face, px, cps[i]).advance;
-            if (i + 1 < cps.size()) w += static_cast<float>(stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(cps[i]), static_cast<int>(cps[i + 1]))) * em;
-        }
-        return w;
-    };
-    // Lines at the text's own breaks; a line wider than the box wraps at spaces.
-    std::vector<Line> lines(1);
-    for (size_t i = 0; i < t.text.size();) {
-        uint32_t cp = NextCodepoint(t.text, i);
-        if (cp == '\n') lines.emplace_back();
-        else if (cp != '\r') lines.back().cps.push_back(cp);
-    }
-    const float maxWidth = t.box.Width() > 0 ? t.box.Width() / scale : 0;
-    std::vector<Line> laid;
-    for (auto& line : lines) {
-        line.width = measure(line.cps);
-        if (maxWidth <= 0 || line.width <= maxWidth + 0.5f) {
-            laid.push_back(std::move(line));
-            continue;
-        }
-        std::vector<uint32_t> current;
-        size_t i = 0;
-        while (i < line.cps.size()) {
-            size_t wordEnd = i;
-            while (wordEnd < line.cps.size() && line.cps[wordEnd] != ' ') ++wordEnd;
-            std::vector<uint32_t> tryLine = current;
-            if (!tryLine.empty()) tryLine.push_back(' ');
-            tryLine.insert(tryLine.end(), line.cps.begin() + static_cast<long>(i), line.cps.begin() + static_cast<long>(wordEnd));
-            if (!current.empty() && measure(tryLine) > maxWidth) {
-                laid.push_back({current, measure(current)});
-                current.assign(line.cps.begin() + static_cast<long>(i), line.cps.begin() + static_cast<long>(wordEnd));
-            } else {
-                current = std::move(tryLine);
-            }
-            i = wordEnd + 1;
-        }
-        laid.push_back({current, measure(current)});
-    }
+    const LineMeasure measure{*glyphs, *face, px, em};
+    const std::vector<TextLine> laid = LayOutLines(t.text, t.box.Width() > 0 ? t.box.Width() / scale : 0, measure);
 
     const float blockHeight = lineHeight * static_cast<float>(laid.size()) * scale;
     float top = t.box.Center().y + blockHeight * 0.5f;
@@ -525,8 +556,7 @@ void GlPainter::DrawTextItem(const DrawText& t) {
                 AddQuad(glyphs->Texture(), q, t.colour, g.u0, g.u1, g.v0, g.v1);
             }
             pen += g.advance * scale;
-            if (i + 1 < line.cps.size())
-                pen += static_cast<float>(stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(line.cps[i]), static_cast<int>(line.cps[i + 1]))) * em * scale;
+            if (i + 1 < line.cps.size()) pen += measure.Kern(line.cps[i], line.cps[i + 1]) * scale;
         }
         top -= lineHeight * scale;
     }
