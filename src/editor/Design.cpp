@@ -14,8 +14,6 @@ namespace ts {
 namespace {
 
 constexpr float kSnap = 1e-3f;  // a position this close to a point stands on it
-constexpr float kLayerShiftX = -0.05f, kLayerShiftY = 0.055f;
-constexpr float kTileWidth = 0.7f, kTileHeight = 0.88f;  // the tile template's collider, at scale 1
 
 bool Near(Vec3 a, Vec3 b) { return std::abs(a.x - b.x) < kSnap && std::abs(a.y - b.y) < kSnap; }
 
@@ -82,8 +80,8 @@ Vec3 Grid::Point(int layer, Cell cell) const {
     float x = (width * -12) * 0.5f + (width * static_cast<float>(cell.column)) * 0.5f;
     float y = (height * 7) * 0.5f - (height * static_cast<float>(cell.row)) * 0.5f;
     for (int k = 0; k < layer; ++k) {
-        x += kLayerShiftX;
-        y += kLayerShiftY;
+        x += kFormLayerShift.x;
+        y += kFormLayerShift.y;
     }
     return {x, y, static_cast<float>(-layer)};
 }

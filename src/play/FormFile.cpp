@@ -6,6 +6,7 @@
 #include "platform/JsonFields.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "play/BoardGeometry.h"
 #include "play/BoardModel.h"
 
 #include <algorithm>
@@ -115,29 +116,29 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
         std::string at = "tile #" + std::to_string(n);
         float k = -t.z;
         int layer = LayerOf(t.z);
-        if (!(std::abs(k - float(layer)) <= 1e-4f) || layer < 0 || layer > 4) {
+        if (!(std::abs(k - float(layer)) <= 1e-4f) || layer < 0 || layer > ts::kLastLayer) {
             fault(at + ": z " + std::to_string(t.z) + " is not a layer 0..4");
-            layer = std::clamp(layer, 0, 4);
+            layer = std::clamp(layer, 0, ts::kLastLayer);
         }
         if (ft.layer != layer) fault(at + ": layer field " + std::to_string(ft.layer) + " but z says " + std::to_string(layer));
         if (int(r.tilesPerLayer.size()) <= layer) r.tilesPerLayer.resize(layer + 1, 0);
         r.tilesPerLayer[layer]++;
         layers[n] = layer;
         // Clamped before rounding, so a wild coordinate is a grid fault and not an overflow.
-        float fi = std::clamp((t.x + 0.05f * layer + 4.2f) / 0.35f, -1000.f, 1000.f);
-        float fj = std::clamp((t.y - 0.055f * layer + 2.64f) / 0.44f, -1000.f, 1000.f);
+        float fi = std::clamp((t.x - ts::kFormLayerShift.x * layer - ts::kGridOrigin.x) / ts::kGridStep.x, -1000.f, 1000.f);
+        float fj = std::clamp((t.y - ts::kFormLayerShift.y * layer - ts::kGridOrigin.y) / ts::kGridStep.y, -1000.f, 1000.f);
         if (!std::isfinite(fi)) fi = -1000.f;
         if (!std::isfinite(fj)) fj = -1000.f;
         int i = int(std::lround(fi)), j = int(std::lround(fj));
         grid[n] = {i, j};
-        if (std::abs(fi - i) > 1e-3f || std::abs(fj - j) > 1e-3f || i < 0 || i > 23 || j < 0 || j > 13) {
+        if (std::abs(fi - i) > 1e-3f || std::abs(fj - j) > 1e-3f || i < 0 || i >= ts::kGridColumns || j < 0 || j >= ts::kGridRows) {
             std::ostringstream s;
             s << at << ": (" << t.x << ", " << t.y << ") is off the layer-" << layer << " grid";
             fault(s.str());
         }
         if (t.type < 1 || t.type > 42) fault(at + ": bad face id " + std::to_string(t.type));
         r.idCounts[t.type]++;
-        if (ft.order < layer * 90 || ft.order >= (layer + 1) * 90)
+        if (ft.order < layer * ts::kLayerOrderStep || ft.order >= (layer + 1) * ts::kLayerOrderStep)
             fault(at + ": draw order " + std::to_string(ft.order) + " outside layer " + std::to_string(layer) + "'s range");
         if (std::abs(t.w - kTileWidth) > 1e-3f || std::abs(t.h - kTileHeight) > 1e-3f)
             fault(at + ": collider is not 0.7 x 0.88");

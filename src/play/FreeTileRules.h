@@ -18,20 +18,9 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "play/BoardGeometry.h"
 
 namespace ts {
-
-// Where a tile one layer nearer the viewer is drawn relative to its grid place (at scale 1): up
-// and to the right by the tile's own thickness, so that a stack shows one edge per layer on its
-// left and bottom sides (the art's body band is as deep as this).
-inline constexpr Vec2 kLayerShift{0.09f, 0.1f};
-// The shift the form files are written with (the editor's grid, the form generator): thinner than
-// the drawn one. Loading a form raises each layer by the difference (RaiseLayers, FormRaise).
-inline constexpr Vec2 kFormLayerShift{-0.05f, 0.055f};
-// How far a form file's tile at z `z` is moved to be drawn at kLayerShift per layer (at scale 1).
-[[nodiscard]] inline Vec2 FormRaise(float z) {
-    return {(kLayerShift.x - kFormLayerShift.x) * -z, (kLayerShift.y - kFormLayerShift.y) * -z};
-}
 
 // -- the rules on plain geometry: rectangles as drawn, z as stored (smaller is nearer)
 

@@ -13,6 +13,7 @@
 #include "platform/Fields.h"
 #include "platform/Math.h"
 #include "platform/ObjectRef.h"
+#include "play/BoardGeometry.h"
 #include "play/BoardModel.h"
 #include "play/ClearSearch.h"
 #include "play/DealCode.h"
@@ -32,8 +33,8 @@ class GameScene : public Component {
 public:
     // -- one game's state
     ObjectRef Form;            // the form root: its name keys the records, its x scale is the zoom
-    float width = 0.7f;        // tile width at scale 1: the side probes' distance
-    float height = 0.88f;      // tile height at scale 1
+    float width = kTileWidth;    // tile width at scale 1: the side probes' distance
+    float height = kTileHeight;  // tile height at scale 1
     ObjectRef firstBone;       // the selected tile
     ObjectRef secondBone;      // the tile judged against it, within one frame
     std::array<int, 44> replace{};  // the deal: replace[designer id] = dealt face id (1..42)

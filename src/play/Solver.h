@@ -14,8 +14,8 @@
 
 namespace formcheck {
 
-constexpr float kTileWidth = 0.7f;  // distance of the side probes (GameScene.width)
-constexpr float kTileHeight = 0.88f;
+using ts::kTileHeight;
+using ts::kTileWidth;
 
 struct Tile {
     float x = 0, y = 0, z = 0; // world position of the centre, as the board draws it
