@@ -175,8 +175,8 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
     }
     // Solved as the game deals it: each layer raised to the drawn step.
     for (Tile& t : tiles) t = Drawn(t);
-    Board board(tiles);
-    r.freeAtStart = board.FreeTiles(board.None()).size();
+    const ts::Board board = BoardOf(tiles);
+    r.freeAtStart = ts::FreeTiles(board).size();
     auto t0 = std::chrono::steady_clock::now();
     r.solution = Solve(board, 4'000'000, stop);
     r.solveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -296,7 +296,7 @@ TEST(SelectionPace, ASolutionOfSmall1PlayedAtAPairASecondClearsTheBoard) {
         t.type = o->GetComponent<Bone>()->type;
         plain.push_back(t);
     }
-    const formcheck::Solution s = formcheck::Solve(formcheck::Board(plain));
+    const formcheck::Solution s = formcheck::Solve(formcheck::BoardOf(plain));
     ASSERT_TRUE(s.solvable);
     for (auto [a, b] : s.pairs) {
         w.TapObject(tiles[a]);

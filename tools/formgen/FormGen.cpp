@@ -25,7 +25,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using formcheck::Board;
 using formcheck::Tile;
 using formgen::Picture;
 
@@ -187,7 +186,7 @@ Tile toTile(const Placed& p) {
 std::vector<int> dealIds(const std::vector<Placed>& placed, uint32_t seed) {
     std::vector<Tile> tiles;
     for (auto& p : placed) tiles.push_back(formcheck::Drawn(toTile(p)));
-    Board board(tiles);
+    const ts::Board dealt = formcheck::BoardOf(tiles);
     std::mt19937 rng(seed);
     for (int attempt = 0; attempt < 10000; attempt++) {
         std::vector<int> ids(tiles.size(), 0);
@@ -198,11 +197,11 @@ std::vector<int> dealIds(const std::vector<Placed>& placed, uint32_t seed) {
             std::shuffle(s.begin(), s.end(), rng);
             seq.insert(seq.end(), s.begin(), s.end());
         }
-        auto removed = board.None();
+        ts::Board board = dealt;
         size_t pairIndex = 0;
         bool stuck = false;
         while (pairIndex < tiles.size() / 2) {
-            auto fr = board.FreeTiles(removed);
+            auto fr = ts::FreeTiles(board);
             if (fr.size() < 2) {
                 stuck = true;
                 break;
@@ -218,8 +217,9 @@ std::vector<int> dealIds(const std::vector<Placed>& placed, uint32_t seed) {
                 }
             }
             ids[a] = ids[b] = seq[pairIndex++];
-            Board::Remove(removed, a);
-            Board::Remove(removed, b);
+            // No faces yet, so no Take: the pair just leaves the board.
+            board.SetInPlay(a, false);
+            board.SetInPlay(b, false);
         }
         if (!stuck) return ids;
     }
