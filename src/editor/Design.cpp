@@ -49,8 +49,7 @@ Board BoardOf(const Design& d) {
     for (size_t i = 0; i < d.tiles.size(); ++i) {
         const Vec3 p = d.tiles[i].position;
         const Vec2 up = FormRaise(p.z);
-        places[i].at = {p.x + up.x, p.y + up.y, p.z};
-        places[i].order = d.tiles[i].order;
+        places[i] = PlaceAt({p.x + up.x, p.y + up.y, p.z}, {kTileWidth, kTileHeight}, {1, 1}, d.tiles[i].order);
         faces[i] = {IsBlank(d.tiles[i]) ? 0 : d.tiles[i].type, 0};
     }
     return Board(std::move(places), std::move(faces));

@@ -6,11 +6,7 @@ namespace ts {
 
 namespace {
 
-Rect RectOf(const BoardPlace& p) {
-    return {p.at.x - p.size.x * 0.5f, p.at.y - p.size.y * 0.5f, p.at.x + p.size.x * 0.5f, p.at.y + p.size.y * 0.5f};
-}
-
-FreeTileGraph GraphOf(const std::vector<BoardPlace>& places) {
+FreeTileGraph GraphOf(const std::vector<BoardPlace>& places, float probe) {
     std::vector<TileGeometry> geometry(places.size());
     for (size_t i = 0; i < places.size(); ++i) {
         const BoardPlace& p = places[i];
@@ -18,18 +14,20 @@ FreeTileGraph GraphOf(const std::vector<BoardPlace>& places) {
         g.position = p.at;
         g.scaleX = p.scale.x;
         g.scaleY = p.scale.y;
-        g.bounds = RectOf(p);
+        g.bounds = p.bounds;
         g.hasCollider = true;
         g.active = true;
     }
-    return FreeTileGraph(std::span<const TileGeometry>(geometry), kTileWidth);
+    return FreeTileGraph(std::span<const TileGeometry>(geometry), probe);
 }
 
 }  // namespace
 
-BoardLayout::BoardLayout(std::vector<BoardPlace> p) : places(std::move(p)), graph(GraphOf(places)) {}
+BoardPlace PlaceAt(Vec3 at, Vec2 size, Vec2 scale, int order) {
+    return {at, {at.x - size.x * 0.5f, at.y - size.y * 0.5f, at.x + size.x * 0.5f, at.y + size.y * 0.5f}, scale, order};
+}
 
-Rect BoardLayout::Bounds(size_t i) const { return RectOf(places[i]); }
+BoardLayout::BoardLayout(std::vector<BoardPlace> p, float probe) : places(std::move(p)), graph(GraphOf(places, probe)) {}
 
 Board::Board(std::shared_ptr<const BoardLayout> l, std::vector<Face> f)
     : layout(std::move(l)), faces(std::move(f)) {
@@ -91,6 +89,24 @@ bool HasFreePair(const Board& b) {
         seen.push_back(key);
     }
     return false;
+}
+
+std::vector<size_t> Holders(const Board& b, size_t i) {
+    const FreeTileGraph& g = b.Layout().Graph();
+    std::vector<size_t> out;
+    for (const uint32_t j : g.Above(i))
+        if (b.InPlay(j)) out.push_back(j);
+    std::sort(out.begin(), out.end());
+    if (!out.empty()) return out;
+    // Uncovered: held only when both sides are blocked, and then by one tile on each side.
+    for (const auto side : {g.Left(i), g.Right(i)}) {
+        size_t by = SIZE_MAX;
+        for (const uint32_t j : side)
+            if (b.InPlay(j) && j != i) by = std::min<size_t>(by, j);
+        if (by == SIZE_MAX) return {};
+        out.push_back(by);
+    }
+    return out;
 }
 
 std::optional<std::vector<size_t>> ShuffleArrangement(const Board& b, Device& random, ArrangementBudget budget) {

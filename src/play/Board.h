@@ -23,11 +23,13 @@ class Device;
 
 // One place of a form, where a tile lies.
 struct BoardPlace {
-    Vec3 at{};                           // world units at scale 1: the centre as drawn (layer shift included); z = -layer
-    Vec2 size{kTileWidth, kTileHeight};  // world units: the collider's rectangle around `at`
-    Vec2 scale{1, 1};                    // the tile's own scale: its side probes and layer shift go with it
-    int order = 0;                       // draw order
+    Vec3 at{};         // world units: the centre as drawn (layer shift included); z = -layer
+    Rect bounds{};     // world units: the collider's rectangle there
+    Vec2 scale{1, 1};  // the tile's world scale: its side probes and layer shift go with it
+    int order = 0;     // draw order
 };
+// A place at `at` whose rectangle is `size` (world units) around it.
+[[nodiscard]] BoardPlace PlaceAt(Vec3 at, Vec2 size = {kTileWidth, kTileHeight}, Vec2 scale = {1, 1}, int order = 0);
 
 // What a tile shows: its face id (1..42) and group (0: matches its own face only; 2 flowers, 3 seasons).
 struct Face {
@@ -38,13 +40,12 @@ struct Face {
 
 class BoardLayout {
 public:
-    // Works out the cover and side relations of `places` once (about linear time).
-    explicit BoardLayout(std::vector<BoardPlace> places);
+    // Works out the cover and side relations of `places` once (about linear time); a side probe
+    // reaches `probe` world units (times the place's x scale) beside the centre.
+    explicit BoardLayout(std::vector<BoardPlace> places, float probe = kTileWidth);
     [[nodiscard]] size_t Size() const { return places.size(); }
     [[nodiscard]] const BoardPlace& Place(size_t i) const { return places[i]; }
     [[nodiscard]] const std::vector<BoardPlace>& Places() const { return places; }
-    // The place's collider rectangle, world units at scale 1.
-    [[nodiscard]] Rect Bounds(size_t i) const;
     [[nodiscard]] const FreeTileGraph& Graph() const { return graph; }
 
 private:
@@ -100,6 +101,9 @@ private:
 // rules' own hint. Nothing when no move is left.
 [[nodiscard]] std::optional<std::pair<size_t, size_t>> FirstFreePair(const Board& b);
 [[nodiscard]] bool HasFreePair(const Board& b);
+// What holds place i when it is not free: the places in play lying on it (in place order), or, when
+// none does, the first in play on each side. Empty for a free place.
+[[nodiscard]] std::vector<size_t> Holders(const Board& b, size_t i);
 
 // -- searches over a board
 // Where each tile in play goes (placeOf[k] for the k-th tile in play in place order, a place that is

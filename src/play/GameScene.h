@@ -13,6 +13,7 @@
 #include "platform/Fields.h"
 #include "platform/Math.h"
 #include "platform/ObjectRef.h"
+#include "play/Board.h"
 #include "play/BoardGeometry.h"
 #include "play/BoardModel.h"
 #include "play/ClearSearch.h"
@@ -24,6 +25,7 @@
 namespace ts {
 
 class Bone;
+class Device;
 struct Input;
 struct TileGeometry;
 class TileSnapshot;
@@ -197,7 +199,23 @@ private:
     void refit();
     GameObject* loadForm();
     // The faces of the deal by tile (0: none), from the asked or a fresh number; sets `deal`.
-    std::vector<int> dealFaces(const std::vector<GameObject*>& tiles);
+    // `dealtAt`: the tiles where they are dealt (the form's own scale and place).
+    std::vector<int> dealFaces(const std::vector<GameObject*>& tiles, const TileSnapshot& dealtAt);
+    // -- the board model (GameSceneBoard.cpp)
+    // The places as dealt: place p is where tile p was dealt, read once at the form's own scale,
+    // with its relations worked out once; a zoom or a pan never changes them.
+    std::shared_ptr<const BoardLayout> layout;
+    // The board as the tiles stand now: each tile in play on its place (tilePlace) with its face;
+    // on[p] is the tile object in play on place p (nullptr for none).
+    struct BoardNow {
+        Board board;
+        std::vector<GameObject*> on;
+    };
+    [[nodiscard]] BoardNow boardNow() const;
+    // The place tile object `o` stands on while in play, or SIZE_MAX.
+    [[nodiscard]] size_t placeInPlay(const BoardNow& now, const GameObject* o) const;
+    // Left, right and above of a tile of the deal on its place, with the tiles in play now.
+    [[nodiscard]] std::optional<Openness> opennessOf(GameObject* tile) const;
     void onBacklight();
     void onCheckFinish();
     void showFinish();
@@ -262,13 +280,17 @@ private:
     [[nodiscard]] bool boardStill() const;
     // What the search runs on: every tile in play (its place under the form root and its match
     // class), in list order; a zoom or a pan leaves it as it is.
-    [[nodiscard]] std::vector<std::array<float, 4>> searchKeyNow() const;
+    [[nodiscard]] std::vector<int> searchKeyNow() const;
+    // The key of a board: each place's match class, or INT_MIN for a place out of play.
+    [[nodiscard]] static std::vector<int> searchKeyOf(const Board& board);
     // Gives the search its slice of the frame; acts on the answer when it comes.
     void runSearch(double milliseconds);
     void onVerdict();
     // The hint of the rules: the first free pair in list order (or "No more moves").
     void plainHint();
     void showHintPair(GameObject* a, GameObject* b);
+    // Lights up the pair on places pa and pb of `now` (both free) as the hint.
+    void showHint(const BoardNow& now, size_t pa, size_t pb);
     void showDeadEnd();
     void undoToClearable();
     [[nodiscard]] size_t tileId(const GameObject* o) const;
@@ -318,7 +340,7 @@ private:
         std::vector<Tile> tiles;              // the tiles in play, in tile-list order, where they stood
         std::vector<TileRecord> record;       // the undo step of the shuffle, read with them
         Vec3 zoom{};                          // the form root's scale then
-        std::optional<FreeTileGraph> places;  // read in the first frame, searched in the second
+        std::vector<size_t> ids;              // their tile ids: read in the first frame, searched in the second
         std::vector<ShuffleTile> faces;
         bool searched = false;
         std::optional<std::vector<size_t>> placeOf;  // none: the search found none in its budget
@@ -328,6 +350,10 @@ private:
     bool shuffleDue = false;      // Shuffle pressed with shuffleNextFrame: the tiles go next frame
     bool searchDue = false;       // the moves were checked: the clearing search starts next frame
     void prepareShuffle();
+    // A winnable arrangement of the tiles in play (tile ids `ids`, showing `faces`): for each, the
+    // index into `ids` of the tile whose place it takes; nothing when none turned up.
+    [[nodiscard]] std::optional<std::vector<size_t>> shufflePlaces(const std::vector<size_t>& ids,
+                                                                 const std::vector<ShuffleTile>& faces, Device& random) const;
     void pressShuffle();
     Routine shuffleNextFrameRoutine();
     Subscription backlightSubscription;    // held while enabled
@@ -370,8 +396,8 @@ private:
     RoutineId holdersShown{};            // ends the outline
     std::vector<float> noMovesPlacedFor;  // what the banner was last placed around (screen, board, plate)
     std::unique_ptr<ClearSearch> clearSearch;           // of the tiles in searchKey
-    std::vector<std::array<float, 4>> searchKey;  // the tiles searched, by index: place on the form root, class
-    std::vector<ObjectRef> searchTiles;                 // the same tiles, held weakly
+    std::vector<int> searchKey;                   // the board searched: by place, its class (INT_MIN: out of play)
+    std::vector<ObjectRef> searchTiles;           // the tile on each place then, held weakly
     size_t clearableSteps = SIZE_MAX;  // history size at the last position known clearable
     bool deadEndSaid = false;          // the dead end was told; not again until a clearable position
     bool hintPending = false;          // the hint waits for the search's answer

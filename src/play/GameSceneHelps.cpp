@@ -51,11 +51,12 @@ void GameScene::RefreshHighlight(bool reset) {
     // The selected tile keeps its colour; tiles out of play (flying, in the tray) are left alone.
     GameObject* selected = firstBone.Get();
     if (backlightON) {
-        TileSnapshot snap(engine());
-        for (const TileGeometry& t : snap.Tiles()) {
-            if (!t.active || t.object == selected) continue;
-            if (snap.Evaluate(t, width).Free()) t.bone->FadeIn();
-            else t.bone->FadeOut();
+        const BoardNow now = boardNow();
+        for (size_t p = 0; p < now.on.size(); ++p) {
+            Bone* b = BoneOf(now.on[p]);
+            if (!b || now.on[p] == selected) continue;
+            if (IsFree(now.board, p)) b->FadeIn();
+            else b->FadeOut();
         }
     }
     if (reset) {
@@ -148,19 +149,9 @@ void GameScene::Shuffle() {
     if (solvableShuffle && prepared && prepared->placeOf) {
         placeOf = std::move(prepared->placeOf);
     } else if (solvableShuffle) {
-        // The tiles still stand on their places: their geometry is the places'.
-        TileSnapshot snap(engine());
-        std::vector<const TileGeometry*> geometry;
         std::vector<ShuffleTile> faces;
-        // The snapshot holds the tile list in the same order as inPlay, with the others between.
-        const auto& all = snap.Tiles();
-        size_t at = 0;
-        for (Bone* b : inPlay) {
-            while (at < all.size() && all[at].bone != b) ++at;
-            geometry.push_back(at < all.size() ? &all[at] : snap.Find(&b->gameObject()));
-            faces.push_back({b->type, b->group});
-        }
-        placeOf = SolvableArrangement(FreeTileGraph(geometry, width), faces, dev, shuffleBudget);
+        for (Bone* b : inPlay) faces.push_back({b->type, b->group});
+        placeOf = shufflePlaces(inPlayIds, faces, dev);
         if (!placeOf) engine().LogLine("Shuffle: no winnable arrangement found; the tiles go in random order");
     }
     if (!placeOf) {
@@ -437,7 +428,7 @@ void GameScene::checkMoves() {
         inPlay |= b->active;
     }
     movesCheckDue = false;
-    showNoMoves(inPlay && !TileSnapshot(engine()).HasFreePair(width));
+    showNoMoves(inPlay && !HasFreePair(boardNow().board));
     if (inPlay) searchDue = true;
     shufflePrepDue = true;  // from the next frame: this one has read the board once already
 }
@@ -452,9 +443,9 @@ void GameScene::prepareShuffle() {
         // The second frame: the search, over what the first one read.
         PreparedShuffle& p = *preparedShuffle;
         reseed();
-        p.placeOf = SolvableArrangement(*p.places, p.faces, engine().GetDevice(), shuffleBudget);
+        p.placeOf = shufflePlaces(p.ids, p.faces, engine().GetDevice());
         p.searched = true;
-        p.places.reset();
+        p.ids = {};
         p.faces = {};
         return;
     }
@@ -467,17 +458,14 @@ void GameScene::prepareShuffle() {
     shufflePrepDue = false;
     PreparedShuffle p;
     if (const GameObject* form = Form.Get()) p.zoom = form->LocalScale();
-    const TileSnapshot snap(engine());
-    std::vector<const TileGeometry*> geometry;
-    for (const TileGeometry& t : snap.Tiles()) {
-        if (!t.bone || !t.bone->active) continue;
-        geometry.push_back(&t);
-        p.tiles.push_back({t.object, t.object->Position(), t.bone->type, t.bone->group,
-                           t.bone->Sprite() ? t.bone->Sprite()->order : 0});
-        p.faces.push_back({t.bone->type, t.bone->group});
-        p.record.push_back(recordOf(t.object));
+    for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
+        Bone* b = BoneOf(o);
+        if (!b || !b->active) continue;
+        p.tiles.push_back({o, o->Position(), b->type, b->group, b->Sprite() ? b->Sprite()->order : 0});
+        p.faces.push_back({b->type, b->group});
+        p.ids.push_back(tileId(o));
+        p.record.push_back(recordOf(o, p.ids.back()));
     }
-    p.places.emplace(geometry, width);
     preparedShuffle = std::move(p);
 }
 

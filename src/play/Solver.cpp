@@ -16,7 +16,7 @@ ts::Board BoardOf(const std::vector<Tile>& tiles) {
     std::vector<ts::Face> faces(tiles.size());
     for (size_t i = 0; i < tiles.size(); i++) {
         const Tile& t = tiles[i];
-        places[i] = {{t.x, t.y, t.z}, {t.w, t.h}, {t.scaleX, t.scaleY}, static_cast<int>(i)};
+        places[i] = ts::PlaceAt({t.x, t.y, t.z}, {t.w, t.h}, {t.scaleX, t.scaleY}, static_cast<int>(i));
         faces[i] = {t.type, t.group};
     }
     return ts::Board(std::move(places), std::move(faces));

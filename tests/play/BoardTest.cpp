@@ -9,11 +9,11 @@ namespace ts {
 namespace {
 
 // A place `layer` layers up from grid point (column, row) of layer 0, where the board draws it.
-BoardPlace PlaceAt(int column, int row, int layer = 0) {
-    const Vec2 up = FormRaise(static_cast<float>(-layer));
-    return {{kGridOrigin.x + static_cast<float>(column) * kGridStep.x + kFormLayerShift.x * static_cast<float>(layer) + up.x,
-             kGridOrigin.y + static_cast<float>(row) * kGridStep.y + kFormLayerShift.y * static_cast<float>(layer) + up.y,
-             static_cast<float>(-layer)}};
+BoardPlace GridPlace(int column, int row, int layer = 0) {
+    const auto k = static_cast<float>(layer);
+    const Vec2 up = FormRaise(-k);
+    return PlaceAt(Vec3{kGridOrigin.x + static_cast<float>(column) * kGridStep.x + kFormLayerShift.x * k + up.x,
+                        kGridOrigin.y + static_cast<float>(row) * kGridStep.y + kFormLayerShift.y * k + up.y, -k});
 }
 
 // Places 0..2: a row of three on layer 0 (two grid steps apart: side by side); place 3 lies on
@@ -21,7 +21,7 @@ BoardPlace PlaceAt(int column, int row, int layer = 0) {
 //   [0][1][2]   [4]
 //      [3]          (on 1)
 Board Row(std::vector<Face> faces) {
-    return Board({PlaceAt(2, 2), PlaceAt(4, 2), PlaceAt(6, 2), PlaceAt(4, 2, 1), PlaceAt(12, 2)}, std::move(faces));
+    return Board({GridPlace(2, 2), GridPlace(4, 2), GridPlace(6, 2), GridPlace(4, 2, 1), GridPlace(12, 2)}, std::move(faces));
 }
 
 TEST(Board, CoverAndSidesDecideWhichTilesAreFree) {
@@ -96,7 +96,7 @@ TEST(Board, MatchRuleAndTheMovesLeft) {
 
 TEST(Board, ShuffleArrangementUsesOnlyThePlacesInPlayAndStaysWinnable) {
     // A tile on a tile: a pair stacked on itself cannot be cleared; the arrangement must avoid that.
-    Board b({PlaceAt(2, 2), PlaceAt(2, 2, 1), PlaceAt(8, 2), PlaceAt(8, 2, 1), PlaceAt(14, 2), PlaceAt(18, 2)},
+    Board b({GridPlace(2, 2), GridPlace(2, 2, 1), GridPlace(8, 2), GridPlace(8, 2, 1), GridPlace(14, 2), GridPlace(18, 2)},
             {{1, 0}, {1, 0}, {2, 0}, {2, 0}, {3, 0}, {3, 0}});
     b.SetInPlay(4, false);
     b.SetInPlay(5, false);

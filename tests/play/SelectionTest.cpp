@@ -205,8 +205,11 @@ TEST(SelectionHeld, ATapOnAHeldTileOutlinesExactlyTheTilesThatHoldIt) {
     }
 }
 
-TEST_F(Selection, ATileOpenOnlyOnTheRightWigglesRightFirst) {
-    w.Tile(5)->SetPosition({-3.7f, 1.f, 0});  // tile 5 blocks tile 0's left side
+TEST(SelectionSides, ATileOpenOnlyOnTheRightWigglesRightFirst) {
+    std::vector<FixtureTile> tiles = kBoard;
+    tiles[5] = {-3.7f, 1, 0, 4};  // tile 5 blocks tile 0's left side
+    PlayWorld w(tiles);
+    w.Settle();
     w.TapTile(0);
     EXPECT_EQ(w.B(0)->Motion().selectionDirection, +1);
 }
