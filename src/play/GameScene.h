@@ -135,6 +135,8 @@ public:
     // least of the board, large enough to read; `placedFor` remembers for what, so an unchanged
     // screen leaves it alone.
     void PlaceBanner(GameObject* banner, std::vector<float>& placedFor);
+    // Whether two free tiles in play match now (the banner's question).
+    [[nodiscard]] bool FreePairLeft() const;
     // Whether the "No more moves" banner shows.
     [[nodiscard]] bool NoMovesShown() const;
     // Whether the banner shows as "This board can no longer be cleared".

@@ -27,6 +27,8 @@ GameScene::BoardNow GameScene::boardNow() const {
     return now;
 }
 
+bool GameScene::FreePairLeft() const { return HasFreePair(boardNow().board); }
+
 size_t GameScene::placeInPlay(const BoardNow& now, const GameObject* o) const {
     const size_t id = o ? tileId(o) : tileRefs.size();
     if (id >= tilePlace.size() || tilePlace[id] < 0) return SIZE_MAX;

@@ -428,7 +428,7 @@ void GameScene::checkMoves() {
         inPlay |= b->active;
     }
     movesCheckDue = false;
-    showNoMoves(inPlay && !HasFreePair(boardNow().board));
+    showNoMoves(inPlay && !FreePairLeft());
     if (inPlay) searchDue = true;
     shufflePrepDue = true;  // from the next frame: this one has read the board once already
 }

@@ -97,7 +97,7 @@ void GameScene::onVerdict() {
         const bool afterPair = !history.empty() && !history.back().shuffle;
         // With no free pair left "No more moves" says it all. Asked for a hint, the player hears
         // of the dead end whatever the switch; otherwise it is said once.
-        if (!HasFreePair(boardNow().board)) {
+        if (!FreePairLeft()) {
             if (hint) showNoMoves(true);
         } else if (hint || (deadEndWarning && !deadEndSaid && afterPair)) {
             showDeadEnd();
