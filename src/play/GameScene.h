@@ -297,27 +297,26 @@ private:
     void undoToClearable();
     [[nodiscard]] size_t tileId(const GameObject* o) const;
 
-    // One tile as an undo step puts it back: its place under its parent and how it was drawn.
-    struct TileRecord {
+    // One tile of a move on the board: which tile, the place it stood on before the move, and its
+    // face. Where it lies, how it is drawn and its layer all follow from its place.
+    struct StepTile {
         size_t id = 0;          // index into tileRefs
-        ObjectRef parent;
-        Vec3 localPosition{};
-        Vec3 localScale{1, 1, 1};
-        int order = 0;
-        int type = 0, group = 0, layer = 0;
-        std::string sprite;
-        float side = 0;         // a matched tile's tray slot (-1 left, +1 right); 0 before it flew
         int place = -1;         // the place it stood on (see tilePlace)
+        Face face{};
+        float side = 0;         // a matched tile's tray slot (-1 left, +1 right); 0 before it flew
     };
+    // The undo history is a stack of moves: a pair taken, or a shuffle (every tile it moved).
     struct UndoStep {
-        bool shuffle = false;   // a shuffle (every tile it moved), else one matched pair
-        std::vector<TileRecord> tiles;
+        bool shuffle = false;
+        std::vector<StepTile> tiles;
     };
-    [[nodiscard]] TileRecord recordOf(GameObject* tile) const;
-    [[nodiscard]] TileRecord recordOf(GameObject* tile, size_t id) const;  // id: tileId(tile), known
-    // A tile made again from its record under `parent` (undo), at its recorded place; nullptr when
-    // it cannot be made.
-    GameObject* remakeTile(const TileRecord& r, GameObject* parent);
+    [[nodiscard]] StepTile recordOf(GameObject* tile) const;
+    [[nodiscard]] StepTile recordOf(GameObject* tile, size_t id) const;  // id: tileId(tile), known
+    // The tile `r` names made again on its place with its face (undo); nullptr when it cannot be made.
+    GameObject* remakeTile(const StepTile& r);
+    // Where place `place` lies in the world for tile `id` (under that tile's parent); nothing
+    // when either is unknown.
+    [[nodiscard]] std::optional<Vec3> placeInWorld(int place, size_t id) const;
     // Lays the pair taken last (the newest pair step left in the history) back in the tray where a
     // later landing removed it; the tray is left empty when no pair is taken.
     void showTrayPair();
@@ -340,7 +339,7 @@ private:
             bool operator==(const Tile&) const = default;
         };
         std::vector<Tile> tiles;              // the tiles in play, in tile-list order, where they stood
-        std::vector<TileRecord> record;       // the undo step of the shuffle, read with them
+        std::vector<StepTile> record;         // the undo step of the shuffle, read with them
         Vec3 zoom{};                          // the form root's scale then
         std::vector<size_t> ids;              // their tile ids: read in the first frame, searched in the second
         std::vector<ShuffleTile> faces;

@@ -195,25 +195,21 @@ size_t GameScene::tileId(const GameObject* o) const {
     return tileRefs.size();
 }
 
-GameScene::TileRecord GameScene::recordOf(GameObject* tile) const { return recordOf(tile, tileId(tile)); }
+GameScene::StepTile GameScene::recordOf(GameObject* tile) const { return recordOf(tile, tileId(tile)); }
 
-GameScene::TileRecord GameScene::recordOf(GameObject* tile, size_t id) const {
-    TileRecord r;
+GameScene::StepTile GameScene::recordOf(GameObject* tile, size_t id) const {
+    StepTile r;
     r.id = id;
-    r.parent = tile->Parent();
-    r.localPosition = tile->LocalPosition();
-    r.localScale = tile->LocalScale();
-    if (Bone* b = BoneOf(tile)) {
-        r.type = b->type;
-        r.group = b->group;
-        r.layer = b->layer;
-        if (r.id < tilePlace.size()) r.place = tilePlace[r.id];
-        if (b->Sprite()) {
-            r.order = b->Sprite()->order;
-            r.sprite = b->Sprite()->sprite;
-        }
-    }
+    if (r.id < tilePlace.size()) r.place = tilePlace[r.id];
+    if (const Bone* b = BoneOf(tile)) r.face = {b->type, b->group};
     return r;
+}
+
+std::optional<Vec3> GameScene::placeInWorld(int place, size_t id) const {
+    if (place < 0 || static_cast<size_t>(place) >= formPlaces.size() || id >= tileParents.size()) return std::nullopt;
+    const GameObject* parent = tileParents[id].Get();
+    if (!parent || !tileParents[static_cast<size_t>(place)].Get()) return std::nullopt;
+    return parent->TransformPoint(placeUnder(static_cast<size_t>(place), id));
 }
 
 void GameScene::Undo() {
@@ -230,20 +226,20 @@ void GameScene::Undo() {
     finishDeal();
     showNoMoves(false);
 
-    for (const TileRecord& r : step.tiles) {
+    for (const StepTile& r : step.tiles) {
         if (r.id >= tileRefs.size()) continue;
-        GameObject* parent = r.parent.Get();
-        if (!parent) parent = Form.Get();
-        if (!parent) continue;
+        const std::optional<Vec3> at = placeInWorld(r.place, r.id);
+        if (!at) continue;
+        const Vec3 place = *at;
+        const FormPlace& where = formPlaces[static_cast<size_t>(r.place)];
         GameObject* tile = tileRefs[r.id].Get();
-        const Vec3 place = parent->TransformPoint(r.localPosition);
         if (step.shuffle) {
             // The tile flies back to where the shuffle found it, with that place's draw order.
             Bone* b = BoneOf(tile);
             if (!b) continue;
-            if (b->Sprite()) b->Sprite()->order = r.order;
-            b->layer = r.layer;
-            if (r.id < tilePlace.size()) tilePlace[r.id] = r.place;
+            if (b->Sprite()) b->Sprite()->order = where.order;
+            b->layer = where.layer;
+            tilePlace[r.id] = r.place;
             b->Shuffle({0, 0, 0}, place);
             continue;
         }
@@ -259,8 +255,8 @@ void GameScene::Undo() {
             from = box->Position();
         }
         if (r.id < matchOrder.size()) matchOrder[r.id] = 0;
-        if (r.id < tilePlace.size()) tilePlace[r.id] = r.place;
-        GameObject* made = remakeTile(r, parent);
+        tilePlace[r.id] = r.place;
+        GameObject* made = remakeTile(r);
         if (!made) continue;
         if (Bone* b = BoneOf(made)) {
             made->SetPosition({from.x, from.y, place.z});
@@ -274,14 +270,20 @@ void GameScene::Undo() {
     movesCheckDue = true;
 }
 
-GameObject* GameScene::remakeTile(const TileRecord& r, GameObject* parent) {
+GameObject* GameScene::remakeTile(const StepTile& r) {
+    if (r.id >= tileRefs.size() || !placeInWorld(r.place, r.id)) return nullptr;
+    GameObject* parent = tileParents[r.id].Get();
+    // The tile as its place and face draw it: the form's place, the tile's own scale, the set in use.
+    const FormPlace& where = formPlaces[static_cast<size_t>(r.place)];
+    const Vec3 at = placeUnder(static_cast<size_t>(r.place), r.id);
+    const Vec3 scale = formPlaces[r.id].scale;
     nlohmann::ordered_json desc = {
         {"prefab", "Prefabs/Bone"},
-        {"position", {r.localPosition.x, r.localPosition.y, r.localPosition.z}},
-        {"scale", {r.localScale.x, r.localScale.y, r.localScale.z}},
+        {"position", {at.x, at.y, at.z}},
+        {"scale", {scale.x, scale.y, scale.z}},
         {"components",
-         {{"SpriteRenderer", {{"sprite", r.sprite}, {"order", r.order}}},
-          {"Bone", {{"type", r.type}, {"group", r.group}, {"layer", r.layer}}}}}};
+         {{"SpriteRenderer", {{"sprite", TileImagePath(tileSetInUse, FaceImage(bonesImages, r.face.type))}, {"order", where.order}}},
+          {"Bone", {{"type", r.face.type}, {"group", r.face.group}, {"layer", where.layer}}}}}};
     GameObject* made = engine().InstantiateJson(desc, parent, "undo");
     if (made && r.id < tileRefs.size()) tileRefs[r.id] = made;
     if (Bone* b = made ? BoneOf(made) : nullptr) b->reducedMotion = reducedMotion;
@@ -292,14 +294,11 @@ void GameScene::showTrayPair() {
     auto last = std::find_if(history.rbegin(), history.rend(), [](const UndoStep& s) { return !s.shuffle; });
     if (last == history.rend()) return;
     for (size_t k = 0; k < last->tiles.size(); ++k) {
-        const TileRecord& r = last->tiles[k];
+        const StepTile& r = last->tiles[k];
         if (r.id >= tileRefs.size()) continue;
         // Still about (in the tray, or on its way there): it shows by itself.
         if (GameObject* o = tileRefs[r.id].Get(); o && !o->PendingRemoval() && BoneOf(o)) continue;
-        GameObject* parent = r.parent.Get();
-        if (!parent) parent = Form.Get();
-        if (!parent) continue;
-        GameObject* made = remakeTile(r, parent);
+        GameObject* made = remakeTile(r);
         if (Bone* b = BoneOf(made)) {
             // A record from before tray slots were kept: the pair's first tile took the left slot.
             const float side = r.side != 0 ? r.side : (k == 0 ? -1.f : 1.f);

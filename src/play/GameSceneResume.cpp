@@ -89,9 +89,15 @@ void GameScene::KeepGame() {
     }
     for (const UndoStep& step : history) {
         SavedGame::Step s{step.shuffle, {}};
-        for (const TileRecord& r : step.tiles)
-            s.tiles.push_back({static_cast<int>(r.id), r.localPosition, r.localScale, r.order, r.type, r.layer, r.side,
-                               r.place});
+        for (const StepTile& r : step.tiles) {
+            // The kept form names the place and also spells out where it lies and how it draws.
+            const bool known = r.place >= 0 && static_cast<size_t>(r.place) < formPlaces.size() && r.id < tileParents.size() &&
+                               tileParents[r.id].Get() && tileParents[static_cast<size_t>(r.place)].Get();
+            const auto place = static_cast<size_t>(std::max(r.place, 0));
+            s.tiles.push_back({static_cast<int>(r.id), known ? placeUnder(place, r.id) : Vec3{},
+                               r.id < formPlaces.size() ? formPlaces[r.id].scale : Vec3{1, 1, 1}, known ? formPlaces[place].order : 0,
+                               r.face.type, known ? formPlaces[place].layer : 0, r.side, r.place});
+        }
         g.history.push_back(std::move(s));
     }
     if (WriteSavedGame(engine(), g))
@@ -176,24 +182,10 @@ bool GameScene::restoreGame() {
     history.clear();
     for (const SavedGame::Step& s : g->history) {
         UndoStep step{s.shuffle, {}};
-        for (const SavedGame::Record& r : s.tiles) {
-            const std::string image = FaceImage(bonesImages, r.type);
-            const auto id = static_cast<size_t>(r.id);
-            const auto place = static_cast<size_t>(r.place);
-            TileRecord rec;
-            rec.id = id;
-            rec.parent = tileParents[id];
-            rec.localPosition = placeUnder(place, id);
-            rec.localScale = r.compact ? formPlaces[id].scale : r.scale;
-            rec.order = formPlaces[place].order;
-            rec.type = r.type;
-            rec.group = GroupOfImage(image);
-            rec.layer = formPlaces[place].layer;
-            rec.sprite = TileImagePath(g->tileSet, image);
-            rec.side = r.side;
-            rec.place = r.place;
-            step.tiles.push_back(std::move(rec));
-        }
+        // A kept record names its place (found from its position in an older file): the move is
+        // that tile, that place and its face; its drawing follows from them.
+        for (const SavedGame::Record& r : s.tiles)
+            step.tiles.push_back({static_cast<size_t>(r.id), r.place, {r.type, GroupOfImage(FaceImage(bonesImages, r.type))}, r.side});
         history.push_back(std::move(step));
     }
     // The pairs were taken in the order of the history: the tray's pair is the newest of them,
@@ -203,7 +195,7 @@ bool GameScene::restoreGame() {
     for (const UndoStep& step : history) {
         if (step.shuffle) continue;
         ++matchCount;
-        for (const TileRecord& r : step.tiles) {
+        for (const StepTile& r : step.tiles) {
             matchOrder[r.id] = matchCount;
             tilePlace[r.id] = r.place;
         }
