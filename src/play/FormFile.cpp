@@ -96,23 +96,25 @@ Form LoadForm(const std::string& path, const std::string& assetRoot, const ts::C
     return f;
 }
 
-Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
-    Report r;
-    r.name = form.name;
-    r.title = form.title;
-    r.tiles = form.tiles.size();
-    auto fault = [&](const std::string& s) { r.faults.push_back(s); };
-    for (const auto& f : form.loaderFaults) fault(f);
-    if (form.name.empty()) fault("root has no name");
-    if (form.tiles.empty()) fault("the form has no tiles");
+namespace {
+
+// Where each tile lies on the grid the forms are written on.
+struct GridTiles {
     std::vector<Tile> tiles;
-    // half-grid indices of each tile, for the overlap and support checks
-    std::vector<std::pair<int, int>> grid(form.tiles.size());
-    std::vector<int> layers(form.tiles.size());  // each tile's layer, clamped to 0..4
+    std::vector<std::pair<int, int>> grid;  // half-grid indices of each tile, for the overlap and support checks
+    std::vector<int> layers;                // each tile's layer, clamped to 0..4
+};
+
+// Each tile on its own: a layer, the grid, a face id, its draw order and its collider.
+GridTiles CheckTiles(const Form& form, Report& r) {
+    auto fault = [&](const std::string& s) { r.faults.push_back(s); };
+    GridTiles g;
+    g.grid.resize(form.tiles.size());
+    g.layers.resize(form.tiles.size());
     for (size_t n = 0; n < form.tiles.size(); n++) {
         const FormTile& ft = form.tiles[n];
         const Tile& t = ft.tile;
-        tiles.push_back(t);
+        g.tiles.push_back(t);
         std::string at = "tile #" + std::to_string(n);
         float k = -t.z;
         int layer = LayerOf(t.z);
@@ -123,14 +125,14 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
         if (ft.layer != layer) fault(at + ": layer field " + std::to_string(ft.layer) + " but z says " + std::to_string(layer));
         if (int(r.tilesPerLayer.size()) <= layer) r.tilesPerLayer.resize(layer + 1, 0);
         r.tilesPerLayer[layer]++;
-        layers[n] = layer;
+        g.layers[n] = layer;
         // Clamped before rounding, so a wild coordinate is a grid fault and not an overflow.
         float fi = std::clamp((t.x - ts::kFormLayerShift.x * layer - ts::kGridOrigin.x) / ts::kGridStep.x, -1000.f, 1000.f);
         float fj = std::clamp((t.y - ts::kFormLayerShift.y * layer - ts::kGridOrigin.y) / ts::kGridStep.y, -1000.f, 1000.f);
         if (!std::isfinite(fi)) fi = -1000.f;
         if (!std::isfinite(fj)) fj = -1000.f;
         int i = int(std::lround(fi)), j = int(std::lround(fj));
-        grid[n] = {i, j};
+        g.grid[n] = {i, j};
         if (std::abs(fi - i) > 1e-3f || std::abs(fj - j) > 1e-3f || i < 0 || i >= ts::kGridColumns || j < 0 || j >= ts::kGridRows) {
             std::ostringstream s;
             s << at << ": (" << t.x << ", " << t.y << ") is off the layer-" << layer << " grid";
@@ -143,13 +145,18 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
         if (std::abs(t.w - kTileWidth) > 1e-3f || std::abs(t.h - kTileHeight) > 1e-3f)
             fault(at + ": collider is not 0.7 x 0.88");
     }
-    for (auto& [id, c] : r.idCounts)
-        if (c % 2) fault("face id " + std::to_string(id) + " is used " + std::to_string(c) + " times (odd)");
-    if (r.tiles % 2) fault("odd tile count");
-    // same-layer overlaps and support from the layer below
-    for (size_t a = 0; a < form.tiles.size(); a++) {
+    return g;
+}
+
+// The tiles together: no two overlap on one layer, and each of a higher layer rests on the one below.
+void CheckStacking(const GridTiles& g, Report& r) {
+    auto fault = [&](const std::string& s) { r.faults.push_back(s); };
+    const auto& tiles = g.tiles;
+    const auto& grid = g.grid;
+    const auto& layers = g.layers;
+    for (size_t a = 0; a < tiles.size(); a++) {
         int la = layers[a];
-        for (size_t b = a + 1; b < form.tiles.size(); b++) {
+        for (size_t b = a + 1; b < tiles.size(); b++) {
             if (std::abs(tiles[a].z - tiles[b].z) > 1e-4f) continue;
             if (std::abs(grid[a].first - grid[b].first) < 2 && std::abs(grid[a].second - grid[b].second) < 2)
                 fault("tiles #" + std::to_string(a) + " and #" + std::to_string(b) + " overlap on one layer");
@@ -158,7 +165,7 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
         // each quarter of the tile must lie on a tile of the layer below (same grid index space)
         auto held = [&](int dx, int dy) {
             const float qx = grid[a].first + dx * 0.5f, qy = grid[a].second + dy * 0.5f;
-            for (size_t b = 0; b < form.tiles.size(); b++)
+            for (size_t b = 0; b < tiles.size(); b++)
                 if (layers[b] == la - 1 && std::abs(qx - grid[b].first) < 1 && std::abs(qy - grid[b].second) < 1)
                     return true;
             return false;
@@ -166,6 +173,24 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
         if (!held(-1, -1) || !held(-1, 1) || !held(1, -1) || !held(1, 1))
             fault("tile #" + std::to_string(a) + " on layer " + std::to_string(la) + " does not rest on the layer below");
     }
+}
+
+}  // namespace
+
+Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
+    Report r;
+    r.name = form.name;
+    r.title = form.title;
+    r.tiles = form.tiles.size();
+    auto fault = [&](const std::string& s) { r.faults.push_back(s); };
+    for (const auto& f : form.loaderFaults) fault(f);
+    if (form.name.empty()) fault("root has no name");
+    if (form.tiles.empty()) fault("the form has no tiles");
+    GridTiles g = CheckTiles(form, r);
+    for (auto& [id, c] : r.idCounts)
+        if (c % 2) fault("face id " + std::to_string(id) + " is used " + std::to_string(c) + " times (odd)");
+    if (r.tiles % 2) fault("odd tile count");
+    CheckStacking(g, r);
     if (!r.faults.empty()) {
         // Nothing to solve, a form the game could not make as written, or one whose tiles break
         // the grid: its faults say what to mend, and a search over a broken board would only
@@ -174,8 +199,8 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
         return r;
     }
     // Solved as the game deals it: each layer raised to the drawn step.
-    for (Tile& t : tiles) t = Drawn(t);
-    const ts::Board board = BoardOf(tiles);
+    for (Tile& t : g.tiles) t = Drawn(t);
+    const ts::Board board = BoardOf(g.tiles);
     r.freeAtStart = ts::FreeTiles(board).size();
     auto t0 = std::chrono::steady_clock::now();
     r.solution = Solve(board, 4'000'000, stop);

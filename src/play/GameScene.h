@@ -27,6 +27,7 @@ namespace ts {
 class Bone;
 class Device;
 struct Input;
+struct SavedGame;
 struct TileGeometry;
 class TileSnapshot;
 
@@ -240,6 +241,13 @@ private:
     // -- unfinished games
     [[nodiscard]] bool hasProgress() const;
     bool restoreGame();
+    // Whether a kept game fits this form, each of its tiles found on one of the form's places:
+    // the fault, or empty.
+    [[nodiscard]] std::string placeKeptGame(SavedGame& g) const;
+    // The tiles as the kept game has them: on their places, in the tray, or gone.
+    void layKeptTiles(const SavedGame& g);
+    // The kept steps as moves on the board, and the order the pairs were taken in.
+    void restoreHistory(const SavedGame& g);
     // -- keyboard, wheel, drag
     // Who this frame's input is for: the board (taps, drags, the wheel, keys; the clock runs), the
     // screen alone (its own keys while paused or finished), or a panel laid over the game, which
@@ -351,6 +359,25 @@ private:
     bool shuffleDue = false;      // Shuffle pressed with shuffleNextFrame: the tiles go next frame
     bool searchDue = false;       // the moves were checked: the clearing search starts next frame
     void prepareShuffle();
+    // -- a shuffle's parts
+    struct ShufflePlace {
+        Vec3 position;
+        int order;
+        int place;  // which of the form's places
+    };
+    // The tiles in play, in tile-list order, with their ids and the places they stand on.
+    struct ShuffleSet {
+        std::vector<Bone*> tiles;
+        std::vector<size_t> ids;
+        std::vector<ShufflePlace> places;
+    };
+    // Reads the set (a wiggle stops, so every tile is read at its place; each brightens).
+    ShuffleSet shuffleSet();
+    // The arrangement worked out ahead when it still holds for `set`; it is used up either way.
+    std::optional<PreparedShuffle> takePrepared(const ShuffleSet& set);
+    // For tile k of `set`, the index into set.places it goes to: the winnable arrangement (ahead
+    // or now), else plain random order (set.places is then shuffled).
+    std::vector<size_t> arrangeShuffle(ShuffleSet& set, std::optional<PreparedShuffle>& prepared);
     // A winnable arrangement of the tiles in play (tile ids `ids`, showing `faces`): for each, the
     // index into `ids` of the tile whose place it takes; nothing when none turned up.
     [[nodiscard]] std::optional<std::vector<size_t>> shufflePlaces(const std::vector<size_t>& ids,

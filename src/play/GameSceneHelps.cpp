@@ -84,88 +84,30 @@ void GameScene::Shuffle() {
         for (GameObject* o : engine().FindAllWithTag(kTileTag))
             if (Bone* b = BoneOf(o)) b->FinishShuffle();
     }
-
-    struct Place {
-        Vec3 position;
-        int order;
-        int place;  // which of the form's places
-    };
-    // Each tile's id, looked up once: asking tileId for every tile walks the list for each.
-    std::vector<std::pair<const GameObject*, size_t>> ids;
-    ids.reserve(tileRefs.size());
-    for (size_t i = 0; i < tileRefs.size(); ++i)
-        if (const GameObject* t = tileRefs[i].Get()) ids.emplace_back(t, i);
-    std::sort(ids.begin(), ids.end());
-    const std::vector<GameObject*> tiles = engine().FindAllWithTag(kTileTag);
-    std::vector<Bone*> inPlay;
-    std::vector<size_t> inPlayIds;
-    std::vector<Place> places;
-    inPlay.reserve(tiles.size());
-    inPlayIds.reserve(tiles.size());
-    places.reserve(tiles.size());
-    for (GameObject* o : tiles) {
-        Bone* b = BoneOf(o);
-        if (!b || !b->active) continue;
-        // A wiggling tile is read at its resting place, so every tile lands on the layout's grid.
-        b->Selection(false, 0);
-        inPlay.push_back(b);
-        const auto found = std::lower_bound(ids.begin(), ids.end(), std::pair<const GameObject*, size_t>{o, 0});
-        const size_t id = found != ids.end() && found->first == o ? found->second : tileRefs.size();
-        inPlayIds.push_back(id);
-        places.push_back({o->Position(), b->Sprite() ? b->Sprite()->order : 0, id < tilePlace.size() ? tilePlace[id] : -1});
-        b->FadeIn();
-    }
-    if (inPlay.empty()) return;
-
-    // An arrangement worked out ahead holds while the same tiles stand where they stood then.
-    std::optional<PreparedShuffle> prepared = std::move(preparedShuffle);
-    preparedShuffle.reset();
-    shufflePrepDue = false;  // the next one is worked out once this shuffle has landed
-    if (prepared && (!prepared->searched || prepared->tiles.size() != inPlay.size() ||
-                     prepared->zoom != (Form.Get() ? Form.Get()->LocalScale() : Vec3{})))
-        prepared.reset();
-    for (size_t k = 0; prepared && k < inPlay.size(); ++k) {
-        const GameObject& o = inPlay[k]->gameObject();
-        if (prepared->tiles[k] != PreparedShuffle::Tile{&o, o.Position(), inPlay[k]->type, inPlay[k]->group, places[k].order})
-            prepared.reset();
-    }
+    ShuffleSet set = shuffleSet();
+    if (set.tiles.empty()) return;
+    std::optional<PreparedShuffle> prepared = takePrepared(set);
 
     // The undo step: read with the arrangement when that holds, so that the press does less.
     UndoStep step{true, {}};
-    if (prepared && prepared->record.size() == inPlay.size()) {
+    if (prepared && prepared->record.size() == set.tiles.size()) {
         step.tiles = std::move(prepared->record);
     } else {
-        step.tiles.reserve(inPlay.size());
-        for (size_t k = 0; k < inPlay.size(); ++k) step.tiles.push_back(recordOf(&inPlay[k]->gameObject(), inPlayIds[k]));
+        step.tiles.reserve(set.tiles.size());
+        for (size_t k = 0; k < set.tiles.size(); ++k) step.tiles.push_back(recordOf(&set.tiles[k]->gameObject(), set.ids[k]));
     }
     history.push_back(std::move(step));
     progress = true;
     showNoMoves(false);
 
     reseed();
-    Device& dev = engine().GetDevice();
-    // placeOf[k]: the place tile k goes to.
-    std::optional<std::vector<size_t>> placeOf;
-    if (solvableShuffle && prepared && prepared->placeOf) {
-        placeOf = std::move(prepared->placeOf);
-    } else if (solvableShuffle) {
-        std::vector<ShuffleTile> faces;
-        for (Bone* b : inPlay) faces.push_back({b->type, b->group});
-        placeOf = shufflePlaces(inPlayIds, faces, dev);
-        if (!placeOf) engine().LogLine("Shuffle: no winnable arrangement found; the tiles go in random order");
-    }
-    if (!placeOf) {
-        MergeSortBy(places, [&dev](const Place&, const Place&) { return 1 - 2 * dev.RandomRange(0, 3); });
-        placeOf.emplace(inPlay.size());
-        for (size_t k = 0; k < inPlay.size(); ++k) (*placeOf)[k] = k;
-    }
-
-    for (size_t k = 0; k < inPlay.size(); ++k) {
-        Bone* b = inPlay[k];
-        const Place& to = places[(*placeOf)[k]];
+    const std::vector<size_t> placeOf = arrangeShuffle(set, prepared);
+    for (size_t k = 0; k < set.tiles.size(); ++k) {
+        Bone* b = set.tiles[k];
+        const ShufflePlace& to = set.places[placeOf[k]];
         if (b->Sprite()) b->Sprite()->order = to.order;
         // The tile takes the layer of its new place with it.
-        if (const size_t id = inPlayIds[k]; id < tilePlace.size() && to.place >= 0) {
+        if (const size_t id = set.ids[k]; id < tilePlace.size() && to.place >= 0) {
             tilePlace[id] = to.place;
             b->layer = formPlaces[static_cast<size_t>(to.place)].layer;
         }
@@ -174,6 +116,67 @@ void GameScene::Shuffle() {
     tintLayers();  // each tile takes its new layer's colour
     Backlight(1, false);
     movesCheckDue = true;
+}
+
+GameScene::ShuffleSet GameScene::shuffleSet() {
+    // Each tile's id, looked up once: asking tileId for every tile walks the list for each.
+    std::vector<std::pair<const GameObject*, size_t>> ids;
+    ids.reserve(tileRefs.size());
+    for (size_t i = 0; i < tileRefs.size(); ++i)
+        if (const GameObject* t = tileRefs[i].Get()) ids.emplace_back(t, i);
+    std::sort(ids.begin(), ids.end());
+    const std::vector<GameObject*> tiles = engine().FindAllWithTag(kTileTag);
+    ShuffleSet set;
+    set.tiles.reserve(tiles.size());
+    set.ids.reserve(tiles.size());
+    set.places.reserve(tiles.size());
+    for (GameObject* o : tiles) {
+        Bone* b = BoneOf(o);
+        if (!b || !b->active) continue;
+        // A wiggling tile is read at its resting place, so every tile lands on the layout's grid.
+        b->Selection(false, 0);
+        set.tiles.push_back(b);
+        const auto found = std::lower_bound(ids.begin(), ids.end(), std::pair<const GameObject*, size_t>{o, 0});
+        const size_t id = found != ids.end() && found->first == o ? found->second : tileRefs.size();
+        set.ids.push_back(id);
+        set.places.push_back({o->Position(), b->Sprite() ? b->Sprite()->order : 0, id < tilePlace.size() ? tilePlace[id] : -1});
+        b->FadeIn();
+    }
+    return set;
+}
+
+std::optional<GameScene::PreparedShuffle> GameScene::takePrepared(const ShuffleSet& set) {
+    // An arrangement worked out ahead holds while the same tiles stand where they stood then.
+    std::optional<PreparedShuffle> prepared = std::move(preparedShuffle);
+    preparedShuffle.reset();
+    shufflePrepDue = false;  // the next one is worked out once this shuffle has landed
+    if (prepared && (!prepared->searched || prepared->tiles.size() != set.tiles.size() ||
+                     prepared->zoom != (Form.Get() ? Form.Get()->LocalScale() : Vec3{})))
+        prepared.reset();
+    for (size_t k = 0; prepared && k < set.tiles.size(); ++k) {
+        const GameObject& o = set.tiles[k]->gameObject();
+        if (prepared->tiles[k] != PreparedShuffle::Tile{&o, o.Position(), set.tiles[k]->type, set.tiles[k]->group, set.places[k].order})
+            prepared.reset();
+    }
+    return prepared;
+}
+
+std::vector<size_t> GameScene::arrangeShuffle(ShuffleSet& set, std::optional<PreparedShuffle>& prepared) {
+    Device& dev = engine().GetDevice();
+    std::optional<std::vector<size_t>> placeOf;
+    if (solvableShuffle && prepared && prepared->placeOf) {
+        placeOf = std::move(prepared->placeOf);
+    } else if (solvableShuffle) {
+        std::vector<ShuffleTile> faces;
+        for (Bone* b : set.tiles) faces.push_back({b->type, b->group});
+        placeOf = shufflePlaces(set.ids, faces, dev);
+        if (!placeOf) engine().LogLine("Shuffle: no winnable arrangement found; the tiles go in random order");
+    }
+    if (placeOf) return *placeOf;
+    MergeSortBy(set.places, [&dev](const ShufflePlace&, const ShufflePlace&) { return 1 - 2 * dev.RandomRange(0, 3); });
+    std::vector<size_t> plain(set.tiles.size());
+    for (size_t k = 0; k < plain.size(); ++k) plain[k] = k;
+    return plain;
 }
 
 void GameScene::pressShuffle() {

@@ -117,8 +117,28 @@ bool GameScene::restoreGame() {
     std::optional<SavedGame> g = ReadSavedGame(e, gameKey, &found);
     keepLeftAlone = found == KeptFile::LeftAlone;
     if (!g) return false;
+    if (const std::string fault = placeKeptGame(*g); !fault.empty()) {
+        keepLeftAlone = !KeepSavedGameAside(e, gameKey, fault);
+        return false;
+    }
+    layKeptTiles(*g);
+    restoreHistory(*g);
+    tileSetInUse = g->tileSet;
+    time = g->time;
+    undos = g->undos;
+    hints = g->hints;
+    // A game kept before deals had codes continues without one: no code is better than a wrong one.
+    deal = g->deal;
+    progress = true;
+    movesCheckDue = true;
+    e.LogLine("Continuing the unfinished game of " + gameKey + " (" + std::to_string(g->board.size()) + " tiles left, " +
+              FormatTime(time) + ")");
+    return true;
+}
+
+std::string GameScene::placeKeptGame(SavedGame& g) const {
     const size_t n = tileRefs.size();
-    bool fits = static_cast<size_t>(g->tileCount) == n;
+    bool fits = static_cast<size_t>(g.tileCount) == n;
     for (size_t id = 0; fits && id < n; ++id) fits = BoneOf(tileRefs[id].Get()) && tileParents[id].Get();
     // Places are compared in the form root's units, where they lie one layer apart.
     std::vector<Vec3> places;
@@ -133,26 +153,24 @@ bool GameScene::restoreGame() {
                 return static_cast<int>(k);
         return -1;
     };
-    std::string fault;
     if (!fits || !root)
-        fault = "does not fit the form (" + std::to_string(g->tileCount) + " tiles, the form has " + std::to_string(n) + ")";
-    else if (std::string where = PlaceSavedGame(*g, placeAt); !where.empty())
-        fault = "does not fit the form (" + where + ")";
-    if (!fault.empty()) {
-        keepLeftAlone = !KeepSavedGameAside(e, gameKey, fault);
-        return false;
-    }
+        return "does not fit the form (" + std::to_string(g.tileCount) + " tiles, the form has " + std::to_string(n) + ")";
+    if (std::string where = PlaceSavedGame(g, placeAt); !where.empty()) return "does not fit the form (" + where + ")";
+    return {};
+}
 
+void GameScene::layKeptTiles(const SavedGame& g) {
+    const size_t n = tileRefs.size();
     std::vector<const SavedGame::Tile*> onBoard(n, nullptr), inTray(n, nullptr);
-    for (const auto& t : g->board) onBoard[static_cast<size_t>(t.id)] = &t;
-    for (const auto& t : g->tray) inTray[static_cast<size_t>(t.id)] = &t;
+    for (const auto& t : g.board) onBoard[static_cast<size_t>(t.id)] = &t;
+    for (const auto& t : g.tray) inTray[static_cast<size_t>(t.id)] = &t;
     auto face = [&](Bone* b, int type) {
         const std::string image = FaceImage(bonesImages, type);
         b->type = type;
         b->group = GroupOfImage(image);
         if (b->Sprite()) {
-            b->Sprite()->sprite = TileImagePath(g->tileSet, image);
-            b->Sprite()->shadow = TileImagePath(g->tileSet, kTileShadowImage);
+            b->Sprite()->sprite = TileImagePath(g.tileSet, image);
+            b->Sprite()->shadow = TileImagePath(g.tileSet, kTileShadowImage);
         }
     };
     for (size_t id = 0; id < n; ++id) {
@@ -176,11 +194,14 @@ bool GameScene::restoreGame() {
             // Taken earlier: out of the tile list at once, gone at the end of the frame.
             b->active = false;
             o->tag = "Untagged";
-            e.Destroy(o);
+            engine().Destroy(o);
         }
     }
+}
+
+void GameScene::restoreHistory(const SavedGame& g) {
     history.clear();
-    for (const SavedGame::Step& s : g->history) {
+    for (const SavedGame::Step& s : g.history) {
         UndoStep step{s.shuffle, {}};
         // A kept record names its place (found from its position in an older file): the move is
         // that tile, that place and its face; its drawing follows from them.
@@ -190,7 +211,7 @@ bool GameScene::restoreGame() {
     }
     // The pairs were taken in the order of the history: the tray's pair is the newest of them,
     // and an undo finds the one before it there.
-    matchOrder.assign(n, 0);
+    matchOrder.assign(tileRefs.size(), 0);
     matchCount = 0;
     for (const UndoStep& step : history) {
         if (step.shuffle) continue;
@@ -200,21 +221,10 @@ bool GameScene::restoreGame() {
             tilePlace[r.id] = r.place;
         }
     }
-    for (const auto& t : g->tray) {
+    for (const auto& t : g.tray) {
         const auto id = static_cast<size_t>(t.id);
         if (Bone* b = BoneOf(tileRefs[id].Get())) b->taken = matchOrder[id];
     }
-    tileSetInUse = g->tileSet;
-    time = g->time;
-    undos = g->undos;
-    hints = g->hints;
-    // A game kept before deals had codes continues without one: no code is better than a wrong one.
-    deal = g->deal;
-    progress = true;
-    movesCheckDue = true;
-    e.LogLine("Continuing the unfinished game of " + gameKey + " (" + std::to_string(g->board.size()) + " tiles left, " +
-              FormatTime(time) + ")");
-    return true;
 }
 
 }  // namespace ts
