@@ -33,8 +33,15 @@ TEST(Board, CoverAndSidesDecideWhichTilesAreFree) {
     EXPECT_FALSE(OpennessOf(b, 0).right);
     EXPECT_TRUE(OpennessOf(b, 0).left);
     EXPECT_EQ(FreeTiles(b), (std::vector<size_t>{0, 2, 3, 4}));
-    // A tile half a layer's sliver over its neighbour does not cover it: only 1 is under 3.
-    EXPECT_TRUE(OpennessOf(b, 0).above && OpennessOf(b, 2).above);
+    // What holds a tile: the one lying on it; with that gone, one tile on each side.
+    EXPECT_EQ(Holders(b, 1), (std::vector<size_t>{3}));
+    EXPECT_TRUE(Holders(b, 0).empty());
+    Board uncovered = b;
+    uncovered.SetInPlay(3, false);
+    EXPECT_EQ(Holders(uncovered, 1), (std::vector<size_t>{0, 2}));
+    uncovered.SetInPlay(2, false);
+    EXPECT_TRUE(Holders(uncovered, 1).empty());
+    EXPECT_TRUE(IsFree(uncovered, 1));
 }
 
 TEST(Board, TakingAPairFreesWhatItHeldAndUndoIsTheBoardBefore) {
