@@ -114,7 +114,8 @@ public:
     static constexpr float kHoldersShown = 1.1f;
 
     // -- helps
-    // Marks the first free pair in list order (tiles tinted and wiggling); nothing when none.
+    // Marks a free pair (tiles glowing and wiggling): one that keeps the board clearable when the
+    // search knows one, else the first free pair in place order; "No more moves" when none.
     void Hint();
     // After `delay` seconds (0: next frame): with the highlight on, brightens free tiles in play
     // and dims the others; with `reset`, brings them all back to full colour. Starts at once.
@@ -288,15 +289,15 @@ private:
     // -- the clearing search (GameSceneSolver.cpp)
     // The tiles in play stand still: none flies back to its place or is on a shuffle flight.
     [[nodiscard]] bool boardStill() const;
-    // What the search runs on: every tile in play (its place under the form root and its match
-    // class), in list order; a zoom or a pan leaves it as it is.
+    // What the search runs on: the board as the tiles stand (searchKeyOf); a zoom or a pan leaves
+    // it as it is.
     [[nodiscard]] std::vector<int> searchKeyNow() const;
     // The key of a board: each place's match class, or INT_MIN for a place out of play.
     [[nodiscard]] static std::vector<int> searchKeyOf(const Board& board);
     // Gives the search its slice of the frame; acts on the answer when it comes.
     void runSearch(double milliseconds);
     void onVerdict();
-    // The hint of the rules: the first free pair in list order (or "No more moves").
+    // The hint of the rules: the first free pair in place order (or "No more moves").
     void plainHint();
     void showHintPair(GameObject* a, GameObject* b);
     // Lights up the pair on places pa and pb of `now` (both free) as the hint.
