@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "play/Board.h"
 #include "play/Bone.h"
 #include "play/FreeTileRules.h"
 #include "play/GameScene.h"
@@ -118,31 +119,29 @@ void BM_Shuffle(benchmark::State& state) {
 }
 BENCHMARK(BM_Shuffle)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// The winnable arrangement alone (the graph of the places included): what the solvable shuffle
-// adds to a shuffle. The goal is at most 5 ms on a 144-tile board.
+// The winnable arrangement alone over the board model (its layout, with the relations, is worked
+// out once at the deal): what the solvable shuffle adds to a shuffle. The goal is at most 5 ms on a
+// 144-tile board.
 void BM_SolvableArrangement(benchmark::State& state) {
     auto w = Board(static_cast<int>(state.range(0)));
-    GameScene* gs = Screen(*w);
     const TileSnapshot snap((*w).E());
-    std::vector<const TileGeometry*> places;
-    std::vector<ShuffleTile> faces;
+    std::vector<BoardPlace> places;
+    std::vector<Face> faces;
     for (const TileGeometry& t : snap.Tiles()) {
-        places.push_back(&t);
+        places.push_back({t.position, t.bounds, {t.scaleX, t.scaleY}, 0});
         faces.push_back({t.bone->type, t.bone->group});
     }
+    const ts::Board board(std::move(places), std::move(faces));
     int found = 0;
-    for (auto _ : state) {
-        const FreeTileGraph graph(places, gs->width);
-        found += SolvableArrangement(graph, faces, w->device).has_value();
-    }
+    for (auto _ : state) found += ShuffleArrangement(board, w->device).has_value();
     Label(state, *w);
     state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SolvableArrangement)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The "No more moves" check on a board without a free pair (every free tile asked about every
-// other one), as it runs after a landing: a fresh snapshot of the tiles and the pair search. The
-// goal is at most 1 ms on the largest form.
+// other one), as it runs after a landing: the board read from the tiles as they stand and the pair
+// search. The goal is at most 1 ms on the largest form.
 void BM_NoMovesCheck(benchmark::State& state) {
     auto w = Board(static_cast<int>(state.range(0)));
     int id = 100;
@@ -153,7 +152,7 @@ void BM_NoMovesCheck(benchmark::State& state) {
     }
     GameScene* gs = Screen(*w);
     bool any = false;
-    for (auto _ : state) any |= TileSnapshot((*w).E()).HasFreePair(gs->width);
+    for (auto _ : state) any |= gs->FreePairLeft();
     Label(state, *w);
     if (any) state.SkipWithError("a pair was found on a board without one");
 }

@@ -36,13 +36,11 @@ struct Outcome {
 
 Outcome SearchOnce(const std::vector<Tile>& tiles) {
     const auto t0 = std::chrono::steady_clock::now();
-    const formcheck::Board board(tiles);
-    std::vector<int> classes;
-    for (const Tile& t : tiles) classes.push_back(ts::MatchClass(t.type, t.group));
-    ts::ClearSearch search(board.Graph(), std::move(classes), std::vector<uint8_t>(tiles.size(), 1), kBudget, true);
-    const ts::ClearVerdict v = search.Run();
+    const ts::Board board = formcheck::BoardOf(tiles);
+    const auto search = ts::ClearSearchOf(board, kBudget, true);
+    const ts::ClearVerdict v = search->Run();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    return {v, ms, search.States()};
+    return {v, ms, search->States()};
 }
 
 // A tile of a form file at grid column `col` and row `row` (whole tiles; rows top to bottom).

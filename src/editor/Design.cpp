@@ -7,6 +7,7 @@
 #include <random>
 
 #include "play/BoardModel.h"
+#include "play/Board.h"
 #include "play/FreeTileRules.h"
 
 namespace ts {
@@ -14,8 +15,6 @@ namespace ts {
 namespace {
 
 constexpr float kSnap = 1e-3f;  // a position this close to a point stands on it
-constexpr float kLayerShiftX = -0.05f, kLayerShiftY = 0.055f;
-constexpr float kTileWidth = 0.7f, kTileHeight = 0.88f;  // the tile template's collider, at scale 1
 
 bool Near(Vec3 a, Vec3 b) { return std::abs(a.x - b.x) < kSnap && std::abs(a.y - b.y) < kSnap; }
 
@@ -43,37 +42,24 @@ std::optional<Cell> CellOf(const Design& d, const Grid& g, int id) {
     return t ? g.CellAt(t->layer, {t->position.x, t->position.y}) : std::nullopt;
 }
 
-// The design's places as the game draws them, for its free-tile rules.
-std::vector<TileGeometry> Geometry(const Design& d) {
-    std::vector<TileGeometry> geometry(d.tiles.size());
+// The design as a board: its places as the game draws them, each showing its face (a blank none).
+Board BoardOf(const Design& d) {
+    std::vector<BoardPlace> places(d.tiles.size());
+    std::vector<Face> faces(d.tiles.size());
     for (size_t i = 0; i < d.tiles.size(); ++i) {
         const Vec3 p = d.tiles[i].position;
         const Vec2 up = FormRaise(p.z);
-        TileGeometry& t = geometry[i];
-        t.position = {p.x + up.x, p.y + up.y, p.z};
-        t.bounds = {t.position.x - kTileWidth / 2, t.position.y - kTileHeight / 2, t.position.x + kTileWidth / 2,
-                    t.position.y + kTileHeight / 2};
-        t.hasCollider = true;
-        t.active = true;
+        places[i] = PlaceAt({p.x + up.x, p.y + up.y, p.z}, {kTileWidth, kTileHeight}, {1, 1}, d.tiles[i].order);
+        faces[i] = {IsBlank(d.tiles[i]) ? 0 : d.tiles[i].type, 0};
     }
-    return geometry;
-}
-
-FreeTileGraph GraphOf(const std::vector<TileGeometry>& geometry) {
-    std::vector<const TileGeometry*> places;
-    for (const TileGeometry& t : geometry) places.push_back(&t);
-    return FreeTileGraph(places, kTileWidth);
+    return Board(std::move(places), std::move(faces));
 }
 
 }  // namespace
 
 std::vector<int> FreeAtStart(const Design& d) {
-    const std::vector<TileGeometry> geometry = Geometry(d);
-    const FreeTileGraph graph = GraphOf(geometry);
-    const std::vector<uint8_t> present(d.tiles.size(), 1);
     std::vector<int> out;
-    for (size_t i = 0; i < d.tiles.size(); ++i)
-        if (graph.IsFree(i, present)) out.push_back(d.tiles[i].id);
+    for (const size_t i : FreeTiles(BoardOf(d))) out.push_back(d.tiles[i].id);
     return out;
 }
 
@@ -82,8 +68,8 @@ Vec3 Grid::Point(int layer, Cell cell) const {
     float x = (width * -12) * 0.5f + (width * static_cast<float>(cell.column)) * 0.5f;
     float y = (height * 7) * 0.5f - (height * static_cast<float>(cell.row)) * 0.5f;
     for (int k = 0; k < layer; ++k) {
-        x += kLayerShiftX;
-        y += kLayerShiftY;
+        x += kFormLayerShift.x;
+        y += kFormLayerShift.y;
     }
     return {x, y, static_cast<float>(-layer)};
 }
@@ -264,8 +250,8 @@ bool FillFaces(Design& d, uint32_t seed, int attempts) {
     if (blanks.empty() || n % 2) return false;
 
     // The places as the game draws them, under the game's own free-tile rules.
-    const std::vector<TileGeometry> geometry = Geometry(d);
-    const FreeTileGraph graph = GraphOf(geometry);
+    const Board board = BoardOf(d);
+    const FreeTileGraph& graph = board.Layout().Graph();
 
     std::mt19937 random(seed);
     auto pick = [&](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };

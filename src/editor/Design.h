@@ -9,12 +9,10 @@
 
 #include "editor/FormAsset.h"
 #include "platform/Math.h"
+#include "play/BoardGeometry.h"
 
 namespace ts {
 
-inline constexpr int kGridColumns = 24, kGridRows = 14;
-inline constexpr int kLastLayer = 4;         // layers 0 to 4
-inline constexpr int kLayerOrderStep = 90;   // layer k draws with orders [90 k, 90 k + 89]
 inline constexpr const char* kBlankSprite = "Images/Bones/bone_clean";
 inline constexpr const char* kFaceSprites = "Images/Bones/1/";
 
@@ -27,8 +25,8 @@ struct Cell {
 // The placement grid: half a tile apart, each layer's grid shifted up and to the left of the one
 // below by the forms' thin step.
 struct Grid {
-    float width = 0.7f;   // tile width; the pitch in x is half of it
-    float height = 0.88f; // tile height; the pitch in y is half of it
+    float width = kTileWidth;   // tile width; the pitch in x is half of it
+    float height = kTileHeight; // tile height; the pitch in y is half of it
     // World position of `cell` on `layer` (z is the layer's, -layer).
     [[nodiscard]] Vec3 Point(int layer, Cell cell) const;
     // The cell of `layer` within a hair of `at`, if any.

@@ -100,8 +100,8 @@ public:
 
 private:
     // -- the editor's state: the tile size, the face pictures, the grid's points
-    float width = 0.7f;
-    float height = 0.88f;
+    float width = kTileWidth;
+    float height = kTileHeight;
     FaceTable bonesImages;
     std::vector<ObjectRef> points;
     ObjectRef selectedThumb;

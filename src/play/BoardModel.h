@@ -9,19 +9,14 @@
 #include <unordered_map>
 
 #include "platform/Math.h"
+#include "play/BoardGeometry.h"
 
 namespace ts {
 
 // The tag of every tile object: the tile list is every object that carries it.
 inline constexpr const char* kTileTag = "Bone";
 
-// The board sizes, smallest first, each with the most tiles one of its forms holds. A size has
-// its forms (FormPath) and its form list scene, the size's name + "Scene".
-struct BoardSize {
-    const char* name;
-    size_t maxTiles;
-};
-inline constexpr std::array<BoardSize, 3> kBoardSizes{{{"Small", 72}, {"Medium", 112}, {"Large", SIZE_MAX}}};
+// The board sizes (kBoardSizes) are in play/BoardGeometry.h.
 // The first size whose forms hold `tiles` tiles: Small up to 72, Medium up to 112, Large beyond.
 [[nodiscard]] const char* SizeForTileCount(size_t tiles);
 

@@ -6,6 +6,7 @@
 #include "platform/JsonFields.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "play/BoardGeometry.h"
 #include "play/BoardModel.h"
 
 #include <algorithm>
@@ -95,6 +96,87 @@ Form LoadForm(const std::string& path, const std::string& assetRoot, const ts::C
     return f;
 }
 
+namespace {
+
+// Where each tile lies on the grid the forms are written on.
+struct GridTiles {
+    std::vector<Tile> tiles;
+    std::vector<std::pair<int, int>> grid;  // half-grid indices of each tile, for the overlap and support checks
+    std::vector<int> layers;                // each tile's layer, clamped to 0..4
+};
+
+// Each tile on its own: a layer, the grid, a face id, its draw order and its collider.
+GridTiles CheckTiles(const Form& form, Report& r) {
+    auto fault = [&](const std::string& s) { r.faults.push_back(s); };
+    GridTiles g;
+    g.grid.resize(form.tiles.size());
+    g.layers.resize(form.tiles.size());
+    for (size_t n = 0; n < form.tiles.size(); n++) {
+        const FormTile& ft = form.tiles[n];
+        const Tile& t = ft.tile;
+        g.tiles.push_back(t);
+        std::string at = "tile #" + std::to_string(n);
+        float k = -t.z;
+        int layer = LayerOf(t.z);
+        if (!(std::abs(k - float(layer)) <= 1e-4f) || layer < 0 || layer > ts::kLastLayer) {
+            fault(at + ": z " + std::to_string(t.z) + " is not a layer 0..4");
+            layer = std::clamp(layer, 0, ts::kLastLayer);
+        }
+        if (ft.layer != layer) fault(at + ": layer field " + std::to_string(ft.layer) + " but z says " + std::to_string(layer));
+        if (int(r.tilesPerLayer.size()) <= layer) r.tilesPerLayer.resize(layer + 1, 0);
+        r.tilesPerLayer[layer]++;
+        g.layers[n] = layer;
+        // Clamped before rounding, so a wild coordinate is a grid fault and not an overflow.
+        float fi = std::clamp((t.x - ts::kFormLayerShift.x * layer - ts::kGridOrigin.x) / ts::kGridStep.x, -1000.f, 1000.f);
+        float fj = std::clamp((t.y - ts::kFormLayerShift.y * layer - ts::kGridOrigin.y) / ts::kGridStep.y, -1000.f, 1000.f);
+        if (!std::isfinite(fi)) fi = -1000.f;
+        if (!std::isfinite(fj)) fj = -1000.f;
+        int i = int(std::lround(fi)), j = int(std::lround(fj));
+        g.grid[n] = {i, j};
+        if (std::abs(fi - i) > 1e-3f || std::abs(fj - j) > 1e-3f || i < 0 || i >= ts::kGridColumns || j < 0 || j >= ts::kGridRows) {
+            std::ostringstream s;
+            s << at << ": (" << t.x << ", " << t.y << ") is off the layer-" << layer << " grid";
+            fault(s.str());
+        }
+        if (t.type < 1 || t.type > 42) fault(at + ": bad face id " + std::to_string(t.type));
+        r.idCounts[t.type]++;
+        if (ft.order < layer * ts::kLayerOrderStep || ft.order >= (layer + 1) * ts::kLayerOrderStep)
+            fault(at + ": draw order " + std::to_string(ft.order) + " outside layer " + std::to_string(layer) + "'s range");
+        if (std::abs(t.w - kTileWidth) > 1e-3f || std::abs(t.h - kTileHeight) > 1e-3f)
+            fault(at + ": collider is not 0.7 x 0.88");
+    }
+    return g;
+}
+
+// The tiles together: no two overlap on one layer, and each of a higher layer rests on the one below.
+void CheckStacking(const GridTiles& g, Report& r) {
+    auto fault = [&](const std::string& s) { r.faults.push_back(s); };
+    const auto& tiles = g.tiles;
+    const auto& grid = g.grid;
+    const auto& layers = g.layers;
+    for (size_t a = 0; a < tiles.size(); a++) {
+        int la = layers[a];
+        for (size_t b = a + 1; b < tiles.size(); b++) {
+            if (std::abs(tiles[a].z - tiles[b].z) > 1e-4f) continue;
+            if (std::abs(grid[a].first - grid[b].first) < 2 && std::abs(grid[a].second - grid[b].second) < 2)
+                fault("tiles #" + std::to_string(a) + " and #" + std::to_string(b) + " overlap on one layer");
+        }
+        if (la == 0) continue;
+        // each quarter of the tile must lie on a tile of the layer below (same grid index space)
+        auto held = [&](int dx, int dy) {
+            const float qx = grid[a].first + dx * 0.5f, qy = grid[a].second + dy * 0.5f;
+            for (size_t b = 0; b < tiles.size(); b++)
+                if (layers[b] == la - 1 && std::abs(qx - grid[b].first) < 1 && std::abs(qy - grid[b].second) < 1)
+                    return true;
+            return false;
+        };
+        if (!held(-1, -1) || !held(-1, 1) || !held(1, -1) || !held(1, 1))
+            fault("tile #" + std::to_string(a) + " on layer " + std::to_string(la) + " does not rest on the layer below");
+    }
+}
+
+}  // namespace
+
 Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
     Report r;
     r.name = form.name;
@@ -104,67 +186,11 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
     for (const auto& f : form.loaderFaults) fault(f);
     if (form.name.empty()) fault("root has no name");
     if (form.tiles.empty()) fault("the form has no tiles");
-    std::vector<Tile> tiles;
-    // half-grid indices of each tile, for the overlap and support checks
-    std::vector<std::pair<int, int>> grid(form.tiles.size());
-    std::vector<int> layers(form.tiles.size());  // each tile's layer, clamped to 0..4
-    for (size_t n = 0; n < form.tiles.size(); n++) {
-        const FormTile& ft = form.tiles[n];
-        const Tile& t = ft.tile;
-        tiles.push_back(t);
-        std::string at = "tile #" + std::to_string(n);
-        float k = -t.z;
-        int layer = LayerOf(t.z);
-        if (!(std::abs(k - float(layer)) <= 1e-4f) || layer < 0 || layer > 4) {
-            fault(at + ": z " + std::to_string(t.z) + " is not a layer 0..4");
-            layer = std::clamp(layer, 0, 4);
-        }
-        if (ft.layer != layer) fault(at + ": layer field " + std::to_string(ft.layer) + " but z says " + std::to_string(layer));
-        if (int(r.tilesPerLayer.size()) <= layer) r.tilesPerLayer.resize(layer + 1, 0);
-        r.tilesPerLayer[layer]++;
-        layers[n] = layer;
-        // Clamped before rounding, so a wild coordinate is a grid fault and not an overflow.
-        float fi = std::clamp((t.x + 0.05f * layer + 4.2f) / 0.35f, -1000.f, 1000.f);
-        float fj = std::clamp((t.y - 0.055f * layer + 2.64f) / 0.44f, -1000.f, 1000.f);
-        if (!std::isfinite(fi)) fi = -1000.f;
-        if (!std::isfinite(fj)) fj = -1000.f;
-        int i = int(std::lround(fi)), j = int(std::lround(fj));
-        grid[n] = {i, j};
-        if (std::abs(fi - i) > 1e-3f || std::abs(fj - j) > 1e-3f || i < 0 || i > 23 || j < 0 || j > 13) {
-            std::ostringstream s;
-            s << at << ": (" << t.x << ", " << t.y << ") is off the layer-" << layer << " grid";
-            fault(s.str());
-        }
-        if (t.type < 1 || t.type > 42) fault(at + ": bad face id " + std::to_string(t.type));
-        r.idCounts[t.type]++;
-        if (ft.order < layer * 90 || ft.order >= (layer + 1) * 90)
-            fault(at + ": draw order " + std::to_string(ft.order) + " outside layer " + std::to_string(layer) + "'s range");
-        if (std::abs(t.w - kTileWidth) > 1e-3f || std::abs(t.h - kTileHeight) > 1e-3f)
-            fault(at + ": collider is not 0.7 x 0.88");
-    }
+    GridTiles g = CheckTiles(form, r);
     for (auto& [id, c] : r.idCounts)
         if (c % 2) fault("face id " + std::to_string(id) + " is used " + std::to_string(c) + " times (odd)");
     if (r.tiles % 2) fault("odd tile count");
-    // same-layer overlaps and support from the layer below
-    for (size_t a = 0; a < form.tiles.size(); a++) {
-        int la = layers[a];
-        for (size_t b = a + 1; b < form.tiles.size(); b++) {
-            if (std::abs(tiles[a].z - tiles[b].z) > 1e-4f) continue;
-            if (std::abs(grid[a].first - grid[b].first) < 2 && std::abs(grid[a].second - grid[b].second) < 2)
-                fault("tiles #" + std::to_string(a) + " and #" + std::to_string(b) + " overlap on one layer");
-        }
-        if (la == 0) continue;
-        // each quarter of the tile must lie on a tile of the layer below (same grid index space)
-        auto held = [&](int dx, int dy) {
-            const float qx = grid[a].first + dx * 0.5f, qy = grid[a].second + dy * 0.5f;
-            for (size_t b = 0; b < form.tiles.size(); b++)
-                if (layers[b] == la - 1 && std::abs(qx - grid[b].first) < 1 && std::abs(qy - grid[b].second) < 1)
-                    return true;
-            return false;
-        };
-        if (!held(-1, -1) || !held(-1, 1) || !held(1, -1) || !held(1, 1))
-            fault("tile #" + std::to_string(a) + " on layer " + std::to_string(la) + " does not rest on the layer below");
-    }
+    CheckStacking(g, r);
     if (!r.faults.empty()) {
         // Nothing to solve, a form the game could not make as written, or one whose tiles break
         // the grid: its faults say what to mend, and a search over a broken board would only
@@ -173,9 +199,9 @@ Report CheckForm(const Form& form, const std::atomic<bool>* stop) {
         return r;
     }
     // Solved as the game deals it: each layer raised to the drawn step.
-    for (Tile& t : tiles) t = Drawn(t);
-    Board board(tiles);
-    r.freeAtStart = board.FreeTiles(board.None()).size();
+    for (Tile& t : g.tiles) t = Drawn(t);
+    const ts::Board board = BoardOf(g.tiles);
+    r.freeAtStart = ts::FreeTiles(board).size();
     auto t0 = std::chrono::steady_clock::now();
     r.solution = Solve(board, 4'000'000, stop);
     r.solveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -100,41 +100,6 @@ bool TileSnapshot::IsOpenAbove(const TileGeometry& t) const {
     return true;
 }
 
-std::vector<const TileGeometry*> TileSnapshot::Holders(const TileGeometry& t, float width) const {
-    std::vector<const TileGeometry*> out;
-    if (t.hasCollider)
-        for (const auto& u : tiles)
-            if (u.active && u.hasCollider && &u != &t &&
-                LiesOn(u.bounds, u.position.z, t.bounds, t.position.z, {t.scaleX, t.scaleY}))
-                out.push_back(&u);
-    if (!out.empty()) return out;
-    // Uncovered: held only when both sides are blocked, and then by one tile on each side.
-    const Vec3 probes[] = {SideProbe(t.position, t.scaleX, width, -1), SideProbe(t.position, t.scaleX, width, +1)};
-    for (const Vec3& probe : probes) {
-        const TileGeometry* by = nullptr;
-        for (const auto& u : tiles)
-            if (u.active && u.hasCollider && &u != &t && BlocksSide(u.bounds, u.position.z, probe)) {
-                by = &u;
-                break;
-            }
-        if (!by) return {};
-        out.push_back(by);
-    }
-    return out;
-}
-
-bool TileSnapshot::HasFreePair(float width) const {
-    // Free tiles by match class: a face, or all flowers, or all seasons.
-    std::vector<int> seen;
-    for (const auto& t : tiles) {
-        if (!t.active || !Evaluate(t, width).Free()) continue;
-        const int key = t.bone->group >= 1 ? -t.bone->group : t.bone->type;
-        if (std::find(seen.begin(), seen.end(), key) != seen.end()) return true;
-        seen.push_back(key);
-    }
-    return false;
-}
-
 bool TilesMatch(int typeA, int groupA, int typeB, int groupB) { return typeA == typeB || (groupA >= 1 && groupA == groupB); }
 
 FreeTileGraph::FreeTileGraph(std::span<const TileGeometry> tiles, float width)

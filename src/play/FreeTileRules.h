@@ -5,33 +5,23 @@
 //
 // Every tile of a higher layer is drawn shifted by kLayerShift per layer, so its rectangle reaches
 // a sliver over its neighbours on the layer below without lying on them. Only a real overlap
-// covers (see LiesOn). The form checker and the form generator use these same functions.
+// covers (see LiesOn).
 //
-// A board-wide operation reads the geometry of the tile list once into a TileSnapshot and asks
-// it. The snapshot works out each tile's few blockers once (FreeTileGraph, tiles bucketed by grid
-// cell), so a question is a walk over those and the whole board costs about linear time, with the
-// same answers as a walk over every tile. A tile still flying in from the deal is read at its
-// place on the board, so the rules see the board as dealt.
+// FreeTileGraph works out each tile's few blockers once (tiles bucketed by grid cell), so a
+// question is a walk over those and the whole board costs about linear time, with the same
+// answers as a walk over every tile. The board model (play/Board.h) keeps one per form, and the
+// game, the editor, the form checker and the form generator ask it. A TileSnapshot reads where the
+// tile objects stand now (the deal reads the places so; a tap looks for what lies under the
+// finger); a tile still flying in from the deal is read at its place on the board.
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/Math.h"
+#include "play/BoardGeometry.h"
 
 namespace ts {
-
-// Where a tile one layer nearer the viewer is drawn relative to its grid place (at scale 1): up
-// and to the right by the tile's own thickness, so that a stack shows one edge per layer on its
-// left and bottom sides (the art's body band is as deep as this).
-inline constexpr Vec2 kLayerShift{0.09f, 0.1f};
-// The shift the form files are written with (the editor's grid, the form generator): thinner than
-// the drawn one. Loading a form raises each layer by the difference (RaiseLayers, FormRaise).
-inline constexpr Vec2 kFormLayerShift{-0.05f, 0.055f};
-// How far a form file's tile at z `z` is moved to be drawn at kLayerShift per layer (at scale 1).
-[[nodiscard]] inline Vec2 FormRaise(float z) {
-    return {(kLayerShift.x - kFormLayerShift.x) * -z, (kLayerShift.y - kFormLayerShift.y) * -z};
-}
 
 // -- the rules on plain geometry: rectangles as drawn, z as stored (smaller is nearer)
 
@@ -85,13 +75,6 @@ public:
     [[nodiscard]] bool IsOpenAbove(const TileGeometry& t) const;
     // Left, right and above, evaluated in that order.
     [[nodiscard]] Openness Evaluate(const TileGeometry& t, float width) const;
-
-    // What holds a tile that is not free, by the rules above: the tiles in play lying on it, or,
-    // when none does, the two that block its left and right sides. Empty for a free tile.
-    [[nodiscard]] std::vector<const TileGeometry*> Holders(const TileGeometry& t, float width) const;
-
-    // True when some two free tiles in play match (same face, or same flower or season group).
-    [[nodiscard]] bool HasFreePair(float width) const;
 
     // The relations of every tile of the snapshot, by index into Tiles(), made at the first ask.
     [[nodiscard]] const FreeTileGraph& Graph(float width) const;

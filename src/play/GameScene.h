@@ -13,6 +13,8 @@
 #include "platform/Fields.h"
 #include "platform/Math.h"
 #include "platform/ObjectRef.h"
+#include "play/Board.h"
+#include "play/BoardGeometry.h"
 #include "play/BoardModel.h"
 #include "play/ClearSearch.h"
 #include "play/DealCode.h"
@@ -23,7 +25,9 @@
 namespace ts {
 
 class Bone;
+class Device;
 struct Input;
+struct SavedGame;
 struct TileGeometry;
 class TileSnapshot;
 
@@ -32,8 +36,8 @@ class GameScene : public Component {
 public:
     // -- one game's state
     ObjectRef Form;            // the form root: its name keys the records, its x scale is the zoom
-    float width = 0.7f;        // tile width at scale 1: the side probes' distance
-    float height = 0.88f;      // tile height at scale 1
+    float width = kTileWidth;    // tile width at scale 1: the side probes' distance
+    float height = kTileHeight;  // tile height at scale 1
     ObjectRef firstBone;       // the selected tile
     ObjectRef secondBone;      // the tile judged against it, within one frame
     std::array<int, 44> replace{};  // the deal: replace[designer id] = dealt face id (1..42)
@@ -110,7 +114,8 @@ public:
     static constexpr float kHoldersShown = 1.1f;
 
     // -- helps
-    // Marks the first free pair in list order (tiles tinted and wiggling); nothing when none.
+    // Marks a free pair (tiles glowing and wiggling): one that keeps the board clearable when the
+    // search knows one, else the first free pair in place order; "No more moves" when none.
     void Hint();
     // After `delay` seconds (0: next frame): with the highlight on, brightens free tiles in play
     // and dims the others; with `reset`, brings them all back to full colour. Starts at once.
@@ -132,6 +137,8 @@ public:
     // least of the board, large enough to read; `placedFor` remembers for what, so an unchanged
     // screen leaves it alone.
     void PlaceBanner(GameObject* banner, std::vector<float>& placedFor);
+    // Whether two free tiles in play match now (the banner's question).
+    [[nodiscard]] bool FreePairLeft() const;
     // Whether the "No more moves" banner shows.
     [[nodiscard]] bool NoMovesShown() const;
     // Whether the banner shows as "This board can no longer be cleared".
@@ -196,7 +203,23 @@ private:
     void refit();
     GameObject* loadForm();
     // The faces of the deal by tile (0: none), from the asked or a fresh number; sets `deal`.
-    std::vector<int> dealFaces(const std::vector<GameObject*>& tiles);
+    // `dealtAt`: the tiles where they are dealt (the form's own scale and place).
+    std::vector<int> dealFaces(const std::vector<GameObject*>& tiles, const TileSnapshot& dealtAt);
+    // -- the board model (GameSceneBoard.cpp)
+    // The places as dealt: place p is where tile p was dealt, read once at the form's own scale,
+    // with its relations worked out once; a zoom or a pan never changes them.
+    std::shared_ptr<const BoardLayout> layout;
+    // The board as the tiles stand now: each tile in play on its place (tilePlace) with its face;
+    // on[p] is the tile object in play on place p (nullptr for none).
+    struct BoardNow {
+        Board board;
+        std::vector<GameObject*> on;
+    };
+    [[nodiscard]] BoardNow boardNow() const;
+    // The place tile object `o` stands on while in play, or SIZE_MAX.
+    [[nodiscard]] size_t placeInPlay(const BoardNow& now, const GameObject* o) const;
+    // Left, right and above of a tile of the deal on its place, with the tiles in play now.
+    [[nodiscard]] std::optional<Openness> opennessOf(GameObject* tile) const;
     void onBacklight();
     void onCheckFinish();
     void showFinish();
@@ -219,6 +242,13 @@ private:
     // -- unfinished games
     [[nodiscard]] bool hasProgress() const;
     bool restoreGame();
+    // Whether a kept game fits this form, each of its tiles found on one of the form's places:
+    // the fault, or empty.
+    [[nodiscard]] std::string placeKeptGame(SavedGame& g) const;
+    // The tiles as the kept game has them: on their places, in the tray, or gone.
+    void layKeptTiles(const SavedGame& g);
+    // The kept steps as moves on the board, and the order the pairs were taken in.
+    void restoreHistory(const SavedGame& g);
     // -- keyboard, wheel, drag
     // Who this frame's input is for: the board (taps, drags, the wheel, keys; the clock runs), the
     // screen alone (its own keys while paused or finished), or a panel laid over the game, which
@@ -259,40 +289,43 @@ private:
     // -- the clearing search (GameSceneSolver.cpp)
     // The tiles in play stand still: none flies back to its place or is on a shuffle flight.
     [[nodiscard]] bool boardStill() const;
-    // What the search runs on: every tile in play (its place under the form root and its match
-    // class), in list order; a zoom or a pan leaves it as it is.
-    [[nodiscard]] std::vector<std::array<float, 4>> searchKeyNow() const;
+    // What the search runs on: the board as the tiles stand (searchKeyOf); a zoom or a pan leaves
+    // it as it is.
+    [[nodiscard]] std::vector<int> searchKeyNow() const;
+    // The key of a board: each place's match class, or INT_MIN for a place out of play.
+    [[nodiscard]] static std::vector<int> searchKeyOf(const Board& board);
     // Gives the search its slice of the frame; acts on the answer when it comes.
     void runSearch(double milliseconds);
     void onVerdict();
-    // The hint of the rules: the first free pair in list order (or "No more moves").
+    // The hint of the rules: the first free pair in place order (or "No more moves").
     void plainHint();
     void showHintPair(GameObject* a, GameObject* b);
+    // Lights up the pair on places pa and pb of `now` (both free) as the hint.
+    void showHint(const BoardNow& now, size_t pa, size_t pb);
     void showDeadEnd();
     void undoToClearable();
     [[nodiscard]] size_t tileId(const GameObject* o) const;
 
-    // One tile as an undo step puts it back: its place under its parent and how it was drawn.
-    struct TileRecord {
+    // One tile of a move on the board: which tile, the place it stood on before the move, and its
+    // face. Where it lies, how it is drawn and its layer all follow from its place.
+    struct StepTile {
         size_t id = 0;          // index into tileRefs
-        ObjectRef parent;
-        Vec3 localPosition{};
-        Vec3 localScale{1, 1, 1};
-        int order = 0;
-        int type = 0, group = 0, layer = 0;
-        std::string sprite;
-        float side = 0;         // a matched tile's tray slot (-1 left, +1 right); 0 before it flew
         int place = -1;         // the place it stood on (see tilePlace)
+        Face face{};
+        float side = 0;         // a matched tile's tray slot (-1 left, +1 right); 0 before it flew
     };
+    // The undo history is a stack of moves: a pair taken, or a shuffle (every tile it moved).
     struct UndoStep {
-        bool shuffle = false;   // a shuffle (every tile it moved), else one matched pair
-        std::vector<TileRecord> tiles;
+        bool shuffle = false;
+        std::vector<StepTile> tiles;
     };
-    [[nodiscard]] TileRecord recordOf(GameObject* tile) const;
-    [[nodiscard]] TileRecord recordOf(GameObject* tile, size_t id) const;  // id: tileId(tile), known
-    // A tile made again from its record under `parent` (undo), at its recorded place; nullptr when
-    // it cannot be made.
-    GameObject* remakeTile(const TileRecord& r, GameObject* parent);
+    [[nodiscard]] StepTile recordOf(GameObject* tile) const;
+    [[nodiscard]] StepTile recordOf(GameObject* tile, size_t id) const;  // id: tileId(tile), known
+    // The tile `r` names made again on its place with its face (undo); nullptr when it cannot be made.
+    GameObject* remakeTile(const StepTile& r);
+    // Where place `place` lies in the world for tile `id` (under that tile's parent); nothing
+    // when either is unknown.
+    [[nodiscard]] std::optional<Vec3> placeInWorld(int place, size_t id) const;
     // Lays the pair taken last (the newest pair step left in the history) back in the tray where a
     // later landing removed it; the tray is left empty when no pair is taken.
     void showTrayPair();
@@ -315,9 +348,9 @@ private:
             bool operator==(const Tile&) const = default;
         };
         std::vector<Tile> tiles;              // the tiles in play, in tile-list order, where they stood
-        std::vector<TileRecord> record;       // the undo step of the shuffle, read with them
+        std::vector<StepTile> record;         // the undo step of the shuffle, read with them
         Vec3 zoom{};                          // the form root's scale then
-        std::optional<FreeTileGraph> places;  // read in the first frame, searched in the second
+        std::vector<size_t> ids;              // their tile ids: read in the first frame, searched in the second
         std::vector<ShuffleTile> faces;
         bool searched = false;
         std::optional<std::vector<size_t>> placeOf;  // none: the search found none in its budget
@@ -327,6 +360,29 @@ private:
     bool shuffleDue = false;      // Shuffle pressed with shuffleNextFrame: the tiles go next frame
     bool searchDue = false;       // the moves were checked: the clearing search starts next frame
     void prepareShuffle();
+    // -- a shuffle's parts
+    struct ShufflePlace {
+        Vec3 position;
+        int order;
+        int place;  // which of the form's places
+    };
+    // The tiles in play, in tile-list order, with their ids and the places they stand on.
+    struct ShuffleSet {
+        std::vector<Bone*> tiles;
+        std::vector<size_t> ids;
+        std::vector<ShufflePlace> places;
+    };
+    // Reads the set (a wiggle stops, so every tile is read at its place; each brightens).
+    ShuffleSet shuffleSet();
+    // The arrangement worked out ahead when it still holds for `set`; it is used up either way.
+    std::optional<PreparedShuffle> takePrepared(const ShuffleSet& set);
+    // For tile k of `set`, the index into set.places it goes to: the winnable arrangement (ahead
+    // or now), else plain random order (set.places is then shuffled).
+    std::vector<size_t> arrangeShuffle(ShuffleSet& set, std::optional<PreparedShuffle>& prepared);
+    // A winnable arrangement of the tiles in play (tile ids `ids`, showing `faces`): for each, the
+    // index into `ids` of the tile whose place it takes; nothing when none turned up.
+    [[nodiscard]] std::optional<std::vector<size_t>> shufflePlaces(const std::vector<size_t>& ids,
+                                                                 const std::vector<ShuffleTile>& faces, Device& random) const;
     void pressShuffle();
     Routine shuffleNextFrameRoutine();
     Subscription backlightSubscription;    // held while enabled
@@ -369,8 +425,8 @@ private:
     RoutineId holdersShown{};            // ends the outline
     std::vector<float> noMovesPlacedFor;  // what the banner was last placed around (screen, board, plate)
     std::unique_ptr<ClearSearch> clearSearch;           // of the tiles in searchKey
-    std::vector<std::array<float, 4>> searchKey;  // the tiles searched, by index: place on the form root, class
-    std::vector<ObjectRef> searchTiles;                 // the same tiles, held weakly
+    std::vector<int> searchKey;                   // the board searched: by place, its class (INT_MIN: out of play)
+    std::vector<ObjectRef> searchTiles;           // the tile on each place then, held weakly
     size_t clearableSteps = SIZE_MAX;  // history size at the last position known clearable
     bool deadEndSaid = false;          // the dead end was told; not again until a clearable position
     bool hintPending = false;          // the hint waits for the search's answer

@@ -14,6 +14,7 @@
 #include "platform/Ui.h"
 #include "platform/UserData.h"
 #include "play/AdScheduler.h"
+#include "play/Board.h"
 #include "play/Bone.h"
 #include "play/DealRequest.h"
 #include "play/EventManager.h"
@@ -30,6 +31,14 @@
 #include "play/TestPlay.h"
 
 namespace ts {
+
+namespace {
+// A tile's place as the rules read it (nothing without a snapshot entry: a place that holds nothing).
+BoardPlace PlaceOf(const TileGeometry* g, int order) {
+    if (!g) return {};
+    return {g->position, g->bounds, {g->scaleX, g->scaleY}, order};
+}
+}  // namespace
 
 using namespace gamescene;
 
@@ -194,7 +203,8 @@ void GameScene::setupBones() {
     // Dealt at the form's own scale and place, before the fit: the window's shape must not
     // change what a code deals.
     std::vector<GameObject*> tiles = engine().FindAllWithTag(kTileTag);
-    const std::vector<int> faces = dealFaces(tiles);
+    const TileSnapshot dealtAt(engine());
+    const std::vector<int> faces = dealFaces(tiles, dealtAt);
     fitBoard(root);
     viewHome = engine().GetCamera().position;
     // The player's last zoom step, taken as the buttons take it, before the tiles read their places.
@@ -222,6 +232,7 @@ void GameScene::setupBones() {
     tileSetInUse = tileSet;
 
     int unplayable = 0;
+    std::vector<BoardPlace> places;
     for (size_t i = 0; i < tiles.size(); ++i) {
         GameObject* t = tiles[i];
         Bone* b = t->GetComponent<Bone>();
@@ -250,17 +261,19 @@ void GameScene::setupBones() {
         tileRefs.emplace_back(t);
         tileParents.emplace_back(t->Parent());
         formPlaces.push_back({t->LocalPosition(), t->LocalScale(), b->Sprite() ? b->Sprite()->order : 0, b->layer});
+        places.push_back(PlaceOf(dealtAt.Find(t), b->Sprite() ? b->Sprite()->order : 0));
         const Vec3 p = t->Position();
         t->SetPosition({p.x, i < half ? top : bottom, p.z});
         b->MoveToPosition(p);
     }
+    layout = std::make_shared<const BoardLayout>(std::move(places), width);
     matchOrder.assign(tileRefs.size(), 0);
     if (unplayable > 0)
         engine().LogLine("Form \"" + FormName() + "\": " + std::to_string(unplayable) +
                          " tile(s) with a face id outside 1..42 left out of play");
 }
 
-std::vector<int> GameScene::dealFaces(const std::vector<GameObject*>& tiles) {
+std::vector<int> GameScene::dealFaces(const std::vector<GameObject*>& tiles, const TileSnapshot& dealtAt) {
     // How many numbers are tried before a board is dealt as its faces fall.
     constexpr int kNumbersTried = 20;
     DealCode code = dealt;
@@ -270,7 +283,6 @@ std::vector<int> GameScene::dealFaces(const std::vector<GameObject*>& tiles) {
         const Bone* b = t->GetComponent<Bone>();
         return b && b->type >= 0 && b->type < static_cast<int>(std::tuple_size_v<decltype(replace)>) ? b->type : 0;
     };
-    std::optional<TileSnapshot> snap;
     const int first = code.number;
     // A lesson board shows the faces its steps talk about: each designer id is its own face.
     const TestPlay* test = ActiveTestPlay(engine());
@@ -288,22 +300,21 @@ std::vector<int> GameScene::dealFaces(const std::vector<GameObject*>& tiles) {
         // A test play deals the design's faces where the designer put them: that is what it tests.
         if (!winnableDeal || ActiveTestPlay(engine())) break;
         // The faces go to the places in an order that clears them: the search plays the form backwards.
-        if (!snap) snap.emplace(engine());
         std::vector<size_t> playable;
-        std::vector<ShuffleTile> shown;
-        std::vector<const TileGeometry*> geometry;
+        std::vector<Face> shown;
+        std::vector<BoardPlace> places;
         for (size_t i = 0; i < tiles.size(); ++i) {
             const std::string image = FaceImage(bonesImages, faces[i]);
-            const TileGeometry* g = snap->Find(tiles[i]);
+            const TileGeometry* g = dealtAt.Find(tiles[i]);
             if (image.empty() || !g) continue;
             playable.push_back(i);
             shown.push_back({faces[i], GroupOfImage(image)});
-            geometry.push_back(g);
+            places.push_back(PlaceOf(g, 0));
         }
-        const auto placeOf = SolvableArrangement(FreeTileGraph(geometry, width), shown, random,
-                                                 {.attempts = dealAttempts, .milliseconds = 1e12});
-        if (placeOf) {
-            for (size_t k = 0; k < shown.size(); ++k) faces[playable[(*placeOf)[k]]] = shown[k].type;
+        const Board designed(std::move(places), std::move(shown));
+        const auto winnable = WinnableFaces(designed, random, {.attempts = dealAttempts, .milliseconds = 1e12});
+        if (winnable) {
+            for (size_t k = 0; k < playable.size(); ++k) faces[playable[k]] = (*winnable)[k].type;
             if (code.number != first)
                 engine().LogLine("Deal " + DealCode{code.size, code.form, first}.Text() +
                                  ": no winnable arrangement within the budget; dealt " + code.Text() + " instead");

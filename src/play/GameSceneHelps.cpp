@@ -51,11 +51,12 @@ void GameScene::RefreshHighlight(bool reset) {
     // The selected tile keeps its colour; tiles out of play (flying, in the tray) are left alone.
     GameObject* selected = firstBone.Get();
     if (backlightON) {
-        TileSnapshot snap(engine());
-        for (const TileGeometry& t : snap.Tiles()) {
-            if (!t.active || t.object == selected) continue;
-            if (snap.Evaluate(t, width).Free()) t.bone->FadeIn();
-            else t.bone->FadeOut();
+        const BoardNow now = boardNow();
+        for (size_t p = 0; p < now.on.size(); ++p) {
+            Bone* b = BoneOf(now.on[p]);
+            if (!b || now.on[p] == selected) continue;
+            if (IsFree(now.board, p)) b->FadeIn();
+            else b->FadeOut();
         }
     }
     if (reset) {
@@ -83,98 +84,30 @@ void GameScene::Shuffle() {
         for (GameObject* o : engine().FindAllWithTag(kTileTag))
             if (Bone* b = BoneOf(o)) b->FinishShuffle();
     }
-
-    struct Place {
-        Vec3 position;
-        int order;
-        int place;  // which of the form's places
-    };
-    // Each tile's id, looked up once: asking tileId for every tile walks the list for each.
-    std::vector<std::pair<const GameObject*, size_t>> ids;
-    ids.reserve(tileRefs.size());
-    for (size_t i = 0; i < tileRefs.size(); ++i)
-        if (const GameObject* t = tileRefs[i].Get()) ids.emplace_back(t, i);
-    std::sort(ids.begin(), ids.end());
-    const std::vector<GameObject*> tiles = engine().FindAllWithTag(kTileTag);
-    std::vector<Bone*> inPlay;
-    std::vector<size_t> inPlayIds;
-    std::vector<Place> places;
-    inPlay.reserve(tiles.size());
-    inPlayIds.reserve(tiles.size());
-    places.reserve(tiles.size());
-    for (GameObject* o : tiles) {
-        Bone* b = BoneOf(o);
-        if (!b || !b->active) continue;
-        // A wiggling tile is read at its resting place, so every tile lands on the layout's grid.
-        b->Selection(false, 0);
-        inPlay.push_back(b);
-        const auto found = std::lower_bound(ids.begin(), ids.end(), std::pair<const GameObject*, size_t>{o, 0});
-        const size_t id = found != ids.end() && found->first == o ? found->second : tileRefs.size();
-        inPlayIds.push_back(id);
-        places.push_back({o->Position(), b->Sprite() ? b->Sprite()->order : 0, id < tilePlace.size() ? tilePlace[id] : -1});
-        b->FadeIn();
-    }
-    if (inPlay.empty()) return;
-
-    // An arrangement worked out ahead holds while the same tiles stand where they stood then.
-    std::optional<PreparedShuffle> prepared = std::move(preparedShuffle);
-    preparedShuffle.reset();
-    shufflePrepDue = false;  // the next one is worked out once this shuffle has landed
-    if (prepared && (!prepared->searched || prepared->tiles.size() != inPlay.size() ||
-                     prepared->zoom != (Form.Get() ? Form.Get()->LocalScale() : Vec3{})))
-        prepared.reset();
-    for (size_t k = 0; prepared && k < inPlay.size(); ++k) {
-        const GameObject& o = inPlay[k]->gameObject();
-        if (prepared->tiles[k] != PreparedShuffle::Tile{&o, o.Position(), inPlay[k]->type, inPlay[k]->group, places[k].order})
-            prepared.reset();
-    }
+    ShuffleSet set = shuffleSet();
+    if (set.tiles.empty()) return;
+    std::optional<PreparedShuffle> prepared = takePrepared(set);
 
     // The undo step: read with the arrangement when that holds, so that the press does less.
     UndoStep step{true, {}};
-    if (prepared && prepared->record.size() == inPlay.size()) {
+    if (prepared && prepared->record.size() == set.tiles.size()) {
         step.tiles = std::move(prepared->record);
     } else {
-        step.tiles.reserve(inPlay.size());
-        for (size_t k = 0; k < inPlay.size(); ++k) step.tiles.push_back(recordOf(&inPlay[k]->gameObject(), inPlayIds[k]));
+        step.tiles.reserve(set.tiles.size());
+        for (size_t k = 0; k < set.tiles.size(); ++k) step.tiles.push_back(recordOf(&set.tiles[k]->gameObject(), set.ids[k]));
     }
     history.push_back(std::move(step));
     progress = true;
     showNoMoves(false);
 
     reseed();
-    Device& dev = engine().GetDevice();
-    // placeOf[k]: the place tile k goes to.
-    std::optional<std::vector<size_t>> placeOf;
-    if (solvableShuffle && prepared && prepared->placeOf) {
-        placeOf = std::move(prepared->placeOf);
-    } else if (solvableShuffle) {
-        // The tiles still stand on their places: their geometry is the places'.
-        TileSnapshot snap(engine());
-        std::vector<const TileGeometry*> geometry;
-        std::vector<ShuffleTile> faces;
-        // The snapshot holds the tile list in the same order as inPlay, with the others between.
-        const auto& all = snap.Tiles();
-        size_t at = 0;
-        for (Bone* b : inPlay) {
-            while (at < all.size() && all[at].bone != b) ++at;
-            geometry.push_back(at < all.size() ? &all[at] : snap.Find(&b->gameObject()));
-            faces.push_back({b->type, b->group});
-        }
-        placeOf = SolvableArrangement(FreeTileGraph(geometry, width), faces, dev, shuffleBudget);
-        if (!placeOf) engine().LogLine("Shuffle: no winnable arrangement found; the tiles go in random order");
-    }
-    if (!placeOf) {
-        MergeSortBy(places, [&dev](const Place&, const Place&) { return 1 - 2 * dev.RandomRange(0, 3); });
-        placeOf.emplace(inPlay.size());
-        for (size_t k = 0; k < inPlay.size(); ++k) (*placeOf)[k] = k;
-    }
-
-    for (size_t k = 0; k < inPlay.size(); ++k) {
-        Bone* b = inPlay[k];
-        const Place& to = places[(*placeOf)[k]];
+    const std::vector<size_t> placeOf = arrangeShuffle(set, prepared);
+    for (size_t k = 0; k < set.tiles.size(); ++k) {
+        Bone* b = set.tiles[k];
+        const ShufflePlace& to = set.places[placeOf[k]];
         if (b->Sprite()) b->Sprite()->order = to.order;
         // The tile takes the layer of its new place with it.
-        if (const size_t id = inPlayIds[k]; id < tilePlace.size() && to.place >= 0) {
+        if (const size_t id = set.ids[k]; id < tilePlace.size() && to.place >= 0) {
             tilePlace[id] = to.place;
             b->layer = formPlaces[static_cast<size_t>(to.place)].layer;
         }
@@ -183,6 +116,67 @@ void GameScene::Shuffle() {
     tintLayers();  // each tile takes its new layer's colour
     Backlight(1, false);
     movesCheckDue = true;
+}
+
+GameScene::ShuffleSet GameScene::shuffleSet() {
+    // Each tile's id, looked up once: asking tileId for every tile walks the list for each.
+    std::vector<std::pair<const GameObject*, size_t>> ids;
+    ids.reserve(tileRefs.size());
+    for (size_t i = 0; i < tileRefs.size(); ++i)
+        if (const GameObject* t = tileRefs[i].Get()) ids.emplace_back(t, i);
+    std::sort(ids.begin(), ids.end());
+    const std::vector<GameObject*> tiles = engine().FindAllWithTag(kTileTag);
+    ShuffleSet set;
+    set.tiles.reserve(tiles.size());
+    set.ids.reserve(tiles.size());
+    set.places.reserve(tiles.size());
+    for (GameObject* o : tiles) {
+        Bone* b = BoneOf(o);
+        if (!b || !b->active) continue;
+        // A wiggling tile is read at its resting place, so every tile lands on the layout's grid.
+        b->Selection(false, 0);
+        set.tiles.push_back(b);
+        const auto found = std::lower_bound(ids.begin(), ids.end(), std::pair<const GameObject*, size_t>{o, 0});
+        const size_t id = found != ids.end() && found->first == o ? found->second : tileRefs.size();
+        set.ids.push_back(id);
+        set.places.push_back({o->Position(), b->Sprite() ? b->Sprite()->order : 0, id < tilePlace.size() ? tilePlace[id] : -1});
+        b->FadeIn();
+    }
+    return set;
+}
+
+std::optional<GameScene::PreparedShuffle> GameScene::takePrepared(const ShuffleSet& set) {
+    // An arrangement worked out ahead holds while the same tiles stand where they stood then.
+    std::optional<PreparedShuffle> prepared = std::move(preparedShuffle);
+    preparedShuffle.reset();
+    shufflePrepDue = false;  // the next one is worked out once this shuffle has landed
+    if (prepared && (!prepared->searched || prepared->tiles.size() != set.tiles.size() ||
+                     prepared->zoom != (Form.Get() ? Form.Get()->LocalScale() : Vec3{})))
+        prepared.reset();
+    for (size_t k = 0; prepared && k < set.tiles.size(); ++k) {
+        const GameObject& o = set.tiles[k]->gameObject();
+        if (prepared->tiles[k] != PreparedShuffle::Tile{&o, o.Position(), set.tiles[k]->type, set.tiles[k]->group, set.places[k].order})
+            prepared.reset();
+    }
+    return prepared;
+}
+
+std::vector<size_t> GameScene::arrangeShuffle(ShuffleSet& set, std::optional<PreparedShuffle>& prepared) {
+    Device& dev = engine().GetDevice();
+    std::optional<std::vector<size_t>> placeOf;
+    if (solvableShuffle && prepared && prepared->placeOf) {
+        placeOf = std::move(prepared->placeOf);
+    } else if (solvableShuffle) {
+        std::vector<ShuffleTile> faces;
+        for (Bone* b : set.tiles) faces.push_back({b->type, b->group});
+        placeOf = shufflePlaces(set.ids, faces, dev);
+        if (!placeOf) engine().LogLine("Shuffle: no winnable arrangement found; the tiles go in random order");
+    }
+    if (placeOf) return *placeOf;
+    MergeSortBy(set.places, [&dev](const ShufflePlace&, const ShufflePlace&) { return 1 - 2 * dev.RandomRange(0, 3); });
+    std::vector<size_t> plain(set.tiles.size());
+    for (size_t k = 0; k < plain.size(); ++k) plain[k] = k;
+    return plain;
 }
 
 void GameScene::pressShuffle() {
@@ -204,25 +198,21 @@ size_t GameScene::tileId(const GameObject* o) const {
     return tileRefs.size();
 }
 
-GameScene::TileRecord GameScene::recordOf(GameObject* tile) const { return recordOf(tile, tileId(tile)); }
+GameScene::StepTile GameScene::recordOf(GameObject* tile) const { return recordOf(tile, tileId(tile)); }
 
-GameScene::TileRecord GameScene::recordOf(GameObject* tile, size_t id) const {
-    TileRecord r;
+GameScene::StepTile GameScene::recordOf(GameObject* tile, size_t id) const {
+    StepTile r;
     r.id = id;
-    r.parent = tile->Parent();
-    r.localPosition = tile->LocalPosition();
-    r.localScale = tile->LocalScale();
-    if (Bone* b = BoneOf(tile)) {
-        r.type = b->type;
-        r.group = b->group;
-        r.layer = b->layer;
-        if (r.id < tilePlace.size()) r.place = tilePlace[r.id];
-        if (b->Sprite()) {
-            r.order = b->Sprite()->order;
-            r.sprite = b->Sprite()->sprite;
-        }
-    }
+    if (r.id < tilePlace.size()) r.place = tilePlace[r.id];
+    if (const Bone* b = BoneOf(tile)) r.face = {b->type, b->group};
     return r;
+}
+
+std::optional<Vec3> GameScene::placeInWorld(int place, size_t id) const {
+    if (place < 0 || static_cast<size_t>(place) >= formPlaces.size() || id >= tileParents.size()) return std::nullopt;
+    const GameObject* parent = tileParents[id].Get();
+    if (!parent || !tileParents[static_cast<size_t>(place)].Get()) return std::nullopt;
+    return parent->TransformPoint(placeUnder(static_cast<size_t>(place), id));
 }
 
 void GameScene::Undo() {
@@ -239,20 +229,20 @@ void GameScene::Undo() {
     finishDeal();
     showNoMoves(false);
 
-    for (const TileRecord& r : step.tiles) {
+    for (const StepTile& r : step.tiles) {
         if (r.id >= tileRefs.size()) continue;
-        GameObject* parent = r.parent.Get();
-        if (!parent) parent = Form.Get();
-        if (!parent) continue;
+        const std::optional<Vec3> at = placeInWorld(r.place, r.id);
+        if (!at) continue;
+        const Vec3 place = *at;
+        const FormPlace& where = formPlaces[static_cast<size_t>(r.place)];
         GameObject* tile = tileRefs[r.id].Get();
-        const Vec3 place = parent->TransformPoint(r.localPosition);
         if (step.shuffle) {
             // The tile flies back to where the shuffle found it, with that place's draw order.
             Bone* b = BoneOf(tile);
             if (!b) continue;
-            if (b->Sprite()) b->Sprite()->order = r.order;
-            b->layer = r.layer;
-            if (r.id < tilePlace.size()) tilePlace[r.id] = r.place;
+            if (b->Sprite()) b->Sprite()->order = where.order;
+            b->layer = where.layer;
+            tilePlace[r.id] = r.place;
             b->Shuffle({0, 0, 0}, place);
             continue;
         }
@@ -268,8 +258,8 @@ void GameScene::Undo() {
             from = box->Position();
         }
         if (r.id < matchOrder.size()) matchOrder[r.id] = 0;
-        if (r.id < tilePlace.size()) tilePlace[r.id] = r.place;
-        GameObject* made = remakeTile(r, parent);
+        tilePlace[r.id] = r.place;
+        GameObject* made = remakeTile(r);
         if (!made) continue;
         if (Bone* b = BoneOf(made)) {
             made->SetPosition({from.x, from.y, place.z});
@@ -283,14 +273,20 @@ void GameScene::Undo() {
     movesCheckDue = true;
 }
 
-GameObject* GameScene::remakeTile(const TileRecord& r, GameObject* parent) {
+GameObject* GameScene::remakeTile(const StepTile& r) {
+    if (r.id >= tileRefs.size() || !placeInWorld(r.place, r.id)) return nullptr;
+    GameObject* parent = tileParents[r.id].Get();
+    // The tile as its place and face draw it: the form's place, the tile's own scale, the set in use.
+    const FormPlace& where = formPlaces[static_cast<size_t>(r.place)];
+    const Vec3 at = placeUnder(static_cast<size_t>(r.place), r.id);
+    const Vec3 scale = formPlaces[r.id].scale;
     nlohmann::ordered_json desc = {
         {"prefab", "Prefabs/Bone"},
-        {"position", {r.localPosition.x, r.localPosition.y, r.localPosition.z}},
-        {"scale", {r.localScale.x, r.localScale.y, r.localScale.z}},
+        {"position", {at.x, at.y, at.z}},
+        {"scale", {scale.x, scale.y, scale.z}},
         {"components",
-         {{"SpriteRenderer", {{"sprite", r.sprite}, {"order", r.order}}},
-          {"Bone", {{"type", r.type}, {"group", r.group}, {"layer", r.layer}}}}}};
+         {{"SpriteRenderer", {{"sprite", TileImagePath(tileSetInUse, FaceImage(bonesImages, r.face.type))}, {"order", where.order}}},
+          {"Bone", {{"type", r.face.type}, {"group", r.face.group}, {"layer", where.layer}}}}}};
     GameObject* made = engine().InstantiateJson(desc, parent, "undo");
     if (made && r.id < tileRefs.size()) tileRefs[r.id] = made;
     if (Bone* b = made ? BoneOf(made) : nullptr) b->reducedMotion = reducedMotion;
@@ -301,14 +297,11 @@ void GameScene::showTrayPair() {
     auto last = std::find_if(history.rbegin(), history.rend(), [](const UndoStep& s) { return !s.shuffle; });
     if (last == history.rend()) return;
     for (size_t k = 0; k < last->tiles.size(); ++k) {
-        const TileRecord& r = last->tiles[k];
+        const StepTile& r = last->tiles[k];
         if (r.id >= tileRefs.size()) continue;
         // Still about (in the tray, or on its way there): it shows by itself.
         if (GameObject* o = tileRefs[r.id].Get(); o && !o->PendingRemoval() && BoneOf(o)) continue;
-        GameObject* parent = r.parent.Get();
-        if (!parent) parent = Form.Get();
-        if (!parent) continue;
-        GameObject* made = remakeTile(r, parent);
+        GameObject* made = remakeTile(r);
         if (Bone* b = BoneOf(made)) {
             // A record from before tray slots were kept: the pair's first tile took the left slot.
             const float side = r.side != 0 ? r.side : (k == 0 ? -1.f : 1.f);
@@ -471,7 +464,7 @@ void GameScene::checkMoves() {
         inPlay |= b->active;
     }
     movesCheckDue = false;
-    showNoMoves(inPlay && !TileSnapshot(engine()).HasFreePair(width));
+    showNoMoves(inPlay && !FreePairLeft());
     if (inPlay) searchDue = true;
     shufflePrepDue = true;  // from the next frame: this one has read the board once already
 }
@@ -486,9 +479,9 @@ void GameScene::prepareShuffle() {
         // The second frame: the search, over what the first one read.
         PreparedShuffle& p = *preparedShuffle;
         reseed();
-        p.placeOf = SolvableArrangement(*p.places, p.faces, engine().GetDevice(), shuffleBudget);
+        p.placeOf = shufflePlaces(p.ids, p.faces, engine().GetDevice());
         p.searched = true;
-        p.places.reset();
+        p.ids = {};
         p.faces = {};
         return;
     }
@@ -501,17 +494,14 @@ void GameScene::prepareShuffle() {
     shufflePrepDue = false;
     PreparedShuffle p;
     if (const GameObject* form = Form.Get()) p.zoom = form->LocalScale();
-    const TileSnapshot snap(engine());
-    std::vector<const TileGeometry*> geometry;
-    for (const TileGeometry& t : snap.Tiles()) {
-        if (!t.bone || !t.bone->active) continue;
-        geometry.push_back(&t);
-        p.tiles.push_back({t.object, t.object->Position(), t.bone->type, t.bone->group,
-                           t.bone->Sprite() ? t.bone->Sprite()->order : 0});
-        p.faces.push_back({t.bone->type, t.bone->group});
-        p.record.push_back(recordOf(t.object));
+    for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
+        Bone* b = BoneOf(o);
+        if (!b || !b->active) continue;
+        p.tiles.push_back({o, o->Position(), b->type, b->group, b->Sprite() ? b->Sprite()->order : 0});
+        p.faces.push_back({b->type, b->group});
+        p.ids.push_back(tileId(o));
+        p.record.push_back(recordOf(o, p.ids.back()));
     }
-    p.places.emplace(geometry, width);
     preparedShuffle = std::move(p);
 }
 

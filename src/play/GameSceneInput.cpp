@@ -175,10 +175,13 @@ void GameScene::moveCursor(Vec2 d) {
         if (!cursor) return;
     }
     // The cursor stops on tiles in play that nothing lies on: those a tap can reach.
-    TileSnapshot snap(e);
+    TileSnapshot snap(e);  // where the tiles are drawn: the cursor moves over the picture
+    const BoardNow now = boardNow();
     std::vector<const TileGeometry*> stops;
-    for (const TileGeometry& g : snap.Tiles())
-        if (g.active && snap.IsOpenAbove(g)) stops.push_back(&g);
+    for (const TileGeometry& g : snap.Tiles()) {
+        const size_t p = g.active ? placeInPlay(now, g.object) : SIZE_MAX;
+        if (p != SIZE_MAX && OpennessOf(now.board, p).above) stops.push_back(&g);
+    }
     if (stops.empty()) return;
     auto at = [](const TileGeometry* g) {
         const Vec3 p = g->object->GetComponent<Bone>()->RestingPosition();

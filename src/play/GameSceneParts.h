@@ -3,13 +3,13 @@
 // topic (GameScene, GameSceneDeal, GameSceneTaps, GameSceneHelps, GameSceneZoom, GameSceneInput,
 // GameSceneResume).
 #include "platform/GameObject.h"
+#include "play/BoardGeometry.h"
 #include "play/BoardModel.h"
 #include "play/Bone.h"
 
 namespace ts::gamescene {
 
 inline constexpr float kLaunchMargin = 3;        // tiles fly in from this far beyond the view's edge
-inline constexpr float kZoomMin = 0.7f, kZoomMax = 1.4f;
 inline constexpr float kPlateGap = 0.15f;        // the tiles-left plate over the board's corner, in plate heights
 inline constexpr int kFinishCheckMaxTiles = 10;  // more tile objects than this: the board is not done
 inline constexpr const char* kFallbackSize = kBoardSizes[0].name;

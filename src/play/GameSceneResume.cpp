@@ -89,9 +89,15 @@ void GameScene::KeepGame() {
     }
     for (const UndoStep& step : history) {
         SavedGame::Step s{step.shuffle, {}};
-        for (const TileRecord& r : step.tiles)
-            s.tiles.push_back({static_cast<int>(r.id), r.localPosition, r.localScale, r.order, r.type, r.layer, r.side,
-                               r.place});
+        for (const StepTile& r : step.tiles) {
+            // The kept form names the place and also spells out where it lies and how it draws.
+            const bool known = r.place >= 0 && static_cast<size_t>(r.place) < formPlaces.size() && r.id < tileParents.size() &&
+                               tileParents[r.id].Get() && tileParents[static_cast<size_t>(r.place)].Get();
+            const auto place = static_cast<size_t>(std::max(r.place, 0));
+            s.tiles.push_back({static_cast<int>(r.id), known ? placeUnder(place, r.id) : Vec3{},
+                               r.id < formPlaces.size() ? formPlaces[r.id].scale : Vec3{1, 1, 1}, known ? formPlaces[place].order : 0,
+                               r.face.type, known ? formPlaces[place].layer : 0, r.side, r.place});
+        }
         g.history.push_back(std::move(s));
     }
     if (WriteSavedGame(engine(), g))
@@ -111,8 +117,28 @@ bool GameScene::restoreGame() {
     std::optional<SavedGame> g = ReadSavedGame(e, gameKey, &found);
     keepLeftAlone = found == KeptFile::LeftAlone;
     if (!g) return false;
+    if (const std::string fault = placeKeptGame(*g); !fault.empty()) {
+        keepLeftAlone = !KeepSavedGameAside(e, gameKey, fault);
+        return false;
+    }
+    layKeptTiles(*g);
+    restoreHistory(*g);
+    tileSetInUse = g->tileSet;
+    time = g->time;
+    undos = g->undos;
+    hints = g->hints;
+    // A game kept before deals had codes continues without one: no code is better than a wrong one.
+    deal = g->deal;
+    progress = true;
+    movesCheckDue = true;
+    e.LogLine("Continuing the unfinished game of " + gameKey + " (" + std::to_string(g->board.size()) + " tiles left, " +
+              FormatTime(time) + ")");
+    return true;
+}
+
+std::string GameScene::placeKeptGame(SavedGame& g) const {
     const size_t n = tileRefs.size();
-    bool fits = static_cast<size_t>(g->tileCount) == n;
+    bool fits = static_cast<size_t>(g.tileCount) == n;
     for (size_t id = 0; fits && id < n; ++id) fits = BoneOf(tileRefs[id].Get()) && tileParents[id].Get();
     // Places are compared in the form root's units, where they lie one layer apart.
     std::vector<Vec3> places;
@@ -127,26 +153,24 @@ bool GameScene::restoreGame() {
                 return static_cast<int>(k);
         return -1;
     };
-    std::string fault;
     if (!fits || !root)
-        fault = "does not fit the form (" + std::to_string(g->tileCount) + " tiles, the form has " + std::to_string(n) + ")";
-    else if (std::string where = PlaceSavedGame(*g, placeAt); !where.empty())
-        fault = "does not fit the form (" + where + ")";
-    if (!fault.empty()) {
-        keepLeftAlone = !KeepSavedGameAside(e, gameKey, fault);
-        return false;
-    }
+        return "does not fit the form (" + std::to_string(g.tileCount) + " tiles, the form has " + std::to_string(n) + ")";
+    if (std::string where = PlaceSavedGame(g, placeAt); !where.empty()) return "does not fit the form (" + where + ")";
+    return {};
+}
 
+void GameScene::layKeptTiles(const SavedGame& g) {
+    const size_t n = tileRefs.size();
     std::vector<const SavedGame::Tile*> onBoard(n, nullptr), inTray(n, nullptr);
-    for (const auto& t : g->board) onBoard[static_cast<size_t>(t.id)] = &t;
-    for (const auto& t : g->tray) inTray[static_cast<size_t>(t.id)] = &t;
+    for (const auto& t : g.board) onBoard[static_cast<size_t>(t.id)] = &t;
+    for (const auto& t : g.tray) inTray[static_cast<size_t>(t.id)] = &t;
     auto face = [&](Bone* b, int type) {
         const std::string image = FaceImage(bonesImages, type);
         b->type = type;
         b->group = GroupOfImage(image);
         if (b->Sprite()) {
-            b->Sprite()->sprite = TileImagePath(g->tileSet, image);
-            b->Sprite()->shadow = TileImagePath(g->tileSet, kTileShadowImage);
+            b->Sprite()->sprite = TileImagePath(g.tileSet, image);
+            b->Sprite()->shadow = TileImagePath(g.tileSet, kTileShadowImage);
         }
     };
     for (size_t id = 0; id < n; ++id) {
@@ -170,59 +194,37 @@ bool GameScene::restoreGame() {
             // Taken earlier: out of the tile list at once, gone at the end of the frame.
             b->active = false;
             o->tag = "Untagged";
-            e.Destroy(o);
+            engine().Destroy(o);
         }
     }
+}
+
+void GameScene::restoreHistory(const SavedGame& g) {
     history.clear();
-    for (const SavedGame::Step& s : g->history) {
+    for (const SavedGame::Step& s : g.history) {
         UndoStep step{s.shuffle, {}};
-        for (const SavedGame::Record& r : s.tiles) {
-            const std::string image = FaceImage(bonesImages, r.type);
-            const auto id = static_cast<size_t>(r.id);
-            const auto place = static_cast<size_t>(r.place);
-            TileRecord rec;
-            rec.id = id;
-            rec.parent = tileParents[id];
-            rec.localPosition = placeUnder(place, id);
-            rec.localScale = r.compact ? formPlaces[id].scale : r.scale;
-            rec.order = formPlaces[place].order;
-            rec.type = r.type;
-            rec.group = GroupOfImage(image);
-            rec.layer = formPlaces[place].layer;
-            rec.sprite = TileImagePath(g->tileSet, image);
-            rec.side = r.side;
-            rec.place = r.place;
-            step.tiles.push_back(std::move(rec));
-        }
+        // A kept record names its place (found from its position in an older file): the move is
+        // that tile, that place and its face; its drawing follows from them.
+        for (const SavedGame::Record& r : s.tiles)
+            step.tiles.push_back({static_cast<size_t>(r.id), r.place, {r.type, GroupOfImage(FaceImage(bonesImages, r.type))}, r.side});
         history.push_back(std::move(step));
     }
     // The pairs were taken in the order of the history: the tray's pair is the newest of them,
     // and an undo finds the one before it there.
-    matchOrder.assign(n, 0);
+    matchOrder.assign(tileRefs.size(), 0);
     matchCount = 0;
     for (const UndoStep& step : history) {
         if (step.shuffle) continue;
         ++matchCount;
-        for (const TileRecord& r : step.tiles) {
+        for (const StepTile& r : step.tiles) {
             matchOrder[r.id] = matchCount;
             tilePlace[r.id] = r.place;
         }
     }
-    for (const auto& t : g->tray) {
+    for (const auto& t : g.tray) {
         const auto id = static_cast<size_t>(t.id);
         if (Bone* b = BoneOf(tileRefs[id].Get())) b->taken = matchOrder[id];
     }
-    tileSetInUse = g->tileSet;
-    time = g->time;
-    undos = g->undos;
-    hints = g->hints;
-    // A game kept before deals had codes continues without one: no code is better than a wrong one.
-    deal = g->deal;
-    progress = true;
-    movesCheckDue = true;
-    e.LogLine("Continuing the unfinished game of " + gameKey + " (" + std::to_string(g->board.size()) + " tiles left, " +
-              FormatTime(time) + ")");
-    return true;
 }
 
 }  // namespace ts

@@ -2,6 +2,7 @@
 // that the board can no longer be cleared. The search runs in slices of a frame (the browser has
 // no threads), over the tiles in play as the board stands still.
 #include <chrono>
+#include <climits>
 
 #include "platform/Engine.h"
 #include "platform/Ui.h"
@@ -40,15 +41,12 @@ bool GameScene::boardStill() const {
     return true;
 }
 
-std::vector<std::array<float, 4>> GameScene::searchKeyNow() const {
-    std::vector<std::array<float, 4>> key;
-    const GameObject* form = Form.Get();
-    for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
-        const Bone* b = BoneOf(o);
-        if (!b || !b->active) continue;
-        const Vec3 p = form ? form->InverseTransformPoint(b->BoardPosition()) : b->BoardPosition();
-        key.push_back({p.x, p.y, p.z, static_cast<float>(MatchClass(b->type, b->group))});
-    }
+std::vector<int> GameScene::searchKeyNow() const { return searchKeyOf(boardNow().board); }
+
+std::vector<int> GameScene::searchKeyOf(const Board& board) {
+    std::vector<int> key = MatchClasses(board);
+    for (size_t p = 0; p < key.size(); ++p)
+        if (!board.InPlay(p)) key[p] = INT_MIN;
     return key;
 }
 
@@ -64,28 +62,13 @@ size_t GameScene::StepsToClearable() const {
 
 void GameScene::SearchBoard() {
     if (!safeHint && !deadEndWarning) return;
-    std::vector<std::array<float, 4>> key = searchKeyNow();
-    TileSnapshot snap(engine());
-    if (clearSearch && key == searchKey) {
-        // The same board (an undo makes its tiles again): only the objects are new.
-        searchTiles.clear();
-        for (const TileGeometry& t : snap.Tiles())
-            if (t.active) searchTiles.emplace_back(t.object);
-        return;
-    }
-    std::vector<TileGeometry> inPlay;
-    std::vector<int> classes;
-    searchTiles.clear();
-    for (const TileGeometry& t : snap.Tiles()) {
-        if (!t.active) continue;
-        inPlay.push_back(t);
-        classes.push_back(MatchClass(t.bone->type, t.bone->group));
-        searchTiles.emplace_back(t.object);
-    }
+    const BoardNow now = boardNow();
+    std::vector<int> key = searchKeyOf(now.board);
+    // By place: an undo makes its tiles again, so the objects are read anew even for the same board.
+    searchTiles.assign(now.on.begin(), now.on.end());
+    if (clearSearch && key == searchKey) return;
     searchKey = std::move(key);
-    FreeTileGraph graph(std::span<const TileGeometry>(inPlay), width);
-    clearSearch = std::make_unique<ClearSearch>(std::move(graph), std::move(classes), std::vector<uint8_t>(inPlay.size(), 1),
-                                                 400'000, true);
+    clearSearch = ClearSearchOf(now.board, 400'000, true);
 }
 
 void GameScene::runSearch(double milliseconds) {
@@ -114,7 +97,7 @@ void GameScene::onVerdict() {
         const bool afterPair = !history.empty() && !history.back().shuffle;
         // With no free pair left "No more moves" says it all. Asked for a hint, the player hears
         // of the dead end whatever the switch; otherwise it is said once.
-        if (!TileSnapshot(engine()).HasFreePair(width)) {
+        if (!FreePairLeft()) {
             if (hint) showNoMoves(true);
         } else if (hint || (deadEndWarning && !deadEndSaid && afterPair)) {
             showDeadEnd();
@@ -128,17 +111,22 @@ void GameScene::onVerdict() {
 }
 
 void GameScene::showHintPair(GameObject* a, GameObject* b) {
-    TileSnapshot snap(engine());
-    const TileGeometry* ga = snap.Find(a);
-    const TileGeometry* gb = snap.Find(b);
-    if (!ga || !gb) return plainHint();
-    const Openness oa = snap.Evaluate(*ga, width), ob = snap.Evaluate(*gb, width);
-    if (!oa.Free() || !ob.Free()) return plainHint();
+    const BoardNow now = boardNow();
+    const size_t pa = placeInPlay(now, a), pb = placeInPlay(now, b);
+    if (pa == SIZE_MAX || pb == SIZE_MAX || !IsFree(now.board, pa) || !IsFree(now.board, pb)) return plainHint();
+    showHint(now, pa, pb);
+}
+
+void GameScene::showHint(const BoardNow& now, size_t pa, size_t pb) {
+    Bone* a = BoneOf(now.on[pa]);
+    Bone* b = BoneOf(now.on[pb]);
+    if (!a || !b) return;
+    const Openness oa = OpennessOf(now.board, pa), ob = OpennessOf(now.board, pb);
     ++hints;
-    ga->bone->ShowHint();
-    gb->bone->ShowHint();
-    startWiggle(*ga->bone, oa.left, oa.right);
-    startWiggle(*gb->bone, ob.left, ob.right);
+    a->ShowHint();
+    b->ShowHint();
+    startWiggle(*a, oa.left, oa.right);
+    startWiggle(*b, ob.left, ob.right);
 }
 
 bool GameScene::DeadEndShown() const {
@@ -178,32 +166,10 @@ void GameScene::undoToClearable() {
 }
 
 void GameScene::plainHint() {
-    TileSnapshot snap(engine());
-    const auto& tiles = snap.Tiles();
-    for (const TileGeometry& a : tiles) {
-        // An inactive tile has no partner, so its openness is not asked for.
-        if (!a.active) continue;
-        const Openness oa = snap.Evaluate(a, width);
-        if (!oa.Free()) continue;
-        for (const TileGeometry& b : tiles) {
-            if (b.object == a.object || !b.active) continue;
-            if (!TilesMatch(a.bone->type, a.bone->group, b.bone->type, b.bone->group)) continue;
-            const Openness ob = snap.Evaluate(b, width);
-            if (!ob.Free()) continue;
-            ++hints;
-            a.bone->ShowHint();
-            b.bone->ShowHint();
-            startWiggle(*a.bone, oa.left, oa.right);
-            startWiggle(*b.bone, ob.left, ob.right);
-            return;
-        }
-    }
+    const BoardNow now = boardNow();
+    if (const auto pair = FirstFreePair(now.board)) return showHint(now, pair->first, pair->second);
     // No pair to show: say so, with the way out.
-    for (const TileGeometry& t : tiles)
-        if (t.active) {
-            showNoMoves(true);
-            return;
-        }
+    if (now.board.TilesLeft() > 0) showNoMoves(true);
 }
 
 // The banner in its "No more moves" look: one row, the text and the Shuffle button.

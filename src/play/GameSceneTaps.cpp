@@ -30,22 +30,27 @@ namespace ts {
 
 using namespace gamescene;
 
+std::optional<Openness> GameScene::opennessOf(GameObject* tile) const {
+    // A tile out of play (flying to the tray, taken) is judged on its place with the others as they are.
+    const BoardNow now = boardNow();
+    const size_t id = tile ? tileId(tile) : tileRefs.size();
+    if (id >= tilePlace.size() || tilePlace[id] < 0 || static_cast<size_t>(tilePlace[id]) >= now.board.Size()) return std::nullopt;
+    return OpennessOf(now.board, static_cast<size_t>(tilePlace[id]));
+}
+
 bool GameScene::IsOpenLeft(GameObject* tile) const {
-    TileSnapshot s(engine());
-    const TileGeometry* g = s.Find(tile);
-    return g && s.IsOpenLeft(*g, width);
+    const auto o = opennessOf(tile);
+    return o && o->left;
 }
 
 bool GameScene::IsOpenRight(GameObject* tile) const {
-    TileSnapshot s(engine());
-    const TileGeometry* g = s.Find(tile);
-    return g && s.IsOpenRight(*g, width);
+    const auto o = opennessOf(tile);
+    return o && o->right;
 }
 
 bool GameScene::IsOpenAbove(GameObject* tile) const {
-    TileSnapshot s(engine());
-    const TileGeometry* g = s.Find(tile);
-    return g && s.IsOpenAbove(*g);
+    const auto o = opennessOf(tile);
+    return o && o->above;
 }
 
 void GameScene::startWiggle(Bone& b, bool openLeft, bool openRight) {
@@ -135,9 +140,13 @@ void GameScene::handleTap(Vec2 pixel) {
 
 GameObject* GameScene::nearFreeTile(Vec2 world, GameObject* under) const {
     constexpr float kReach = 0.2f;  // how far beside a tile a tap still reaches it, in tile sizes
-    const TileSnapshot s(engine());
-    if (const TileGeometry* g = under ? s.Find(under) : nullptr; g && g->active && s.Evaluate(*g, width).Free())
-        return nullptr;  // the tile under the finger is free: it is the one
+    const TileSnapshot s(engine());  // what is drawn where: the rectangles the finger may be near
+    const BoardNow now = boardNow();
+    auto free = [&](const GameObject* o) {
+        const size_t p = placeInPlay(now, o);
+        return p != SIZE_MAX && IsFree(now.board, p);
+    };
+    if (under && free(under)) return nullptr;  // the tile under the finger is free: it is the one
     GameObject* best = nullptr;
     float bestDistance = 0;
     for (const TileGeometry& t : s.Tiles()) {
@@ -147,7 +156,7 @@ GameObject* GameScene::nearFreeTile(Vec2 world, GameObject* under) const {
         const float dy = std::max({0.f, t.bounds.minY - world.y, world.y - t.bounds.maxY}) / t.bounds.Height();
         if (dx > kReach || dy > kReach) continue;
         const float d = std::hypot(dx, dy);
-        if ((!best || d < bestDistance) && s.Evaluate(t, width).Free()) {
+        if ((!best || d < bestDistance) && free(t.object)) {
             best = t.object;
             bestDistance = d;
         }
@@ -159,15 +168,16 @@ void GameScene::tapTile(GameObject* tapped) {
     Bone* tb = BoneOf(tapped);
     if (!tb) return;
 
-    TileSnapshot snap(engine());
-    const TileGeometry* g = snap.Find(tapped);
-    if (!g) return;
-    const Openness open = snap.Evaluate(*g, width);
+    const BoardNow now = boardNow();
+    const size_t id = tileId(tapped);
+    if (id >= tilePlace.size() || tilePlace[id] < 0 || static_cast<size_t>(tilePlace[id]) >= now.board.Size()) return;
+    const auto place = static_cast<size_t>(tilePlace[id]);
+    const Openness open = OpennessOf(now.board, place);
     if (!open.Free()) {
         tb->WrongRotation();
         // A player learns the rule by playing: the tiles that hold this one light up for a moment.
         std::vector<GameObject*> holders;
-        for (const TileGeometry* h : snap.Holders(*g, width)) holders.push_back(h->object);
+        for (const size_t h : Holders(now.board, place)) holders.push_back(now.on[h]);
         outlineHolders(holders);
         ++heldTaps;
         if (Lesson* l = ActiveLesson(engine())) l->Saw(Lesson::Did::HeldTap);
@@ -186,7 +196,7 @@ void GameScene::tapTile(GameObject* tapped) {
         secondBone = tapped;
         SetTileColour(fb, kNormalColour);
         SetTileColour(tb, kNormalColour);
-        const bool match = fb && tb->active && TilesMatch(fb->type, fb->group, tb->type, tb->group);
+        const bool match = fb && tb->active && TilesMatch(Face{fb->type, fb->group}, Face{tb->type, tb->group});
         if (!match) {
             if (fb) fb->Selection(false, 0);
             firstBone.Reset();

@@ -82,15 +82,9 @@ bool Pair(int a, int b) { return TilesMatch(a, GroupOf(a), b, GroupOf(b)); }
 std::string Tile(int id) { return "tile " + std::to_string(id); }
 std::string StepName(size_t k) { return "step " + std::to_string(k + 1) + " of the history"; }
 
-// The checks of play that need no form: which tiles are in play at each step, their faces, the
-// pairs, the counts. Fills in the records that compact shuffle steps leave out.
-bool CheckPlay(SavedGame& g, Reader& r) {
-    const auto n = static_cast<size_t>(g.tileCount);
-    if (g.time >= kMaxSavedGameTime) return r.Fail("the clock stands at a day or more");
-    if (g.board.empty()) return r.Fail("no tile is left on the board");
-    if (g.tray.size() == 1) return r.Fail("the tray holds a single tile");
-    // Every tile shows one face throughout.
-    std::vector<int> face(n, 0);
+// Every tile shows one face throughout: `face` by tile id (0: none seen). The faces a compact
+// shuffle leaves out are filled in.
+bool CheckFaces(SavedGame& g, Reader& r, std::vector<int>& face) {
     auto sees = [&](int id, int type) {
         int& f = face[static_cast<size_t>(id)];
         if (f != 0 && f != type) return r.Fail(Tile(id) + " shows two faces");
@@ -111,11 +105,43 @@ bool CheckPlay(SavedGame& g, Reader& r) {
     for (auto& step : g.history)
         for (auto& rec : step.tiles)
             if (rec.type == 0) rec.type = face[static_cast<size_t>(rec.id)];
-    // Replayed from the deal: a pair takes two tiles in play, a shuffle moves tiles in play.
+    return true;
+}
+
+// A compact shuffle step (number k) lists the tiles that stood away from their own places: the
+// others in play stood on theirs, and are listed so.
+bool FillOwnPlaces(SavedGame::Step& step, size_t k, const std::vector<char>& taken, const std::vector<int>& face, Reader& r) {
+    const size_t n = taken.size();
+    std::vector<char> listed(n, 0);
+    for (const auto& rec : step.tiles) listed[static_cast<size_t>(rec.id)] = 1;
+    for (size_t id = 0; id < n; ++id)
+        if (!taken[id] && !listed[id]) {
+            SavedGame::Record own;
+            own.id = static_cast<int>(id);
+            own.place = own.id;
+            own.type = face[id];
+            own.compact = true;
+            step.tiles.push_back(own);
+        }
+    step.ownPlaces = false;
+    std::set<int> places;
+    for (const auto& rec : step.tiles)
+        if (!places.insert(rec.place).second) return r.Fail(StepName(k) + " puts two tiles on place " + std::to_string(rec.place));
+    return true;
+}
+
+// What the history leaves when it is played again from the deal.
+struct Replay {
+    size_t gone = 0;                           // tiles taken
+    const SavedGame::Step* lastPair = nullptr;  // the newest pair step
+};
+
+// Replayed from the deal: a pair takes two tiles in play, a shuffle moves tiles in play.
+bool ReplaySteps(SavedGame& g, const std::vector<int>& face, Reader& r, Replay& out) {
+    const auto n = static_cast<size_t>(g.tileCount);
     std::vector<char> onBoard(n, 0), taken(n, 0);
     for (const auto& t : g.board) onBoard[static_cast<size_t>(t.id)] = 1;
-    const SavedGame::Step* lastPair = nullptr;
-    size_t records = 0, gone = 0;
+    size_t records = 0;
     for (size_t k = 0; k < g.history.size(); ++k) {
         SavedGame::Step& step = g.history[k];
         for (const auto& rec : step.tiles)
@@ -129,36 +155,24 @@ bool CheckPlay(SavedGame& g, Reader& r) {
                 if (onBoard[static_cast<size_t>(rec.id)]) return r.Fail(StepName(k) + " takes " + Tile(rec.id) + ", still on the board");
                 taken[static_cast<size_t>(rec.id)] = 1;
             }
-            gone += 2;
-            lastPair = &step;
+            out.gone += 2;
+            out.lastPair = &step;
             continue;
         }
-        records += step.ownPlaces ? n - gone : step.tiles.size();
+        records += step.ownPlaces ? n - out.gone : step.tiles.size();
         if (records > kMaxRecords) return r.Fail("the history is longer than any game");
-        // A compact step lists the tiles that stood away from their own places: the others in play
-        // stood on theirs.
-        if (step.ownPlaces) {
-            std::vector<char> listed(n, 0);
-            for (const auto& rec : step.tiles) listed[static_cast<size_t>(rec.id)] = 1;
-            for (size_t id = 0; id < n; ++id)
-                if (!taken[id] && !listed[id]) {
-                    SavedGame::Record own;
-                    own.id = static_cast<int>(id);
-                    own.place = own.id;
-                    own.type = face[id];
-                    own.compact = true;
-                    step.tiles.push_back(own);
-                }
-            step.ownPlaces = false;
-            std::set<int> places;
-            for (const auto& rec : step.tiles)
-                if (!places.insert(rec.place).second)
-                    return r.Fail(StepName(k) + " puts two tiles on place " + std::to_string(rec.place));
-        }
+        if (step.ownPlaces && !FillOwnPlaces(step, k, taken, face, r)) return false;
         if (step.tiles.empty()) return r.Fail(StepName(k) + " shuffles no tile");
     }
-    if (g.board.size() + gone != n)
-        return r.Fail(std::to_string(g.board.size()) + " tiles in play and " + std::to_string(gone) +
+    return true;
+}
+
+// The board and the tray as that play leaves them: the counts add up, faces in play pair, and
+// the tray holds the last pair taken.
+bool CheckWhatIsLeft(const SavedGame& g, const Replay& replay, Reader& r) {
+    const auto n = static_cast<size_t>(g.tileCount);
+    if (g.board.size() + replay.gone != n)
+        return r.Fail(std::to_string(g.board.size()) + " tiles in play and " + std::to_string(replay.gone) +
                       " taken do not make the form's " + std::to_string(n));
     std::map<int, int> classes;
     for (const auto& t : g.board) ++classes[FaceClass(t.type)];
@@ -167,11 +181,135 @@ bool CheckPlay(SavedGame& g, Reader& r) {
     if (!g.tray.empty()) {
         if (!Pair(g.tray[0].type, g.tray[1].type)) return r.Fail("the tray holds two tiles that do not match");
         for (const auto& t : g.tray) {
-            const bool inLast = lastPair && std::any_of(lastPair->tiles.begin(), lastPair->tiles.end(),
-                                                        [&](const SavedGame::Record& rec) { return rec.id == t.id; });
+            const auto& last = replay.lastPair;
+            const bool inLast = last && std::any_of(last->tiles.begin(), last->tiles.end(),
+                                                    [&](const SavedGame::Record& rec) { return rec.id == t.id; });
             if (!inLast) return r.Fail("the tray does not hold the last pair taken");
         }
     }
+    return true;
+}
+
+// The checks of play that need no form: which tiles are in play at each step, their faces, the
+// pairs, the counts. Fills in the records that compact shuffle steps leave out.
+bool CheckPlay(SavedGame& g, Reader& r) {
+    if (g.time >= kMaxSavedGameTime) return r.Fail("the clock stands at a day or more");
+    if (g.board.empty()) return r.Fail("no tile is left on the board");
+    if (g.tray.size() == 1) return r.Fail("the tray holds a single tile");
+    std::vector<int> face(static_cast<size_t>(g.tileCount), 0);
+    Replay replay;
+    return CheckFaces(g, r, face) && ReplaySteps(g, face, r, replay) && CheckWhatIsLeft(g, replay, r);
+}
+
+// The game's own fields: version, form, counts and clock, and the deal's code when it reads.
+bool ReadHeader(const json& j, SavedGame& g, Reader& r) {
+    if (!j.is_object()) return r.Fail("the file is not a JSON object");
+    int version = 0;
+    if (!r.Int(j, "version", version, 0, 1 << 30)) return false;
+    if (version != kVersion) return r.Fail("version " + std::to_string(version) + " is not one this game reads");
+    auto form = j.find("form");
+    if (form == j.end() || !form->is_string() || !IsSavedGameName(form->get<std::string>()))
+        return r.Fail("\"form\" is not a form name");
+    g.form = form->get<std::string>();
+    if (!r.Int(j, "tileCount", g.tileCount, 1, kMaxTiles) || !r.Int(j, "tileSet", g.tileSet, 1, kTileSets) ||
+        !r.Float(j, "time", g.time, 0, 1e7f) || !r.Int(j, "undos", g.undos, 0, 1 << 30))
+        return false;
+    if (j.contains("hints") && !r.Int(j, "hints", g.hints, 0, 1 << 30)) return false;
+    // A code that does not read is only a label lost: the game itself still continues.
+    if (auto d = j.find("deal"); d != j.end() && d->is_string() && d->get<std::string>().size() < 64) {
+        std::string why;
+        if (ParseDealCode(d->get<std::string>(), why)) g.deal = d->get<std::string>();
+    }
+    return true;
+}
+
+// The tiles of the list `key` of `j`: the board's with their places, the tray's with their sides.
+// `seen` keeps every tile to one place.
+bool ReadTiles(const json& j, const char* key, bool board, int tileCount, std::set<int>& seen,
+               std::vector<SavedGame::Tile>& out, Reader& r) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_array()) return r.Fail(std::string("\"") + key + "\" is not a list");
+    for (const json& e : *it) {
+        SavedGame::Tile t;
+        if (!e.is_object()) return r.Fail(std::string("an entry of \"") + key + "\" is not an object");
+        if (!r.Int(e, "id", t.id, 0, tileCount - 1) || !r.Int(e, "type", t.type, 1, 42) ||
+            !r.Int(e, "order", t.order, -100000, 100000))
+            return false;
+        if (board && !r.Vector(e, "at", t.at)) return false;
+        if (!board) {
+            int side = 0;
+            if (!r.Int(e, "side", side, -1, 1) || side == 0) return r.Fail("a tray tile has no side");
+            t.side = static_cast<float>(side);
+        }
+        if (!seen.insert(t.id).second) return r.Fail("tile " + std::to_string(t.id) + " stands in two places");
+        out.push_back(t);
+    }
+    return true;
+}
+
+bool Whole(const json& e, int lo, int hi, int& out) {
+    if (!e.is_number_integer() || e.get<long long>() < lo || e.get<long long>() > hi) return false;
+    out = e.get<int>();
+    return true;
+}
+
+// A step kept in full: each tile's record with its position, scale, order, face and layer.
+bool ReadFullRecords(const json& list, int last, SavedGame::Step& step, Reader& r) {
+    for (const json& e : list) {
+        SavedGame::Record rec;
+        if (!e.is_object() || !r.Int(e, "id", rec.id, 0, last) || !r.Vector(e, "at", rec.at) ||
+            !r.Vector(e, "scale", rec.scale) || !r.Int(e, "order", rec.order, -100000, 100000) ||
+            !r.Int(e, "type", rec.type, 1, 42) || !r.Int(e, "layer", rec.layer, 0, 1000))
+            return r.Fail("a tile of a step of \"history\" is malformed");
+        if (rec.scale.x < 1e-3f || rec.scale.y < 1e-3f || rec.scale.z < 1e-3f)
+            return r.Fail("a tile of a step of \"history\" has no size");
+        // The tray slot came later: a file without it still reads.
+        if (e.contains("side")) {
+            int side = 0;
+            if (!r.Int(e, "side", side, -1, 1)) return false;
+            rec.side = static_cast<float>(side);
+        }
+        step.tiles.push_back(rec);
+    }
+    return true;
+}
+
+// One step of the history in any of its kept forms: full records, a compact shuffle's moved
+// tiles ([id, place, ...]), or a compact pair ([id, place, face, side] each).
+bool ReadStep(const json& s, int last, SavedGame::Step& step, Reader& r) {
+    auto sh = s.is_object() ? s.find("shuffle") : s.end();
+    if (sh == s.end() || !sh->is_boolean()) return r.Fail("a step of \"history\" is malformed");
+    step.shuffle = sh->get<bool>();
+    const auto ts = s.find("tiles");
+    const auto moved = s.find("moved");
+    const auto pair = s.find("pair");
+    if (ts != s.end() && ts->is_array()) {
+        if (!ReadFullRecords(*ts, last, step, r)) return false;
+    } else if (step.shuffle && moved != s.end() && moved->is_array() && moved->size() % 2 == 0) {
+        for (size_t k = 0; k < moved->size(); k += 2) {
+            SavedGame::Record rec;
+            rec.compact = true;
+            if (!Whole((*moved)[k], 0, last, rec.id) || !Whole((*moved)[k + 1], 0, last, rec.place))
+                return r.Fail("a tile of a step of \"history\" is malformed");
+            step.tiles.push_back(rec);
+        }
+        step.ownPlaces = true;
+    } else if (!step.shuffle && pair != s.end() && pair->is_array()) {
+        for (const json& e : *pair) {
+            SavedGame::Record rec;
+            rec.compact = true;
+            int side = 0;
+            if (!e.is_array() || e.size() != 4 || !Whole(e[0], 0, last, rec.id) || !Whole(e[1], 0, last, rec.place) ||
+                !Whole(e[2], 1, 42, rec.type) || !Whole(e[3], -1, 1, side))
+                return r.Fail("a tile of a step of \"history\" is malformed");
+            rec.side = static_cast<float>(side);
+            step.tiles.push_back(rec);
+        }
+    } else {
+        return r.Fail("a step of \"history\" is malformed");
+    }
+    if (step.shuffle ? step.tiles.empty() && !step.ownPlaces : step.tiles.size() != 2)
+        return r.Fail("a step of \"history\" has the wrong number of tiles");
     return true;
 }
 
@@ -290,135 +428,23 @@ std::string SavedGameText(const SavedGame& g, long long maxBytes) {
 
 std::optional<SavedGame> SavedGameFromJson(const json& j, std::string& error) {
     Reader r{error};
-    if (!j.is_object()) {
-        r.Fail("the file is not a JSON object");
-        return std::nullopt;
-    }
     SavedGame g;
-    int version = 0;
-    if (!r.Int(j, "version", version, 0, 1 << 30)) return std::nullopt;
-    if (version != kVersion) {
-        r.Fail("version " + std::to_string(version) + " is not one this game reads");
-        return std::nullopt;
-    }
-    auto form = j.find("form");
-    if (form == j.end() || !form->is_string() || !IsSavedGameName(form->get<std::string>())) {
-        r.Fail("\"form\" is not a form name");
-        return std::nullopt;
-    }
-    g.form = form->get<std::string>();
-    if (!r.Int(j, "tileCount", g.tileCount, 1, kMaxTiles) || !r.Int(j, "tileSet", g.tileSet, 1, kTileSets) ||
-        !r.Float(j, "time", g.time, 0, 1e7f) || !r.Int(j, "undos", g.undos, 0, 1 << 30))
-        return std::nullopt;
-    if (j.contains("hints") && !r.Int(j, "hints", g.hints, 0, 1 << 30)) return std::nullopt;
-    // A code that does not read is only a label lost: the game itself still continues.
-    if (auto d = j.find("deal"); d != j.end() && d->is_string() && d->get<std::string>().size() < 64) {
-        std::string why;
-        if (ParseDealCode(d->get<std::string>(), why)) g.deal = d->get<std::string>();
-    }
-
+    if (!ReadHeader(j, g, r)) return std::nullopt;
     std::set<int> seen;  // a tile stands in one place only
-    auto tiles = [&](const char* key, bool board, std::vector<SavedGame::Tile>& out) {
-        auto it = j.find(key);
-        if (it == j.end() || !it->is_array()) return r.Fail(std::string("\"") + key + "\" is not a list");
-        for (const json& e : *it) {
-            SavedGame::Tile t;
-            if (!e.is_object()) return r.Fail(std::string("an entry of \"") + key + "\" is not an object");
-            if (!r.Int(e, "id", t.id, 0, g.tileCount - 1) || !r.Int(e, "type", t.type, 1, 42) ||
-                !r.Int(e, "order", t.order, -100000, 100000))
-                return false;
-            if (board && !r.Vector(e, "at", t.at)) return false;
-            if (!board) {
-                int side = 0;
-                if (!r.Int(e, "side", side, -1, 1) || side == 0) return r.Fail("a tray tile has no side");
-                t.side = static_cast<float>(side);
-            }
-            if (!seen.insert(t.id).second) return r.Fail("tile " + std::to_string(t.id) + " stands in two places");
-            out.push_back(t);
-        }
-        return true;
-    };
-    if (!tiles("board", true, g.board) || !tiles("tray", false, g.tray)) return std::nullopt;
+    if (!ReadTiles(j, "board", true, g.tileCount, seen, g.board, r) || !ReadTiles(j, "tray", false, g.tileCount, seen, g.tray, r))
+        return std::nullopt;
     if (g.tray.size() > 2) {
         r.Fail("the tray holds more than a pair");
         return std::nullopt;
     }
-
     auto hist = j.find("history");
     if (hist == j.end() || !hist->is_array() || hist->size() > kMaxSteps) {
         r.Fail("\"history\" is not a list of steps");
         return std::nullopt;
     }
-    const int last = g.tileCount - 1;
-    auto whole = [&](const json& e, int lo, int hi, int& out) {
-        if (!e.is_number_integer() || e.get<long long>() < lo || e.get<long long>() > hi) return false;
-        out = e.get<int>();
-        return true;
-    };
     for (const json& s : *hist) {
         SavedGame::Step step;
-        auto sh = s.is_object() ? s.find("shuffle") : s.end();
-        if (sh == s.end() || !sh->is_boolean()) {
-            r.Fail("a step of \"history\" is malformed");
-            return std::nullopt;
-        }
-        step.shuffle = sh->get<bool>();
-        const auto ts = s.find("tiles");
-        const auto moved = s.find("moved");
-        const auto pair = s.find("pair");
-        if (ts != s.end() && ts->is_array()) {
-            for (const json& e : *ts) {
-                SavedGame::Record rec;
-                if (!e.is_object() || !r.Int(e, "id", rec.id, 0, last) || !r.Vector(e, "at", rec.at) ||
-                    !r.Vector(e, "scale", rec.scale) || !r.Int(e, "order", rec.order, -100000, 100000) ||
-                    !r.Int(e, "type", rec.type, 1, 42) || !r.Int(e, "layer", rec.layer, 0, 1000)) {
-                    r.Fail("a tile of a step of \"history\" is malformed");
-                    return std::nullopt;
-                }
-                if (rec.scale.x < 1e-3f || rec.scale.y < 1e-3f || rec.scale.z < 1e-3f) {
-                    r.Fail("a tile of a step of \"history\" has no size");
-                    return std::nullopt;
-                }
-                // The tray slot came later: a file without it still reads.
-                if (e.contains("side")) {
-                    int side = 0;
-                    if (!r.Int(e, "side", side, -1, 1)) return std::nullopt;
-                    rec.side = static_cast<float>(side);
-                }
-                step.tiles.push_back(rec);
-            }
-        } else if (step.shuffle && moved != s.end() && moved->is_array() && moved->size() % 2 == 0) {
-            for (size_t k = 0; k < moved->size(); k += 2) {
-                SavedGame::Record rec;
-                rec.compact = true;
-                if (!whole((*moved)[k], 0, last, rec.id) || !whole((*moved)[k + 1], 0, last, rec.place)) {
-                    r.Fail("a tile of a step of \"history\" is malformed");
-                    return std::nullopt;
-                }
-                step.tiles.push_back(rec);
-            }
-            step.ownPlaces = true;
-        } else if (!step.shuffle && pair != s.end() && pair->is_array()) {
-            for (const json& e : *pair) {
-                SavedGame::Record rec;
-                rec.compact = true;
-                int side = 0;
-                if (!e.is_array() || e.size() != 4 || !whole(e[0], 0, last, rec.id) || !whole(e[1], 0, last, rec.place) ||
-                    !whole(e[2], 1, 42, rec.type) || !whole(e[3], -1, 1, side)) {
-                    r.Fail("a tile of a step of \"history\" is malformed");
-                    return std::nullopt;
-                }
-                rec.side = static_cast<float>(side);
-                step.tiles.push_back(rec);
-            }
-        } else {
-            r.Fail("a step of \"history\" is malformed");
-            return std::nullopt;
-        }
-        if (step.shuffle ? step.tiles.empty() && !step.ownPlaces : step.tiles.size() != 2) {
-            r.Fail("a step of \"history\" has the wrong number of tiles");
-            return std::nullopt;
-        }
+        if (!ReadStep(s, g.tileCount - 1, step, r)) return std::nullopt;
         g.history.push_back(std::move(step));
     }
     if (!CheckPlay(g, r)) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "play/SolvableShuffle.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <utility>
@@ -17,17 +18,25 @@ void Shuffled(std::vector<T>& v, Device& random) {
 
 std::optional<std::vector<size_t>> SolvableArrangement(const FreeTileGraph& places, const std::vector<ShuffleTile>& tiles,
                                                        Device& random, ArrangementBudget budget) {
+    return SolvableArrangement(places, std::vector<uint8_t>(places.Size(), 1), tiles, random, budget);
+}
+
+std::optional<std::vector<size_t>> SolvableArrangement(const FreeTileGraph& places, const std::vector<uint8_t>& inPlay,
+                                                       const std::vector<ShuffleTile>& tiles, Device& random,
+                                                       ArrangementBudget budget) {
     const size_t n = places.Size();
-    if (tiles.size() != n || n % 2) return std::nullopt;
+    if (inPlay.size() != n) return std::nullopt;
+    const auto tileCount = static_cast<size_t>(std::count_if(inPlay.begin(), inPlay.end(), [](uint8_t p) { return p != 0; }));
+    if (tiles.size() != tileCount || tileCount % 2) return std::nullopt;
     // Tiles that may be taken together: one class per face, one for all flowers, one for all seasons.
     std::map<int, std::vector<size_t>> classes;
-    for (size_t k = 0; k < n; ++k) classes[tiles[k].group >= 1 ? -tiles[k].group : tiles[k].type].push_back(k);
+    for (size_t k = 0; k < tileCount; ++k) classes[tiles[k].group >= 1 ? -tiles[k].group : tiles[k].type].push_back(k);
     for (const auto& [key, members] : classes)
         if (members.size() % 2) return std::nullopt;
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<uint8_t> present(n), isFree(n);
-    std::vector<size_t> placeOf(n), free;
+    std::vector<size_t> placeOf(tileCount), free;
     std::vector<std::pair<size_t, size_t>> pairs;
     for (int attempt = 0; attempt < budget.attempts; ++attempt) {
         pairs.clear();
@@ -36,8 +45,8 @@ std::optional<std::vector<size_t>> SolvableArrangement(const FreeTileGraph& plac
             for (size_t m = 0; m + 1 < members.size(); m += 2) pairs.emplace_back(members[m], members[m + 1]);
         }
         Shuffled(pairs, random);
-        std::fill(present.begin(), present.end(), uint8_t{1});
-        for (size_t i = 0; i < n; ++i) isFree[i] = places.IsFree(i, present);
+        for (size_t i = 0; i < n; ++i) present[i] = inPlay[i] != 0;
+        for (size_t i = 0; i < n; ++i) isFree[i] = present[i] && places.IsFree(i, present);
         bool stuck = false;
         for (const auto& [a, b] : pairs) {
             free.clear();

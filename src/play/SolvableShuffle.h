@@ -31,5 +31,10 @@ struct ArrangementBudget {
 [[nodiscard]] std::optional<std::vector<size_t>> SolvableArrangement(const FreeTileGraph& places,
                                                                      const std::vector<ShuffleTile>& tiles, Device& random,
                                                                      ArrangementBudget budget = {});
+// The same over the places with inPlay[i] != 0 only (one tile per such place); the others neither
+// block nor take a tile. placeOf[tile] is a place index of `places`.
+[[nodiscard]] std::optional<std::vector<size_t>> SolvableArrangement(const FreeTileGraph& places, const std::vector<uint8_t>& inPlay,
+                                                                     const std::vector<ShuffleTile>& tiles, Device& random,
+                                                                     ArrangementBudget budget = {});
 
 }  // namespace ts

@@ -11,6 +11,7 @@
 #include "platform/Sketch.h"
 #include "platform/TextMetrics.h"
 #include "platform/Ui.h"
+#include "play/BoardGeometry.h"
 #include "play/BoardModel.h"
 #include "play/DealCode.h"
 #include "play/DealRequest.h"
@@ -393,7 +394,7 @@ void FormScene::dressButton(GameObject* button, const std::string& size, int num
     std::stable_sort(tiles.begin(), tiles.end(), [](const LayoutTile& a, const LayoutTile& b) {
         return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
     });
-    constexpr float kW = 0.7f, kH = 0.88f;
+    constexpr float kW = kTileWidth, kH = kTileHeight;
     int top = 0;
     for (const LayoutTile& t : tiles) top = std::max(top, t.layer);
     sketch->pieces.clear();

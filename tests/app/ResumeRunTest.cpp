@@ -114,21 +114,20 @@ TEST(ResumeRun, AGameLeftWithEscapeOrHomeIsContinuedByTheNextRunOfTheProgram) {
         std::vector<formcheck::Tile> plain;
         for (const Tile& t : board)
             plain.push_back({t.x, t.y, t.z, t.w, t.h, t.scale, t.scale, t.group >= 1 ? 1000 + t.group : t.type});
-        const formcheck::Board rules(plain);
-        formcheck::Removed removed = rules.None();
+        ts::Board rules = formcheck::BoardOf(plain);
         std::ostringstream play;
         play << kToSmall1;
         int frame = 400;
         std::multiset<int> lastPair;  // its faces (two flowers differ)
         for (int pair = 0; pair < 4; ++pair) {
-            const std::vector<size_t> free = rules.FreeTiles(removed);
+            const std::vector<size_t> free = ts::FreeTiles(rules);
             bool found = false;
             for (size_t i = 0; i < free.size() && !found; ++i)
                 for (size_t j = i + 1; j < free.size() && !found; ++j) {
-                    if (plain[free[i]].type != plain[free[j]].type) continue;
+                    const auto next = ts::Take(rules, free[i], free[j]);
+                    if (!next) continue;
                     found = true;
-                    formcheck::Board::Remove(removed, free[i]);
-                    formcheck::Board::Remove(removed, free[j]);
+                    rules = *next;
                     play << frame << " tap " << board[free[i]].px << " " << board[free[i]].py << "\n"
                          << frame + 30 << " tap " << board[free[j]].px << " " << board[free[j]].py << "\n";
                     lastPair = {board[free[i]].type, board[free[j]].type};
@@ -138,7 +137,7 @@ TEST(ResumeRun, AGameLeftWithEscapeOrHomeIsContinuedByTheNextRunOfTheProgram) {
         }
         std::vector<Tile> left;
         for (size_t k = 0; k < board.size(); ++k)
-            if (!formcheck::Board::IsRemoved(removed, k)) left.push_back(board[k]);
+            if (rules.InPlay(k)) left.push_back(board[k]);
         ASSERT_EQ(left.size(), 56u);
         // Leaving once the last pair has landed (to the form list, or the main menu): the game is kept.
         play << frame + 60 << " key " << key << "\n";

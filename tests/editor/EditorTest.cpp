@@ -1083,7 +1083,7 @@ TEST(EditorCheck, ASetStopFlagEndsTheSolverAtOnceAsAGiveUp) {
         t.type = faces[i];
         tiles.push_back(t);
     }
-    const formcheck::Board board(tiles);
+    const Board board = formcheck::BoardOf(tiles);
     std::atomic<bool> stop{true};
     const formcheck::Solution s = formcheck::Solve(board, 4'000'000, &stop);
     EXPECT_FALSE(s.solvable);

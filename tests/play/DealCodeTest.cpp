@@ -148,14 +148,14 @@ TEST(DealCode, TheWinnableDealCanBeClearedAndTheSwitchOffDealsThePlainFaces) {
             w.Deal(code);
             EXPECT_EQ(w.GS()->deal, code);
             w.Settle();
-            EXPECT_EQ(formcheck::Solve(formcheck::Board(SolverTiles(w))).solvable, winnable) << code;
+            EXPECT_EQ(formcheck::Solve(formcheck::BoardOf(SolverTiles(w))).solvable, winnable) << code;
         }
     for (const char* code : {"Small7-90001", "Medium3-123", "Large1-5"}) {
         DealWorld w;
         w.Deal(code);
         EXPECT_EQ(w.GS()->deal, code);
         w.Settle();
-        EXPECT_TRUE(formcheck::Solve(formcheck::Board(SolverTiles(w))).solvable) << code;
+        EXPECT_TRUE(formcheck::Solve(formcheck::BoardOf(SolverTiles(w))).solvable) << code;
     }
     // Off: the form's own faces under the number's permutation, tile for tile.
     DealWorld off;
@@ -191,7 +191,7 @@ TEST(DealCode, PastTheBudgetTheNextNumberIsTriedAndTheCodeShownDealsThatBoard) {
         w.Deal(asked);
         const std::string shown = w.GS()->deal;
         w.Settle();
-        EXPECT_TRUE(formcheck::Solve(formcheck::Board(SolverTiles(w))).solvable) << asked << " dealt as " << shown;
+        EXPECT_TRUE(formcheck::Solve(formcheck::BoardOf(SolverTiles(w))).solvable) << asked << " dealt as " << shown;
         if (shown == asked) continue;
         ++moved;
         EXPECT_TRUE(w.log.Contains("Deal " + asked + ": no winnable arrangement within the budget")) << asked;

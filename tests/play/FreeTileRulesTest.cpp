@@ -80,14 +80,24 @@ TEST(FreeTileRulesState, TheShiftToleranceFollowsTheZoom) {
     EXPECT_TRUE(w.GS()->IsOpenAbove(w.Tile(0)));
 }
 
-TEST(FreeTileRulesState, SideProbesFollowTheTilesWorldScale) {
+TEST(FreeTileRulesState, SideProbesFollowTheScaleATileIsDealtAt) {
     // The neighbour's rectangle spans x 0.8..1.5: a probe 0.7 out misses it, one 0.84 out hits it.
-    PlayWorld w({{0, 0, 0, 1}, {1.15f, 0, 0, 2}});
-    w.Settle();
-    GameObject* t = w.Tile(0);
-    EXPECT_TRUE(w.GS()->IsOpenRight(t));
-    t->SetLocalScale({1.2f, 1.2f, 1});
-    EXPECT_FALSE(w.GS()->IsOpenRight(t));
+    for (const float scale : {1.f, 1.2f}) {
+        SCOPED_TRACE(scale);
+        PlayWorld w;
+        auto form = FormJson("Test1", {{0, 0, 0, 1}, {1.15f, 0, 0, 2}});
+        form["children"][0]["children"][0]["scale"] = {scale, scale, 1};
+        w.WriteAsset("Prefabs/Forms/Test/Test1", form);
+        w.prefs.SetString("size", "Test");
+        w.prefs.SetInt("form", 1);
+        w.Open();
+        w.Settle();
+        GameObject* t = w.Tile(0);
+        EXPECT_EQ(w.GS()->IsOpenRight(t), scale == 1.f);
+        // The rules read the places as dealt: a tile drawn larger for a moment keeps its answer.
+        t->SetLocalScale({scale * 1.5f, scale * 1.5f, 1});
+        EXPECT_EQ(w.GS()->IsOpenRight(t), scale == 1.f);
+    }
 }
 
 // Cover as the layout means it: on the grid (the drawing shift taken out, in the form's own units
@@ -166,6 +176,41 @@ TEST(FreeTileRulesForms, TheTopLeftTileOfSmall1CanBeTaken) {
     GameObject* sel = w.GS()->firstBone.Get();
     ASSERT_NE(sel, nullptr);
     EXPECT_FALSE(sel->GetComponent<Bone>()->Motion().wrongRotation);
+}
+
+}  // namespace
+}  // namespace ts::test
+
+namespace ts::test {
+namespace {
+
+TEST(FreeTileRulesState, ZoomAndPanLeaveTheFreeTilesAsTheyAre) {
+    // Tiles whose neighbours' edges run exactly through their side probes (half a tile up on the
+    // right, half a tile down on the left), at places that are no round numbers: at another zoom
+    // or after a pan the drawn rectangles round differently, but the rules answer as dealt.
+    std::vector<FixtureTile> tiles;
+    for (int i = 0; i < 8; ++i) {
+        const float x = -7.1f + 1.93f * static_cast<float>(i), y = -1.37f + 0.371f * static_cast<float>(i);
+        tiles.push_back({x, y, 0, 1 + i});
+        tiles.push_back({x + 0.7f, y + 0.44f, 0, 1 + i});
+        if (i % 2) tiles.push_back({x - 0.7f, y - 0.44f, 0, 20 + i});
+    }
+    PlayWorld w(tiles);
+    w.Settle();
+    GameScene* gs = w.GS();
+    auto freeSet = [&] {
+        std::vector<int> out;
+        for (GameObject* t : w.Tiles()) out.push_back(gs->IsOpenAbove(t) && (gs->IsOpenLeft(t) || gs->IsOpenRight(t)));
+        return out;
+    };
+    const std::vector<int> dealt = freeSet();
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE(step);
+        w.PressNow(step < 3 ? "SizePlus" : "SizeMinus");
+        gs->Pan({0.173f * static_cast<float>(step + 1), -0.291f * static_cast<float>(step)});
+        w.Step(30);
+        EXPECT_EQ(freeSet(), dealt);
+    }
 }
 
 }  // namespace

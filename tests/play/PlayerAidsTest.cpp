@@ -17,21 +17,21 @@ namespace {
 // Shows a board winnable by playing it out: random free pairs, from the start again after a dead
 // end. (The exact solver can run out of states on a large shuffled board.)
 bool WonByPlayouts(const std::vector<formcheck::Tile>& tiles, int tries = 2000) {
-    const formcheck::Board b(tiles);
+    const Board start = formcheck::BoardOf(tiles);
     std::mt19937 rng(7);
     for (int t = 0; t < tries; ++t) {
-        formcheck::Removed r = b.None();
+        Board b = start;
         size_t left = tiles.size();
         while (left > 0) {
             std::vector<std::pair<size_t, size_t>> pairs;
-            const auto free = b.FreeTiles(r);
+            const auto free = FreeTiles(b);
             for (size_t i = 0; i < free.size(); ++i)
                 for (size_t j = i + 1; j < free.size(); ++j)
                     if (tiles[free[i]].type == tiles[free[j]].type) pairs.emplace_back(free[i], free[j]);
             if (pairs.empty()) break;
             const auto [a, c] = pairs[rng() % pairs.size()];
-            formcheck::Board::Remove(r, a);
-            formcheck::Board::Remove(r, c);
+            b.SetInPlay(a, false);
+            b.SetInPlay(c, false);
             left -= 2;
         }
         if (left == 0) return true;
@@ -202,7 +202,7 @@ TEST(NoMoreMoves, TheBannerShowsAfterTheLandingThatLeavesNoFreePairAndItsShuffle
     ASSERT_TRUE(w.StepUntil([&] { return AllInPlay(w); }, 600));
     w.Step();
     EXPECT_FALSE(w.GS()->NoMovesShown()) << "the shuffle left a free pair";
-    EXPECT_TRUE(formcheck::Solve(formcheck::Board(SolverTiles(w))).solvable);
+    EXPECT_TRUE(formcheck::Solve(formcheck::BoardOf(SolverTiles(w))).solvable);
 }
 
 TEST(NoMoreMoves, AHintWithNoPairShowsTheBannerAndSwitchedOffNothingShows) {

@@ -60,7 +60,7 @@ void PlayPairs(PlayWorld& w, int pairs) {
         objs.push_back(o);
         tiles.push_back(t);
     }
-    const formcheck::Solution s = formcheck::Solve(formcheck::Board(tiles));
+    const formcheck::Solution s = formcheck::Solve(formcheck::BoardOf(tiles));
     ASSERT_TRUE(s.solvable);
     const size_t n = pairs < 0 ? s.pairs.size() : static_cast<size_t>(pairs);
     for (size_t k = 0; k < n && k < s.pairs.size(); ++k) {

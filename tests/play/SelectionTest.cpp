@@ -205,8 +205,11 @@ TEST(SelectionHeld, ATapOnAHeldTileOutlinesExactlyTheTilesThatHoldIt) {
     }
 }
 
-TEST_F(Selection, ATileOpenOnlyOnTheRightWigglesRightFirst) {
-    w.Tile(5)->SetPosition({-3.7f, 1.f, 0});  // tile 5 blocks tile 0's left side
+TEST(SelectionSides, ATileOpenOnlyOnTheRightWigglesRightFirst) {
+    std::vector<FixtureTile> tiles = kBoard;
+    tiles[5] = {-3.7f, 1, 0, 4};  // tile 5 blocks tile 0's left side
+    PlayWorld w(tiles);
+    w.Settle();
     w.TapTile(0);
     EXPECT_EQ(w.B(0)->Motion().selectionDirection, +1);
 }
@@ -296,7 +299,7 @@ TEST(SelectionPace, ASolutionOfSmall1PlayedAtAPairASecondClearsTheBoard) {
         t.type = o->GetComponent<Bone>()->type;
         plain.push_back(t);
     }
-    const formcheck::Solution s = formcheck::Solve(formcheck::Board(plain));
+    const formcheck::Solution s = formcheck::Solve(formcheck::BoardOf(plain));
     ASSERT_TRUE(s.solvable);
     for (auto [a, b] : s.pairs) {
         w.TapObject(tiles[a]);

@@ -27,7 +27,7 @@ Tile at(float x, float y, int layer, int type) { return Drawn(fileAt(x, y, layer
 } // namespace
 
 TEST(Solver, RowOfTwoPairsIsSolvable) {
-    Board b({at(0, 0, 0, 1), at(0.7f, 0, 0, 2), at(1.4f, 0, 0, 2), at(2.1f, 0, 0, 1)});
+    const ts::Board b = BoardOf({at(0, 0, 0, 1), at(0.7f, 0, 0, 2), at(1.4f, 0, 0, 2), at(2.1f, 0, 0, 1)});
     auto s = Solve(b);
     EXPECT_TRUE(s.solvable);
     EXPECT_EQ(s.pairs.size(), 2u);
@@ -35,9 +35,9 @@ TEST(Solver, RowOfTwoPairsIsSolvable) {
 
 TEST(Solver, PairStackedOnItselfIsUnsolvable) {
     // the same id directly on top of its partner: the lower one is never free while the upper is in play
-    Board b({at(0, 0, 0, 5), at(0, 0, 1, 5), at(2, 0, 0, 6), at(2, 0, 1, 6)});
-    EXPECT_FALSE(b.IsFree(0, b.None()));
-    EXPECT_TRUE(b.IsFree(1, b.None()));
+    const ts::Board b = BoardOf({at(0, 0, 0, 5), at(0, 0, 1, 5), at(2, 0, 0, 6), at(2, 0, 1, 6)});
+    EXPECT_FALSE(ts::IsFree(b, 0));
+    EXPECT_TRUE(ts::IsFree(b, 1));
     auto s = Solve(b);
     EXPECT_FALSE(s.solvable);
     EXPECT_FALSE(s.gaveUp);
@@ -45,16 +45,16 @@ TEST(Solver, PairStackedOnItselfIsUnsolvable) {
 
 TEST(Solver, SideRulesFollowTheProbe) {
     // middle of a row of three is blocked on both sides; the ends are free
-    Board b({at(0, 0, 0, 1), at(0.7f, 0, 0, 1), at(1.4f, 0, 0, 2)});
-    EXPECT_TRUE(b.IsFree(0, b.None()));
-    EXPECT_FALSE(b.IsOpenLeft(1, b.None()));
-    EXPECT_FALSE(b.IsOpenRight(1, b.None()));
+    const ts::Board b = BoardOf({at(0, 0, 0, 1), at(0.7f, 0, 0, 1), at(1.4f, 0, 0, 2)});
+    EXPECT_TRUE(ts::IsFree(b, 0));
+    EXPECT_FALSE(ts::OpennessOf(b, 1).left);
+    EXPECT_FALSE(ts::OpennessOf(b, 1).right);
     // a neighbour half a tile lower still contains the probe point
-    Board c({at(0, 0, 0, 1), at(0.7f, -0.44f, 0, 1)});
-    EXPECT_FALSE(c.IsOpenRight(0, c.None()));
+    const ts::Board c = BoardOf({at(0, 0, 0, 1), at(0.7f, -0.44f, 0, 1)});
+    EXPECT_FALSE(ts::OpennessOf(c, 0).right);
     // a tile on another layer never blocks a side
-    Board d({at(0, 0, 0, 1), at(0.75f, 0, 1, 1)});
-    EXPECT_TRUE(d.IsOpenRight(0, d.None()));
+    const ts::Board d = BoardOf({at(0, 0, 0, 1), at(0.75f, 0, 1, 1)});
+    EXPECT_TRUE(ts::OpennessOf(d, 0).right);
 }
 
 TEST(Solver, OnlyATileThatReallyLiesOnAnotherCoversIt) {
@@ -68,8 +68,8 @@ TEST(Solver, OnlyATileThatReallyLiesOnAnotherCoversIt) {
                  {0.35f, 0, 1, true},  {-0.35f, 0, 1, true}, {0, 0.44f, 1, true},       {-0.35f, 0, 4, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " layer " << c.layer);
-        Board b({at(0, 0, 0, 1), at(c.x, c.y, c.layer, 2)});
-        EXPECT_EQ(b.IsOpenAbove(0, b.None()), !c.covers);
+        const ts::Board b = BoardOf({at(0, 0, 0, 1), at(c.x, c.y, c.layer, 2)});
+        EXPECT_EQ(ts::OpennessOf(b, 0).above, !c.covers);
     }
 }
 
@@ -86,7 +86,7 @@ TEST(FormCheck, CoverOnEveryShippedFormIsWhatTheGridSays) {
             std::vector<Tile> tiles, drawn;
             for (const auto& t : f.tiles) tiles.push_back(t.tile);
             for (const auto& t : tiles) drawn.push_back(Drawn(t));
-            const Board b(drawn);
+            const ts::Board b = BoardOf(drawn);
             int wrong = 0;
             for (size_t i = 0; i < tiles.size(); i++) {
                 bool covered = false;
@@ -96,14 +96,14 @@ TEST(FormCheck, CoverOnEveryShippedFormIsWhatTheGridSays) {
                     const float dy = (u.y - 0.055f * lu) - (tiles[i].y - 0.055f * li);
                     covered |= lu > li && std::abs(dx) < 0.699f && std::abs(dy) < 0.879f;
                 }
-                wrong += b.IsOpenAbove(i, b.None()) == covered;
+                wrong += ts::OpennessOf(b, i).above == covered;
             }
             EXPECT_EQ(wrong, 0);
         }
 }
 
 TEST(Solver, OddIdIsUnsolvable) {
-    Board b({at(0, 0, 0, 1), at(2, 0, 0, 1), at(4, 0, 0, 2)});
+    const ts::Board b = BoardOf({at(0, 0, 0, 1), at(2, 0, 0, 1), at(4, 0, 0, 2)});
     EXPECT_FALSE(Solve(b).solvable);
 }
 

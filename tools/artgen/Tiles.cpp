@@ -1,5 +1,6 @@
 // The three tile sets: body, face and the seven suits, all drawn from distance shapes.
 #include "Art.h"
+#include "play/BoardGeometry.h"
 
 #include <numbers>
 #include <stdexcept>
@@ -522,9 +523,9 @@ Canvas makeMiniBoard(int set, float scale, int seed) {
     };
     std::vector<T> tiles;
     for (int j = 0; j < 2; j++)
-        for (int i = 0; i < 4; i++) tiles.push_back({i * 0.7f, j * 0.88f, 0});
-    for (int i = 0; i < 3; i++) tiles.push_back({0.35f + i * 0.7f, 0.44f, 1});
-    tiles.push_back({1.05f, 0.44f, 2});
+        for (int i = 0; i < 4; i++) tiles.push_back({i * ts::kTileWidth, j * ts::kTileHeight, 0});
+    for (int i = 0; i < 3; i++) tiles.push_back({ts::kGridStep.x + i * ts::kTileWidth, ts::kGridStep.y, 1});
+    tiles.push_back({3 * ts::kGridStep.x, ts::kGridStep.y, 2});
     const auto& names = faceNames();
     // Draw order as in the forms: layer by layer, and inside a layer from the top right
     // so that the body band of each tile shows only on the outside of the group.

@@ -6,6 +6,7 @@
 // never change under its players' records, whatever the dealing rules become.
 #include "play/Solver.h"
 #include "formgen/Pictures.h"
+#include "play/BoardGeometry.h"
 #include "play/BoardModel.h"
 
 #include <nlohmann/json.hpp>
@@ -24,14 +25,13 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using formcheck::Board;
 using formcheck::Tile;
 using formgen::Picture;
 
 namespace {
 
-// Layer-0 grid: x = -4.2 + i * 0.35 (i 0..23), y = -2.64 + j * 0.44 (j 0..13).
-constexpr int kCols = 24, kRows = 14;
+// Layer-0 grid: x = kGridOrigin.x + i * kGridStep.x (i 0..23), y = kGridOrigin.y + j * kGridStep.y (j 0..13).
+constexpr int kCols = ts::kGridColumns, kRows = ts::kGridRows;
 
 // Shape test in centred world units of the unshifted grid.
 using Inside = std::function<bool(float X, float Y)>;
@@ -49,8 +49,8 @@ struct FormSpec {
 };
 
 // Centred so that odd indices give a symmetric lattice: x = +-0.35, +-1.05, ...; y = 0, +-0.88, ...
-float X(int i) { return (i - 12) * 0.35f; }
-float Y(int j) { return (j - 7) * 0.44f; }
+float X(int i) { return (i - kCols / 2) * ts::kGridStep.x; }
+float Y(int j) { return (j - kRows / 2) * ts::kGridStep.y; }
 
 // figures
 Inside rect(float a, float b, float cx = 0, float cy = 0) {
@@ -98,7 +98,7 @@ int heightOf(char c) { return c == '.' ? 0 : c >= '1' && c <= '5' ? c - '0' : -1
 Inside art(const Picture& p, int level) {
     const float cols = float(p.front().size()), rows = float(p.size());
     return [=, &p](float x, float y) {
-        const float c = x / 0.7f + (cols - 1) * 0.5f, r = (rows - 1) * 0.5f - y / 0.88f;
+        const float c = x / ts::kTileWidth + (cols - 1) * 0.5f, r = (rows - 1) * 0.5f - y / ts::kTileHeight;
         const int ci = int(std::lround(c)), ri = int(std::lround(r));
         if (std::abs(c - ci) > 0.25f || std::abs(r - ri) > 0.25f) return false;
         if (ci < 0 || ri < 0 || ci >= int(cols) || ri >= int(rows)) return false;
@@ -175,8 +175,8 @@ std::vector<Placed> build(const FormSpec& f) {
 
 Tile toTile(const Placed& p) {
     Tile t;
-    t.x = -4.2f + p.i * 0.35f - 0.05f * p.k;
-    t.y = -2.64f + p.j * 0.44f + 0.055f * p.k;
+    t.x = ts::kGridOrigin.x + p.i * ts::kGridStep.x + ts::kFormLayerShift.x * p.k;
+    t.y = ts::kGridOrigin.y + p.j * ts::kGridStep.y + ts::kFormLayerShift.y * p.k;
     t.z = float(-p.k);
     return t;
 }
@@ -186,7 +186,7 @@ Tile toTile(const Placed& p) {
 std::vector<int> dealIds(const std::vector<Placed>& placed, uint32_t seed) {
     std::vector<Tile> tiles;
     for (auto& p : placed) tiles.push_back(formcheck::Drawn(toTile(p)));
-    Board board(tiles);
+    const ts::Board dealt = formcheck::BoardOf(tiles);
     std::mt19937 rng(seed);
     for (int attempt = 0; attempt < 10000; attempt++) {
         std::vector<int> ids(tiles.size(), 0);
@@ -197,11 +197,11 @@ std::vector<int> dealIds(const std::vector<Placed>& placed, uint32_t seed) {
             std::shuffle(s.begin(), s.end(), rng);
             seq.insert(seq.end(), s.begin(), s.end());
         }
-        auto removed = board.None();
+        ts::Board board = dealt;
         size_t pairIndex = 0;
         bool stuck = false;
         while (pairIndex < tiles.size() / 2) {
-            auto fr = board.FreeTiles(removed);
+            auto fr = ts::FreeTiles(board);
             if (fr.size() < 2) {
                 stuck = true;
                 break;
@@ -217,8 +217,9 @@ std::vector<int> dealIds(const std::vector<Placed>& placed, uint32_t seed) {
                 }
             }
             ids[a] = ids[b] = seq[pairIndex++];
-            Board::Remove(removed, a);
-            Board::Remove(removed, b);
+            // No faces yet, so no Take: the pair just leaves the board.
+            board.SetInPlay(a, false);
+            board.SetInPlay(b, false);
         }
         if (!stuck) return ids;
     }
@@ -295,7 +296,7 @@ bool writeForm(const FormSpec& f, const fs::path& dir, uint32_t seed, size_t lo,
         for (size_t n = 0; n < placed.size(); n++)
             if (placed[n].k == k) idx.push_back(n);
         std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
-            return placed[a].i * 0.35f + placed[a].j * 0.44f > placed[b].i * 0.35f + placed[b].j * 0.44f;
+            return placed[a].i * ts::kGridStep.x + placed[a].j * ts::kGridStep.y > placed[b].i * ts::kGridStep.x + placed[b].j * ts::kGridStep.y;
         });
         int count = 0;
         for (size_t n : idx) {
@@ -303,7 +304,7 @@ bool writeForm(const FormSpec& f, const fs::path& dir, uint32_t seed, size_t lo,
             nlohmann::json tile = {
                 {"prefab", "Prefabs/Bone"},
                 {"position", {round4(t.x), round4(t.y), -k}},
-                {"components", {{"SpriteRenderer", {{"order", k * 90 + count}}}, {"Bone", {{"type", ids[n]}, {"layer", k}}}}}};
+                {"components", {{"SpriteRenderer", {{"order", k * ts::kLayerOrderStep + count}}}, {"Bone", {{"type", ids[n]}, {"layer", k}}}}}};
             layer["children"].push_back(tile);
             count++;
         }
