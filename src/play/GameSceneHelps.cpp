@@ -73,6 +73,7 @@ Routine GameScene::backlightRoutine(float delay, bool reset) {
 }
 
 void GameScene::Shuffle() {
+    if (rehearsing) return;
     if (Lesson* l = ActiveLesson(engine())) l->Saw(Lesson::Did::Shuffle);
     firstBone.Reset();
     secondBone.Reset();
@@ -427,6 +428,7 @@ void GameScene::PlaceBanner(GameObject* banner, std::vector<float>& placedFor) {
 }
 
 void GameScene::checkMoves() {
+    if (rehearsing) return;
     // Judged once the board stands still: no tile on a shuffle flight or flying back to its place.
     bool inPlay = false;
     for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
