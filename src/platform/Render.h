@@ -21,19 +21,19 @@ public:
     void AddUi(int canvasOrder, DrawItem item);
     [[nodiscard]] Vec2 WorldToScreen(Vec2 world) const;
     [[nodiscard]] const Engine& Owner() const { return engine; }
+    // Room for `items` entries ahead (last frame's count), so that a frame's adds do not regrow the list.
+    void Reserve(size_t items);
     void Build(DrawList& out);
 
 private:
     struct Entry {
         int order;
         float z;
-        uint64_t seq;
         bool ui;
         DrawItem item;
     };
     const Engine& engine;
     std::vector<Entry> entries;
-    uint64_t seq = 0;
 };
 
 }  // namespace ts
