@@ -8,18 +8,23 @@ namespace ts {
 
 Vec2 RenderQueue::WorldToScreen(Vec2 w) const { return engine.WorldToScreen(w); }
 
-void RenderQueue::AddWorld(int order, float z, const std::string& texture, const Vec2 corners[4], Color tint, Rect src) {
+void RenderQueue::AddWorld(int order, float z, const std::string& texture, const Vec2 corners[4], Color tint, Rect src,
+                           AtlasMemo* memo) {
     DrawItem item{DrawItem::Kind::Quad, {}, {}};
     item.quad.src = src;
     item.quad.tint = tint;
     // Named once, by its page: every world quad of every frame comes through here.
-    engine.GetAtlasIndex().Remap(item.quad, texture);
+    if (memo) engine.GetAtlasIndex().Remap(item.quad, texture, *memo);
+    else engine.GetAtlasIndex().Remap(item.quad, texture);
     for (int i = 0; i < 4; ++i) item.quad.quad[i] = WorldToScreen(corners[i]);
     entries.push_back({order, z, false, std::move(item)});
 }
 
-void RenderQueue::AddUi(int canvasOrder, DrawItem item) {
-    if (item.kind == DrawItem::Kind::Quad) engine.GetAtlasIndex().Remap(item.quad);
+void RenderQueue::AddUi(int canvasOrder, DrawItem item, AtlasMemo* memo) {
+    if (item.kind == DrawItem::Kind::Quad) {
+        if (memo) engine.GetAtlasIndex().Remap(item.quad, item.quad.texture, *memo);
+        else engine.GetAtlasIndex().Remap(item.quad);
+    }
     entries.push_back({canvasOrder, 0, true, std::move(item)});
 }
 
