@@ -187,6 +187,7 @@ void GameScene::Shuffle() {
 }
 
 void GameScene::pressShuffle() {
+    if (rehearsing) return;
     if (!shuffleNextFrame) return Shuffle();
     if (shuffleDue) return;  // pressed twice in one frame: one shuffle
     shuffleDue = true;

@@ -176,6 +176,7 @@ TEST(SolvableShuffle, TheRehearsalAfterTheDealChangesNothingAndTheFirstPressStil
     w.prefs.SetInt("form", 1);
     BusRecorder bus;
     w.Open();
+    w.GS()->shuffleNextFrame = true;  // as in the browser, where the rehearsal is for
     ASSERT_TRUE(w.StepUntil([&] { return w.GS()->Rehearsed() && w.GS()->ShufflePrepared(); }, 600));
     w.Settle();  // anything the rehearsal set going has landed by now
     EXPECT_EQ(bus.Count("sound:touch"), 0) << "no button sound without a press";
@@ -191,7 +192,7 @@ TEST(SolvableShuffle, TheRehearsalAfterTheDealChangesNothingAndTheFirstPressStil
         EXPECT_TRUE(o->GetComponent<Bone>()->active);
     }
     w.PressNow("Shuffle");
-    w.Step();
+    w.Step(2);
     size_t flying = 0;
     for (GameObject* o : w.Tiles()) flying += !o->GetComponent<Bone>()->active;
     EXPECT_EQ(flying, dealt.size()) << "the press after it shuffles";
