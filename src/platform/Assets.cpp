@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/FileBytes.h"
 #include "platform/Log.h"
 
 namespace ts {
@@ -52,11 +53,9 @@ const nlohmann::ordered_json* Assets::Json(const std::string& path) {
                   " bytes, more than an asset may hold (16 MiB); not read");
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    const std::string text = ReadFileBytes(file).value_or(std::string());
     try {
-        slot = std::make_unique<nlohmann::ordered_json>(nlohmann::ordered_json::parse(ss.str()));
+        slot = std::make_unique<nlohmann::ordered_json>(nlohmann::ordered_json::parse(text));
     } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers past the double range
         log.Write("Asset \"" + path + "\": malformed JSON in " + file + ": " + e.what());
         return nullptr;

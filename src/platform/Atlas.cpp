@@ -85,8 +85,16 @@ const AtlasRegion* AtlasIndex::Find(const std::string& picture) const {
     return it == regions.end() ? nullptr : &it->second;
 }
 
-void AtlasIndex::Remap(DrawQuad& q, const std::string& picture) const {
-    const AtlasRegion* r = Find(picture);
+const AtlasRegion* AtlasIndex::Find(const std::string& picture, AtlasMemo& memo) const {
+    if (!memo.known || memo.picture != picture) {
+        memo.region = Find(picture);
+        memo.picture = picture;
+        memo.known = true;
+    }
+    return memo.region;
+}
+
+void AtlasIndex::Remap(DrawQuad& q, const std::string& picture, const AtlasRegion* r) const {
     if (!r) {
         if (&q.texture != &picture) q.texture = picture;
         return;

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/AtlasMemo.h"
 #include "platform/Backend.h"
 #include "platform/Math.h"
 
@@ -27,16 +28,21 @@ public:
     AtlasIndex(Assets& assets, Log& log) : assets(assets), log(log) {}
     // The region of a picture (asset path), or nullptr when it is not packed.
     [[nodiscard]] const AtlasRegion* Find(const std::string& picture) const;
+    // The same, looked up again only when `picture` is not the one `memo` holds (the index is
+    // read once and its regions stay where they are).
+    [[nodiscard]] const AtlasRegion* Find(const std::string& picture, AtlasMemo& memo) const;
     // Points a quad at the page of its picture, its source rectangle moved into the region.
     void Remap(DrawQuad& q) const { Remap(q, q.texture); }
     // The same for a quad not yet named: it gets the page's name, or `picture` when not packed.
-    void Remap(DrawQuad& q, const std::string& picture) const;
+    void Remap(DrawQuad& q, const std::string& picture) const { Remap(q, picture, Find(picture)); }
+    void Remap(DrawQuad& q, const std::string& picture, AtlasMemo& memo) const { Remap(q, picture, Find(picture, memo)); }
     [[nodiscard]] size_t Size() const {
         Load();
         return regions.size();
     }
 
 private:
+    void Remap(DrawQuad& q, const std::string& picture, const AtlasRegion* r) const;
     void Load() const;
     // Whether a root searched before `indexRoot` has the picture's own file.
     [[nodiscard]] bool ProvidedBefore(const std::string& picture, const std::filesystem::path& indexRoot) const;

@@ -243,6 +243,7 @@ void Engine::RunUpdates() {
 void Engine::Draw() {
     if (!svc.backend.WantsDrawing()) return;
     RenderQueue q(*this);
+    q.Reserve(presented.items.size());
     for (auto& o : objects) {
         if (!o->ActiveInHierarchy()) continue;
         for (auto& c : o->components)

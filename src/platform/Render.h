@@ -11,29 +11,32 @@
 namespace ts {
 
 class Engine;
+struct AtlasMemo;
 
 class RenderQueue {
 public:
     explicit RenderQueue(const Engine& e) : engine(e) {}
     // A world-space textured rectangle: `corners` in world units (bottom-left, bottom-right, top-right, top-left).
-    void AddWorld(int order, float z, const std::string& texture, const Vec2 corners[4], Color tint, Rect src = {});
+    // `memo` (the drawing component's own, when it has one) keeps the texture's atlas region.
+    void AddWorld(int order, float z, const std::string& texture, const Vec2 corners[4], Color tint, Rect src = {},
+                  AtlasMemo* memo = nullptr);
     // A screen-space item of a canvas.
-    void AddUi(int canvasOrder, DrawItem item);
+    void AddUi(int canvasOrder, DrawItem item, AtlasMemo* memo = nullptr);
     [[nodiscard]] Vec2 WorldToScreen(Vec2 world) const;
     [[nodiscard]] const Engine& Owner() const { return engine; }
+    // Room for `items` entries ahead (last frame's count), so that a frame's adds do not regrow the list.
+    void Reserve(size_t items);
     void Build(DrawList& out);
 
 private:
     struct Entry {
         int order;
         float z;
-        uint64_t seq;
         bool ui;
         DrawItem item;
     };
     const Engine& engine;
     std::vector<Entry> entries;
-    uint64_t seq = 0;
 };
 
 }  // namespace ts

@@ -32,14 +32,15 @@ void SpriteRenderer::Render(RenderQueue& q) {
                          shadowOffset.x + shadowSize.x * 0.5f, shadowOffset.y + shadowSize.y * 0.5f};
         Vec2 c[4];
         gameObject().WorldCorners(local, c);
-        q.AddWorld(ShadowOrder(), z, shadow, c, {1, 1, 1, colour.a});
+        q.AddWorld(ShadowOrder(), z, shadow, c, {1, 1, 1, colour.a}, {}, &shadowMemo);
     }
     Vec2 corners[4];
     WorldQuad(corners);
-    q.AddWorld(order, z, sprite, corners, colour);
+    q.AddWorld(order, z, sprite, corners, colour, {}, &spriteMemo);
     if (!overlay.empty() && overlayColour.a > 0.f)
         q.AddWorld(order, z, overlay, corners,
-                   {overlayColour.r * colour.r, overlayColour.g * colour.g, overlayColour.b * colour.b, overlayColour.a * colour.a});
+                   {overlayColour.r * colour.r, overlayColour.g * colour.g, overlayColour.b * colour.b, overlayColour.a * colour.a},
+                   {}, &overlayMemo);
 }
 
 Rect BoxCollider::WorldBounds() const {

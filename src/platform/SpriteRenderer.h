@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "platform/AtlasMemo.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"
@@ -56,6 +57,9 @@ public:
     void WorldQuad(Vec2 (&corners)[4]) const;
     // The draw order of the shadow (see above).
     [[nodiscard]] int ShadowOrder() const;
+
+private:
+    AtlasMemo spriteMemo, shadowMemo, overlayMemo;
 };
 
 // A rectangle collider. Its world bounds are the axis-aligned box around the rotated, scaled outline.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/Engine.h"
+#include "platform/FileBytes.h"
 #include "platform/FontFiles.h"
 #include "platform/Log.h"
 
@@ -34,10 +35,7 @@ Face* FaceOf(Engine& engine, const std::string& font) {
     Log quiet;
     quiet.SetEcho(false);
     const std::string file = FindFontFile(engine.GetAssets(), font, SystemFontFolders(), quiet);
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream data;
-    data << in.rdbuf();
-    face->bytes = data.str();
+    face->bytes = file.empty() ? std::string() : ReadFileBytes(file).value_or(std::string());
     const auto* p = reinterpret_cast<const unsigned char*>(face->bytes.data());
     face->ok = !file.empty() && !face->bytes.empty() && stbtt_InitFont(&face->info, p, stbtt_GetFontOffsetForIndex(p, 0)) != 0;
     Face* out = face->ok ? face.get() : nullptr;

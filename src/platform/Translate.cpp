@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/FileBytes.h"
 #include "platform/Log.h"
 
 namespace ts {
@@ -353,11 +354,9 @@ std::string LoadLanguage(const std::string& language, const std::vector<std::str
         for (const fs::path& file : {fs::path(root) / "locale" / tail, fs::path(root).parent_path() / "locale" / tail}) {
             std::error_code ec;
             if (!fs::is_regular_file(file, ec)) continue;
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
+            const std::optional<std::string> bytes = ReadFileBytes(file.string());
             std::string why;
-            auto c = in ? Catalogue::FromMo(bytes.str(), &why) : std::nullopt;
+            auto c = bytes ? Catalogue::FromMo(*bytes, &why) : std::nullopt;
             if (!c) {
                 log.Write("Language: the catalogue " + file.string() + " cannot be read (" +
                           (why.empty() ? std::string("read error") : why) + "); the game speaks English");

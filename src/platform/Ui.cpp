@@ -270,7 +270,7 @@ void Image::Render(RenderQueue& q) {
     item.quad.texture = sprite;
     item.quad.tint = colour;
     gameObject().WorldCorners(rt->LocalRect(), item.quad.quad);
-    q.AddUi(CanvasOrder(gameObject()), std::move(item));
+    q.AddUi(CanvasOrder(gameObject()), std::move(item), &memo);
 }
 
 float Text::DrawnSize() const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/AtlasMemo.h"
 #include "platform/Backend.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
@@ -181,6 +182,9 @@ public:
         v.Field("raycastTarget", raycastTarget);
     }
     void Render(RenderQueue& q) override;
+
+private:
+    AtlasMemo memo;
 };
 
 class Text final : public Component {

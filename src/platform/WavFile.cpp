@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/FileBytes.h"
 
 namespace ts {
 
@@ -102,13 +102,12 @@ std::optional<PcmSound> DecodeWav(const std::vector<uint8_t>& b, std::string& er
 }
 
 std::optional<PcmSound> ReadWavFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> file = ReadFileBytes(path);
+    if (!file) {
         error = "cannot be opened";
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return DecodeWav(bytes, error);
+    return DecodeWav(std::vector<uint8_t>(file->begin(), file->end()), error);
 }
 
 }  // namespace ts

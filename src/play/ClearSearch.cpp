@@ -259,7 +259,8 @@ ClearVerdict ClearSearch::Run(size_t slice, std::chrono::steady_clock::time_poin
             }
             continue;
         }
-        if ((spent & 31) == 31 && std::chrono::steady_clock::now() >= until) break;
+        // Every eight states: on a slow phone a few dozen ran well past a slice of a millisecond.
+        if ((spent & 7) == 7 && std::chrono::steady_clock::now() >= until) break;
         Frame& f = stack.back();
         if (f.next == f.moves.size()) {
             failed.Insert(f.present);

@@ -159,7 +159,7 @@ void GameScene::Update() {
         if (boardStill()) SearchBoard();  // else a later landing asks again
     } else if (!paused && (shufflePrepDue || (preparedShuffle && !preparedShuffle->searched))) {
         prepareShuffle();
-    } else {
+    } else if (!rehearse()) {
         busy = false;
     }
     // The first search of a deal starts once the board stands still; later ones after each move.
@@ -326,7 +326,7 @@ void GameScene::clearCelebration() {
 }
 
 void GameScene::ButtonsCallback(const std::string& name) {
-    EventManager::Sound("touch", 1.f);
+    if (!rehearsing) EventManager::Sound("touch", 1.f);
     if (name == "Main") {
         TestPlay* test = ActiveTestPlay(engine());
         engine().LoadScene(test ? test->returnScene : "MainScene");

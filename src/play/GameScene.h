@@ -127,6 +127,8 @@ public:
     void Shuffle();
     // True when the next press of Shuffle finds its arrangement worked out ahead (see prepareShuffle).
     [[nodiscard]] bool ShufflePrepared() const { return preparedShuffle && preparedShuffle->searched; }
+    // True once the press of Shuffle and what follows its landing have been run through (see rehearse).
+    [[nodiscard]] bool Rehearsed() const;
     // Takes back the last step: a matched pair flies back from the tray to its places, or the last
     // shuffle flies back. Nothing when there is none, once finished or while paused.
     void Undo();
@@ -385,6 +387,12 @@ private:
                                                                  const std::vector<ShuffleTile>& faces, Device& random) const;
     void pressShuffle();
     Routine shuffleNextFrameRoutine();
+    // A browser compiles each function on its first call, which on a phone takes longer than a
+    // frame: the press of Shuffle and the check after its landing are called once, one a quiet
+    // frame after the deal, while `rehearsing` makes them return at once (GameSceneRehearsal.cpp).
+    int rehearsalStep = 0;
+    bool rehearsing = false;
+    bool rehearse();  // false once done, or while the board moves
     Subscription backlightSubscription;    // held while enabled
     Subscription checkFinishSubscription;  // held while enabled
 

@@ -74,6 +74,7 @@ Routine GameScene::backlightRoutine(float delay, bool reset) {
 }
 
 void GameScene::Shuffle() {
+    if (rehearsing) return;
     if (Lesson* l = ActiveLesson(engine())) l->Saw(Lesson::Did::Shuffle);
     firstBone.Reset();
     secondBone.Reset();
@@ -180,6 +181,7 @@ std::vector<size_t> GameScene::arrangeShuffle(ShuffleSet& set, std::optional<Pre
 }
 
 void GameScene::pressShuffle() {
+    if (rehearsing) return;
     if (!shuffleNextFrame) return Shuffle();
     if (shuffleDue) return;  // pressed twice in one frame: one shuffle
     shuffleDue = true;
@@ -454,6 +456,7 @@ void GameScene::PlaceBanner(GameObject* banner, std::vector<float>& placedFor) {
 }
 
 void GameScene::checkMoves() {
+    if (rehearsing) return;
     // Judged once the board stands still: no tile on a shuffle flight or flying back to its place.
     bool inPlay = false;
     for (GameObject* o : engine().FindAllWithTag(kTileTag)) {

@@ -34,6 +34,28 @@ TEST(AtlasIndex, PacksPicturesWhoseOwnFilesAreLeftOutAndYieldsToAnEarlierRoot) {
     EXPECT_EQ(atlas.Size(), 2u);
 }
 
+TEST(AtlasIndex, AMemoFollowsItsPictureWhenTheNameChanges) {
+    test::ScratchDir packed("atlas-memo");
+    packed.Write("Images/Atlas/index.json", R"({"regions": {"Images/A": {"atlas": "Images/Atlas/p", "rect": [0, 0, 10, 10]},
+                                                           "Images/B": {"atlas": "Images/Atlas/p", "rect": [10, 0, 20, 10]}}})");
+    packed.Write("Images/Atlas/p.png", "page");
+    Log log;
+    Assets assets({packed.Path().string()}, log);
+    AtlasIndex atlas(assets, log);
+    AtlasMemo memo;
+    // One memo taken through names in turn, as a sprite whose picture is changed: each answer is
+    // the index's own for that name, a picture not packed included.
+    for (const char* name : {"Images/A", "Images/A", "Images/B", "Images/Loose", "Images/A"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(atlas.Find(name, memo), atlas.Find(name));
+    }
+    DrawQuad q;
+    q.src = {1, 1, 2, 2};
+    atlas.Remap(q, "Images/B", memo);
+    EXPECT_EQ(q.texture, "Images/Atlas/p");
+    EXPECT_EQ(q.src, (Rect{11, 1, 12, 2})) << "the source rectangle moved into the region";
+}
+
 TEST(AtlasIndex, APageMissingFromTheIndexRootPacksNothingOnIt) {
     test::ScratchDir packed("atlas-nopage");
     packed.Write("Images/Atlas/index.json", R"({"regions": {"Images/UI/back": {"atlas": "Images/Atlas/ui", "rect": [0, 0, 10, 10]}}})");

@@ -118,6 +118,26 @@ TEST(ClearSearch, SlicesAndBudget) {
     }
 }
 
+TEST(ClearSearch, AClockAlreadyPastStopsARunWithinAFewStates) {
+    // A slice of a frame must end near its time even where each state is slow to expand (a phone):
+    // the clock is read every few states, not every few dozen.
+    std::mt19937 rng(5);
+    int checked = 0;
+    for (int k = 0; k < 400 && checked < 3; ++k) {
+        const SmallBoard b = RandomBoard(rng, 18 + k % 6, 3 + k % 4);
+        const FreeTileGraph g(std::span<const TileGeometry>(b.tiles), 0.7f);
+        const std::vector<uint8_t> present(b.tiles.size(), 1);
+        ClearSearch whole(g, b.classes, present);
+        whole.Run();
+        if (whole.States() < 40) continue;  // decided before a late clock could matter
+        ++checked;
+        ClearSearch late(g, b.classes, present);
+        EXPECT_EQ(late.Run(SIZE_MAX, std::chrono::steady_clock::time_point{}), ClearVerdict::Searching) << k;
+        EXPECT_LE(late.States(), 9u) << k;
+    }
+    EXPECT_GE(checked, 1) << "a board whose search takes a while";
+}
+
 TEST(ClearSearch, FlowersMatchByGroupAndTheTilesOutOfPlayDoNotCount) {
     // A row of four: two flowers of different faces at the ends, a pair of one face between.
     SmallBoard b;

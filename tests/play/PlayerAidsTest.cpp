@@ -170,6 +170,34 @@ TEST(SolvableShuffle, PressedForTheNextFrameTheTilesGoOneFrameLaterAndUndoStillP
     }
 }
 
+TEST(SolvableShuffle, TheRehearsalAfterTheDealChangesNothingAndTheFirstPressStillShuffles) {
+    PlayWorld w;
+    w.prefs.SetString("size", "Small");
+    w.prefs.SetInt("form", 1);
+    BusRecorder bus;
+    w.Open();
+    w.GS()->shuffleNextFrame = true;  // as in the browser, where the rehearsal is for
+    ASSERT_TRUE(w.StepUntil([&] { return w.GS()->Rehearsed() && w.GS()->ShufflePrepared(); }, 600));
+    w.Settle();  // anything the rehearsal set going has landed by now
+    EXPECT_EQ(bus.Count("sound:touch"), 0) << "no button sound without a press";
+    EXPECT_TRUE(w.GS()->ShufflePrepared()) << "the arrangement worked out ahead is still the next one";
+    std::map<GameObject*, std::pair<Vec3, int>> dealt;
+    for (GameObject* o : w.Tiles()) dealt[o] = {o->Position(), o->GetComponent<SpriteRenderer>()->order};
+    // A shuffle would have left a step to take back.
+    w.PressNow("Undo");
+    w.Settle();
+    for (GameObject* o : w.Tiles()) {
+        EXPECT_EQ(o->Position(), dealt[o].first);
+        EXPECT_EQ(o->GetComponent<SpriteRenderer>()->order, dealt[o].second);
+        EXPECT_TRUE(o->GetComponent<Bone>()->active);
+    }
+    w.PressNow("Shuffle");
+    w.Step(2);
+    size_t flying = 0;
+    for (GameObject* o : w.Tiles()) flying += !o->GetComponent<Bone>()->active;
+    EXPECT_EQ(flying, dealt.size()) << "the press after it shuffles";
+}
+
 TEST(SolvableShuffle, SwitchedOffOrWithNoWinnableArrangementItIsThePlainRandomOrder) {
     // A pair stacked on itself can only stand one on the other: no arrangement can be won.
     PlayWorld w({{0, 0, 0, 1}, {-0.05f, 0.055f, 1, 1}});

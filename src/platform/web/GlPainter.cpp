@@ -1,6 +1,7 @@
 #include "platform/web/GlPainter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -570,9 +571,14 @@ void GlPainter::Paint(const DrawList& list, int width, int height) {
     glyphs->BeginFrame();
     vertices.clear();
     batches.clear();
-    // Items in a row mostly share a page: its entry is looked up once for the run.
-    const std::string* lastPath = nullptr;
-    const Texture* last = nullptr;
+    // A frame's quads take turns among a few pages (a tile's body, face and shade): the last few
+    // pages are remembered by name, so that a quad compares a name or two instead of hashing it.
+    struct Recent {
+        const std::string* path = nullptr;
+        const Texture* texture = nullptr;
+    };
+    std::array<Recent, 4> recent{};
+    size_t nextRecent = 0;
     for (const auto& item : list.items) {
         if (item.kind == DrawItem::Kind::Text) {
             DrawTextItem(item.text);
@@ -582,10 +588,15 @@ void GlPainter::Paint(const DrawList& list, int width, int height) {
         GLuint tex = white;  // an item without a texture is a plain rectangle in its tint colour
         float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
         if (!q.texture.empty()) {
-            const Texture* t = lastPath && *lastPath == q.texture ? last : GetTexture(q.texture);
+            const Recent* seen = nullptr;
+            for (const Recent& r : recent)
+                if (r.path && *r.path == q.texture) {
+                    seen = &r;
+                    break;
+                }
+            const Texture* t = seen ? seen->texture : GetTexture(q.texture);
+            if (!seen) recent[nextRecent++ % recent.size()] = {&q.texture, t};  // a missing one too, for this frame
             if (!t) continue;
-            lastPath = &q.texture;
-            last = t;
             tex = t->id;
             if (q.src.Width() > 0 && q.src.Height() > 0) {
                 // Source rectangles are in texture pixels with y up from the image's bottom edge.

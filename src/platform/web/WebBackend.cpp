@@ -14,6 +14,30 @@
 namespace ts::web {
 
 namespace {
+
+// 1 when the canvas's size or the device's pixel ratio changed since the last call (the first
+// call, too), 0 when neither did, 2 when this browser cannot watch the canvas's size.
+EM_JS(int, ts_canvas_size_changed, (const char* selector), {
+    var s = Module.twinstackCanvasWatch;
+    if (!s) {
+        s = Module.twinstackCanvasWatch = { changed: true, ratio: 0, watched: false };
+        try {
+            var el = document.querySelector(UTF8ToString(selector));
+            if (el && typeof ResizeObserver === "function") {
+                new ResizeObserver(function() { s.changed = true; }).observe(el);
+                s.watched = true;
+            }
+        } catch (e) {
+        }
+    }
+    if (window.devicePixelRatio !== s.ratio) {
+        s.ratio = window.devicePixelRatio;
+        s.changed = true;
+    }
+    var changed = s.changed;
+    s.changed = false;
+    return changed ? 1 : (s.watched ? 0 : 2);
+});
 // A phone's share sheet where there is one (a touch screen), the clipboard otherwise; both need the
 // user's gesture, which the key or tap that asked for it still counts as.
 EM_JS(int, ts_copy_text, (const char* text), {
@@ -203,7 +227,8 @@ int WebBackend::OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e
 void WebBackend::PollEvents(std::vector<InputEvent>& out) {
     // Resizes, orientation changes and a moved-to-another-screen pixel ratio.
     const double now = emscripten_get_now();
-    if (sizeDue || now - sizeRead >= 500) {
+    const int watch = ts_canvas_size_changed(canvas.c_str());
+    if (sizeDue || watch == 1 || (watch == 2 && now - sizeRead >= 500)) {
         UpdateSize();
         sizeDue = false;
         sizeRead = now;

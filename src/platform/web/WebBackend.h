@@ -72,7 +72,8 @@ private:
     ScreenSize screen{};
     double cssWidth = 1, cssHeight = 1;
     // Reading the canvas's size asks the page's layout, a good part of a slow phone's frame: it
-    // is read after a resize and otherwise twice a second (a page that moved its own parts).
+    // is read when the page tells of a change to the canvas's size or the pixel ratio, and in a
+    // browser that cannot tell, twice a second.
     bool sizeDue = true;
     double sizeRead = 0;
     double lastFrame = 0;
