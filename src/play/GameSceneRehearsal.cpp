@@ -41,7 +41,7 @@ bool GameScene::rehearse() {
         }
         default:
             checkMoves();
-            (void)TileSnapshot(engine()).HasFreePair(width);  // reads the board, changes nothing
+            (void)FreePairLeft();  // reads the board, changes nothing
             // The search after a landing takes the place of the last one: an empty one comes and goes.
             (void)ClearSearch(FreeTileGraph(std::vector<const TileGeometry*>{}, width), {}, {});
             break;
