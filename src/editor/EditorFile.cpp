@@ -8,6 +8,8 @@
 #include "editor/Editor.h"
 #include "editor/EditorCheck.h"
 #include "editor/EditorParts.h"
+#include "platform/Assets.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/UserData.h"
 #include "play/BoardModel.h"
 #include "play/FormNames.h"

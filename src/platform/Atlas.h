@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/Backend.h"
+#include "platform/DrawList.h"
 #include "platform/Math.h"
 
 namespace ts {

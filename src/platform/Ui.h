@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/Backend.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"

@@ -1,6 +1,7 @@
 #include "screens/ThemesScene.h"
 
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "play/EventManager.h"
 #include "play/PrefKeys.h"
 #include "screens/ScreenElements.h"
