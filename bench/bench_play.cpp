@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/RoutineScheduler.h"
 #include "play/Bone.h"
 #include "play/FreeTileRules.h"
 #include "play/GameScene.h"
