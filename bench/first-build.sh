@@ -5,9 +5,11 @@
 # several rounds, taking turns at going first, and every figure is printed with the load average
 # before and after it.
 #
-#   bench/first-build.sh [--rounds N] [--jobs N] [--units] [--play-only]
+#   bench/first-build.sh [--rounds N] [--start N] [--jobs N] [--units] [--play-only]
 #
 #   --rounds N    pairs to run (default 2)
+#   --start N     the number of the first round (default 1): odd rounds build play first, even
+#                 ones test first, so that a later run goes on taking turns
 #   --jobs N      compile jobs (default 4)
 #   --units       time every translation unit and link (bench/time-unit.sh) and print, for each
 #                 play build, the slowest units and how busy the job slots were
@@ -20,12 +22,14 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 rounds=2
+start=1
 jobs=4
 units=0
 playOnly=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --rounds) rounds=$2; shift 2 ;;
+        --start) start=$2; shift 2 ;;
         --jobs) jobs=$2; shift 2 ;;
         --units) units=1; shift ;;
         --play-only) playOnly=1; shift ;;
@@ -80,7 +84,7 @@ build() {
 }
 
 : > "$out/times.txt"
-for ((r = 1; r <= rounds; r++)); do
+for ((r = start; r < start + rounds; r++)); do
     if [ "$playOnly" = 1 ]; then
         build play "$r"
     elif [ $((r % 2)) = 1 ]; then
@@ -93,8 +97,8 @@ for ((r = 1; r <= rounds; r++)); do
 done
 
 if [ "$playOnly" = 0 ]; then
-    awk '{ t[$1, $2] = $3; if ($1 > n) n = $1 }
-         END { for (r = 1; r <= n; r++) printf "round %d  play / test %.2f\n", r, t[r, "play"] / t[r, "test"] }' \
+    awk '{ t[$1, $2] = $3; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
+         END { for (i = 1; i <= n; i++) printf "round %d  play / test %.2f\n", order[i], t[order[i], "play"] / t[order[i], "test"] }' \
         "$out/times.txt" | tee -a "$results"
 fi
 echo "(cores $(nproc), jobs $jobs, $(uname -m); figures in $results)"

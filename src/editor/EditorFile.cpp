@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/Editor.h"
 #include "editor/EditorCheck.h"
 #include "editor/EditorParts.h"
