@@ -1,6 +1,7 @@
 // Engine costs: a frame of 1,000 busy objects, and the ray test over 300 colliders.
 #include <benchmark/benchmark.h>
 
+#include "platform/RoutineScheduler.h"
 #include "platform/SpriteRenderer.h"
 #include "support/TestWorld.h"
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/Log.h"
 #include "platform/sdl/Desktop.h"
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/SoftwarePainter.h"

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "play/Board.h"
+#include "platform/RoutineScheduler.h"
 #include "play/Bone.h"
 #include "play/FreeTileRules.h"
 #include "play/GameScene.h"

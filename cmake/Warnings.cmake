@@ -8,8 +8,9 @@ else()
 endif()
 option(TWINSTACK_WERROR "Treat warnings as errors" ${_werror_default})
 
+# A launcher given on the command line (a timing wrapper, say) is kept.
 find_program(CCACHE_PROGRAM ccache)
-if(CCACHE_PROGRAM)
+if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 

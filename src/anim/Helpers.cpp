@@ -5,6 +5,7 @@
 #include "anim/UIHelpers.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/ObjectClaims.h"
 #include "platform/Ui.h"
 
 namespace ts {

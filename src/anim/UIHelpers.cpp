@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/RoutineScheduler.h"
 #include "platform/Ui.h"
 
 namespace ts {

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "platform/AdsNetwork.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Preferences.h"
 #include "platform/Translate.h"
 #include "play/Bone.h"
 #include "play/DestroyParticles.h"

@@ -7,6 +7,7 @@
 #include "editor/EditorParts.h"
 #include "editor/Tile.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Device.h"
 #include "play/BoardModel.h"
 #include "play/TestPlay.h"
 

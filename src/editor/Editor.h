@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/Design.h"
 #include "editor/FormAsset.h"
 #include "platform/Component.h"

@@ -5,9 +5,13 @@
 #include <filesystem>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/Editor.h"
 #include "editor/EditorCheck.h"
 #include "editor/EditorParts.h"
+#include "platform/Assets.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/UserData.h"
 #include "play/BoardModel.h"
 #include "play/FormNames.h"

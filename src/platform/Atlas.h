@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "platform/AtlasMemo.h"
-#include "platform/Backend.h"
+#include "platform/DrawList.h"
 #include "platform/Math.h"
 
 namespace ts {

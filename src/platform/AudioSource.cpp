@@ -1,5 +1,7 @@
 #include "platform/AudioSource.h"
 
+#include "platform/Assets.h"
+#include "platform/Audio.h"
 #include "platform/Engine.h"
 
 namespace ts {

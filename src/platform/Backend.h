@@ -6,75 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/DrawList.h"
 #include "platform/ImageDecode.h"
+#include "platform/Input.h"
 #include "platform/Math.h"
 
 namespace ts {
-
-struct InputEvent {
-    enum class Type {
-        PointerDown,   // primary pointer (left button or first finger) went down at `position`
-        PointerUp,
-        PointerMove,
-        RightDown,     // right mouse button went down at `position`
-        RightUp,       // right mouse button let go at `position`
-        Wheel,         // scroll wheel moved by `delta` (positive away from the player)
-        BackKey,       // Escape or the system back key
-        PressButton,   // press the UI button object named `name` (scripted input)
-        Quit,          // the window was closed
-        Key,           // a key other than the back key went down: `name` ("p", "z", "left", "ctrl+z")
-        Hidden,        // the window was minimised or hidden
-        Shown,         // the window can be seen again
-    };
-    Type type;
-    Vec2 position{};   // screen pixels, origin bottom-left, y up
-    float delta = 0;
-    std::string name;
-    bool touch = false;  // a pointer event made by a finger, not a mouse
-};
-
-// One textured quad: `texture` is a sprite asset path; `src` is in texture pixels (empty = whole
-// texture); `quad` is bottom-left, bottom-right, top-right, top-left in screen pixels (origin
-// bottom-left, y up).
-struct DrawQuad {
-    std::string texture;
-    Rect src{};
-    Vec2 quad[4];
-    Color tint{};
-    bool operator==(const DrawQuad&) const = default;
-};
-
-enum class TextAlign { Left, Center, Right };
-
-// A run of text laid out inside `box` (screen pixels), centred vertically.
-struct DrawText {
-    std::string text;
-    std::string font;   // asset path of a TTF font, e.g. "fonts/DejaVuSans-Bold"
-    float size = 24;    // pixel height
-    Rect box{};
-    Color colour{};
-    TextAlign align = TextAlign::Center;
-    bool operator==(const DrawText&) const = default;
-};
-
-struct DrawItem {
-    enum class Kind { Quad, Text } kind;
-    DrawQuad quad;
-    DrawText text;
-    bool operator==(const DrawItem&) const = default;
-};
-
-struct DrawList {
-    Color clear{0.08f, 0.1f, 0.12f, 1};
-    int width = 0, height = 0;
-    std::vector<DrawItem> items;
-    bool operator==(const DrawList&) const = default;
-};
-
-struct ScreenSize {
-    int width = 1280;
-    int height = 800;
-};
 
 class Backend {
 public:

@@ -2,7 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/AdsNetwork.h"
+#include "platform/Assets.h"
+#include "platform/Atlas.h"
+#include "platform/Audio.h"
+#include "platform/Backend.h"
+#include "platform/Http.h"
+#include "platform/Log.h"
+#include "platform/ObjectClaims.h"
+#include "platform/Preferences.h"
 #include "platform/Render.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/UrlOpener.h"
 
 // The engine itself: object lifetime and the frame loop. Loading, the UI side, the camera and
 // the state dump have files of their own (EngineLoading, EngineUi, EngineCamera, EngineDump).
@@ -10,17 +21,24 @@ namespace ts {
 
 Engine::Engine(EngineServices services, std::vector<std::string> assetRoots)
     : svc(services),
-      noHttp("no network in this program"),
-      http(services.http ? services.http : &noHttp),
-      ads(services.ads ? services.ads : &noAds),
-      assets(std::move(assetRoots), services.log),
-      atlases(assets, services.log),
-      routines(services.log) {
+      noHttp(services.http ? nullptr : std::make_unique<NoHttp>("no network in this program")),
+      noAds(services.ads ? nullptr : std::make_unique<NoAdsNetwork>()),
+      http(services.http ? services.http : noHttp.get()),
+      ads(services.ads ? services.ads : noAds.get()),
+      assets(std::make_unique<Assets>(std::move(assetRoots), services.log)),
+      atlases(std::make_unique<AtlasIndex>(*assets, services.log)),
+      claims(std::make_unique<ObjectClaims>()),
+      routines(std::make_unique<RoutineScheduler>(services.log)),
+      presented(std::make_unique<DrawList>()) {
     screen = svc.backend.Screen();
 }
 
+void Engine::LogLine(const std::string& line) const { svc.log.Write(line); }
+
+bool Engine::OpenUrl(const std::string& url) const { return svc.opener.Open(url); }
+
 std::optional<Vec2> Engine::ImageSize(const std::string& path) const {
-    if (const AtlasRegion* r = atlases.Find(path)) return Vec2{r->rect.Width(), r->rect.Height()};
+    if (const AtlasRegion* r = atlases->Find(path)) return Vec2{r->rect.Width(), r->rect.Height()};
     return svc.backend.TextureSize(path);
 }
 
@@ -28,14 +46,14 @@ Engine::~Engine() {
     // Every object goes, with its hooks, before the services do.
     for (auto& o : objects) o->pendingRemoval = true;
     ProcessRemovals();
-    routines.StopAll();
+    routines->StopAll();
     if (svc.prefs.Dirty()) svc.prefs.Save();
 }
 
 // ---------------------------------------------------------------- objects: made, found, removed
 
 GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
-    auto o = std::make_unique<GameObject>(*this, name);
+    auto o = std::make_unique<GameObject>(Home(), name);
     GameObject* raw = o.get();
     raw->order = nextOrder++;
     objects.push_back(std::move(o));
@@ -93,8 +111,6 @@ void Engine::RemoveImage(const std::string& path) {
     hasPresented = false;  // the same list now shows less: present it again
 }
 
-void Engine::OnObjectDeactivated(GameObject& o) { routines.StopHost(o.Slot()); }
-
 void Engine::RemoveNow(GameObject* o) {
     if (o->ActiveInHierarchy() && o->awakeDone) {
         for (auto& c : o->components)
@@ -104,7 +120,7 @@ void Engine::RemoveNow(GameObject* o) {
             }
     }
     for (auto& c : o->components) c->OnDestroy();
-    routines.StopHost(o->Slot());
+    routines->StopHost(o->Slot());
 }
 
 void Engine::ProcessRemovals() {
@@ -243,7 +259,7 @@ void Engine::RunUpdates() {
 void Engine::Draw() {
     if (!svc.backend.WantsDrawing()) return;
     RenderQueue q(*this);
-    q.Reserve(presented.items.size());
+    q.Reserve(presented->items.size());
     for (auto& o : objects) {
         if (!o->ActiveInHierarchy()) continue;
         for (auto& c : o->components)
@@ -255,9 +271,9 @@ void Engine::Draw() {
     list.height = screen.height;
     q.Build(list);
     // An unchanged picture is not drawn again: at rest a frame costs nothing to show.
-    if (hasPresented && list == presented) return;
+    if (hasPresented && list == *presented) return;
     svc.backend.Present(list);
-    presented = std::move(list);
+    *presented = std::move(list);
     hasPresented = true;
     ++presentedFrames;
 }
@@ -295,15 +311,15 @@ void Engine::Step() {
         return;
     }
     clock += dt;
-    routines.BeginFrame(frame, clock);
+    routines->BeginFrame(frame, clock);
     // A screen's Start sets up what its button handlers act on: presses come after it.
     RunStarts();
     DeliverPresses();
     RunUpdates();
-    routines.ResumeFrame();
+    routines->ResumeFrame();
     svc.audio.Update();
     Draw();
-    routines.ResumeEndOfFrame();
+    routines->ResumeEndOfFrame();
     ProcessRemovals();
     inFrame = false;
     if (pendingScene) {
@@ -317,7 +333,7 @@ void Engine::Step() {
 
 double Engine::IdleFor() const {
     if (quitRequested || pendingScene || !pressQueue.empty() || removalsPending) return 0;
-    double due = routines.NextDue();
+    double due = routines->NextDue();
     if (svc.prefs.Dirty()) due = std::min(due, lastSave + 1.0);
     due = std::min(due, clock + ads->NextDue());  // an ad that finishes loading, an event to raise
     for (const auto& o : objects) {

@@ -33,51 +33,34 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/AdsNetwork.h"
-#include "platform/Assets.h"
-#include "platform/Atlas.h"
-#include "platform/Audio.h"
-#include "platform/Backend.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Device.h"
 #include "platform/GameObject.h"
-#include "platform/Http.h"
-#include "platform/Log.h"
-#include "platform/ObjectClaims.h"
-#include "platform/ObjectRef.h"
-#include "platform/Preferences.h"
-#include "platform/RoutineScheduler.h"
-#include "platform/UrlOpener.h"
+#include "platform/Input.h"
+#include "platform/Math.h"
 
 namespace ts {
 
+// The services and parts are reached through references: a file that uses one includes its header.
+class AdsNetwork;
+class Assets;
+class AtlasIndex;
+class Audio;
+class Backend;
 class BoxCollider;
+class ComponentRegistry;
+class Device;
+class Http;
+class Log;
+class ObjectClaims;
+class Preferences;
+class RoutineScheduler;
+class UrlOpener;
+struct DecodedImage;
+struct DrawList;
 
 struct Camera {
     Vec3 position{0, 0, -10};
     float orthographicSize = 5;
     Color background{0.08f, 0.1f, 0.12f, 1};
-};
-
-// This frame's input. Positions in screen pixels, origin bottom-left, y up.
-struct Input {
-    bool backDown = false;      // Escape / back key went down this frame
-    bool pointerDown = false;   // primary pointer went down this frame (not on a UI element)
-    bool pointerHeld = false;
-    bool pointerUp = false;     // primary pointer was released this frame (wherever it went down)
-    Vec2 pointerPosition{};
-    bool pointerTouch = false;  // the last pointer event came from a finger: nothing hovers
-    bool rightDown = false;
-    bool rightHeld = false;     // the right button is down (from its press to its release)
-    bool rightUp = false;       // the right button was let go this frame
-    float wheel = 0;            // scroll-wheel movement this frame
-    std::vector<std::string> keys;  // keys that went down this frame, by name ("p", "ctrl+z")
-    bool hidden = false;        // the window is minimised or hidden (until it shows again)
-    [[nodiscard]] bool KeyDown(const std::string& name) const {
-        for (const auto& k : keys)
-            if (k == name) return true;
-        return false;
-    }
 };
 
 struct EngineServices {
@@ -109,13 +92,13 @@ public:
     [[nodiscard]] Log& GetLog() const { return svc.log; }
     [[nodiscard]] Audio& GetAudio() const { return svc.audio; }
     [[nodiscard]] Backend& GetBackend() const { return svc.backend; }
-    [[nodiscard]] Assets& GetAssets() { return assets; }
-    [[nodiscard]] const AtlasIndex& GetAtlasIndex() const { return atlases; }
+    [[nodiscard]] Assets& GetAssets() { return *assets; }
+    [[nodiscard]] const AtlasIndex& GetAtlasIndex() const { return *atlases; }
     // Pixel size of a picture: its atlas region, or what the backend loads.
     [[nodiscard]] std::optional<Vec2> ImageSize(const std::string& path) const;
     [[nodiscard]] const ComponentRegistry& GetRegistry() const { return svc.registry; }
-    void LogLine(const std::string& line) const { svc.log.Write(line); }
-    bool OpenUrl(const std::string& url) const { return svc.opener.Open(url); }
+    void LogLine(const std::string& line) const;
+    bool OpenUrl(const std::string& url) const;
     // The player's data folder for what the game keeps of its own (the unfinished games); empty
     // when nothing may be kept there (tests, headless runs without one).
     [[nodiscard]] const std::string& DataFolder() const { return dataFolder; }
@@ -205,9 +188,9 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects; }
 
     // -- routines
-    [[nodiscard]] RoutineScheduler& GetRoutines() { return routines; }
+    [[nodiscard]] RoutineScheduler& GetRoutines() { return *routines; }
     // Which routine acts on an object last (the latest move of a menu element wins).
-    [[nodiscard]] ObjectClaims& GetObjectClaims() { return claims; }
+    [[nodiscard]] ObjectClaims& GetObjectClaims() { return *claims; }
 
     // -- the frame
     void Step();
@@ -234,10 +217,6 @@ public:
     // The same, as JSON text indented by two spaces (for callers that only write it out).
     [[nodiscard]] std::string DumpStateText() const;
 
-    // Used by GameObject.
-    [[nodiscard]] ObjectTable& GetObjectTable() { return table; }
-    void OnObjectDeactivated(GameObject& o);
-
 private:
     void ReadInput();
     void DeliverPresses();
@@ -256,17 +235,20 @@ private:
     bool HitUi(Vec2 pixel, std::string& pressed) const;
     void MaybeAutosave();
 
+    // What a new object stands on.
+    [[nodiscard]] ObjectHome Home() { return {table, *routines, *this}; }
+
     EngineServices svc;
-    NoHttp noHttp;
-    NoAdsNetwork noAds;
+    std::unique_ptr<Http> noHttp;        // made only when the program gives no network
+    std::unique_ptr<AdsNetwork> noAds;   // made only when the program gives no ads network
     Http* http;
     AdsNetwork* ads;
     uint64_t nextImage = 0;
-    Assets assets;
-    AtlasIndex atlases;
+    std::unique_ptr<Assets> assets;
+    std::unique_ptr<AtlasIndex> atlases;
     ObjectTable table;
-    ObjectClaims claims;  // before the routines: their frames give claims back as they go
-    RoutineScheduler routines;
+    std::unique_ptr<ObjectClaims> claims;  // before the routines: their frames give claims back as they go
+    std::unique_ptr<RoutineScheduler> routines;
     std::vector<std::unique_ptr<GameObject>> objects;
     uint64_t nextOrder = 1;
     bool removalsPending = false;
@@ -289,7 +271,7 @@ private:
     double lastSave = 0;
     size_t loadBudget = 0;  // objects the running load may still make
     bool loadBudgetLogged = false;
-    DrawList presented;        // what the backend shows now
+    std::unique_ptr<DrawList> presented;  // what the backend shows now
     bool hasPresented = false;
     uint64_t presentedFrames = 0;
     std::string dataFolder;

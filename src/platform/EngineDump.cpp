@@ -1,7 +1,11 @@
 // The state dump: the scene as JSON, for automation and bug reports.
 #include "platform/Engine.h"
 
+#include <variant>
+
 #include "platform/JsonFields.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 

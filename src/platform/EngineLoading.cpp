@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/Assets.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/JsonFields.h"
 #include "platform/JsonRead.h"
 
@@ -114,7 +116,7 @@ GameObject* Engine::BuildObject(const json& d, GameObject* parent, const std::st
     if (auto it = d.find("prefab"); it != d.end()) {
         std::string path;
         jsonread::Text(*it, path);
-        const json* base = assets.Json(path);
+        const json* base = assets->Json(path);
         if (!base) {
             LogLine(context + ": template \"" + path + "\" could not be used");
             return nullptr;
@@ -123,7 +125,7 @@ GameObject* Engine::BuildObject(const json& d, GameObject* parent, const std::st
         if (!o) return nullptr;
     } else {
         --loadBudget;
-        auto obj = std::make_unique<GameObject>(*this, "Object");
+        auto obj = std::make_unique<GameObject>(Home(), "Object");
         o = obj.get();
         o->order = nextOrder++;
         objects.push_back(std::move(obj));
@@ -169,7 +171,7 @@ GameObject* Engine::InstantiateJson(const json& desc, GameObject* parent, const 
 }
 
 GameObject* Engine::Instantiate(const std::string& templatePath, Vec3 position) {
-    const json* t = assets.Json(templatePath);
+    const json* t = assets->Json(templatePath);
     if (!t) return nullptr;
     BeginLoad();
     GameObject* root = Build(*t, nullptr, templatePath, 0);
@@ -187,7 +189,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
         LoadScene(name);
         return true;
     }
-    const json* scene = IsSafeAssetPath(name) ? assets.Json("scenes/" + name) : nullptr;
+    const json* scene = IsSafeAssetPath(name) ? assets->Json("scenes/" + name) : nullptr;
     if (!scene) {
         LogLine("Scene \"" + name + "\" cannot be loaded; staying on \"" + sceneName + "\"");
         return false;

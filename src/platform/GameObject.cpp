@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/Engine.h"
+#include "platform/RoutineScheduler.h"
 
 namespace ts {
 
@@ -18,11 +18,9 @@ Vec3 RotateZ(Vec3 v, float degrees) {
 float SafeDiv(float a, float b) { return b == 0.f ? 0.f : a / b; }
 }  // namespace
 
-GameObject::GameObject(Engine& engine, std::string n) : name(std::move(n)), owner(&engine) {
-    slot = engine.GetObjectTable().Add(this);
-}
+GameObject::GameObject(ObjectHome h, std::string n) : name(std::move(n)), home(h) { slot = home.table.Add(this); }
 
-GameObject::~GameObject() { owner->GetObjectTable().Remove(slot); }
+GameObject::~GameObject() { home.table.Remove(slot); }
 
 bool GameObject::ActiveInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent)
@@ -49,7 +47,7 @@ void GameObject::NotifyActive(bool nowActive) {
             c->OnDisable();
         }
     }
-    if (!nowActive) owner->OnObjectDeactivated(*this);
+    if (!nowActive) home.routines.StopHost(slot);  // an inactive object's routines stop
     for (GameObject* ch : children)
         if (ch->activeSelf) ch->NotifyActive(nowActive);
 }
@@ -203,6 +201,6 @@ void Component::SetEnabled(bool on) {
     }
 }
 
-RoutineId Component::StartRoutine(Routine r) { return owner->engine().GetRoutines().Start(owner, std::move(r)); }
+RoutineId Component::StartRoutine(Routine r) { return owner->home.routines.Start(owner, std::move(r)); }
 
 }  // namespace ts

@@ -12,10 +12,19 @@
 namespace ts {
 
 class Engine;
+class RoutineScheduler;
+
+// What an object stands on, given by the engine that makes it: the table its handles point into,
+// the routines it hosts, and the engine its components reach (handed to them, never called here).
+struct ObjectHome {
+    ObjectTable& table;
+    RoutineScheduler& routines;
+    Engine& engine;
+};
 
 class GameObject {
 public:
-    GameObject(Engine& engine, std::string name);
+    GameObject(ObjectHome home, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -80,7 +89,7 @@ public:
     Component* Attach(std::unique_ptr<Component> c);
     [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
-    [[nodiscard]] Engine& engine() const { return *owner; }
+    [[nodiscard]] Engine& engine() const { return home.engine; }
     [[nodiscard]] ObjectRef Ref() { return ObjectRef(this); }
     [[nodiscard]] uint32_t Slot() const { return slot; }
     [[nodiscard]] uint64_t Order() const { return order; }
@@ -89,11 +98,12 @@ public:
 private:
     friend class Engine;
     friend class Component;
+    friend class ObjectRef;
     void MarkDirty();
     void Refresh() const;
     void NotifyActive(bool nowActive);  // OnEnable/OnDisable down the tree
 
-    Engine* owner;
+    ObjectHome home;
     uint32_t slot = 0;
     uint64_t order = 0;
     bool activeSelf = true;

@@ -3,6 +3,7 @@
 // Claims are keyed by weak handle, so an object made later in a freed slot starts unclaimed.
 // One table lives in the engine; a claim is given back by its holder (or lapses when the
 // object goes and a newer claim on the same slot can never match it).
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 

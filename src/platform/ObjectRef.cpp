@@ -1,6 +1,5 @@
 #include "platform/ObjectRef.h"
 
-#include "platform/Engine.h"
 #include "platform/GameObject.h"
 
 namespace ts {
@@ -24,7 +23,7 @@ void ObjectTable::Remove(uint32_t slot) {
 
 ObjectRef::ObjectRef(GameObject* o) {
     if (!o) return;
-    table = &o->engine().GetObjectTable();
+    table = &o->home.table;
     slot = o->Slot();
     generation = table->Generation(slot);
 }

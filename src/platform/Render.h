@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Backend.h"
+#include "platform/DrawList.h"
 #include "platform/Math.h"
 
 namespace ts {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/FileBytes.h"
 #include "platform/FontFiles.h"

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/AtlasMemo.h"
-#include "platform/Backend.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "play/DealCode.h"
 #include "play/PrefKeys.h"
 #include "play/SavedGame.h"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "play/PrefKeys.h"
 #include "play/SavedGame.h"
 

@@ -2,9 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Audio.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/JsonFields.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/UrlOpener.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "play/BoardGeometry.h"
 #include "play/BoardModel.h"

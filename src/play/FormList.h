@@ -2,7 +2,9 @@
 // The form list that the game screen goes back to: the list of the stored size.
 #include <string>
 
+#include "platform/Assets.h"
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "play/PrefKeys.h"
 #include "play/TestPlay.h"
 

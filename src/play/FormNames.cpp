@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "play/BoardModel.h"
 

@@ -7,8 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Preferences.h"
+#include "platform/RoutineScheduler.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 #include "play/AdScheduler.h"

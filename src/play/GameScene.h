@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Backend.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
+#include "platform/Input.h"
 #include "platform/Math.h"
 #include "platform/ObjectRef.h"
 #include "play/Board.h"

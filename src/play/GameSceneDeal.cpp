@@ -8,8 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Assets.h"
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Preferences.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 #include "platform/UserData.h"

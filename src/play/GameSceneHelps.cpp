@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/ParticleSystem.h"
 #include "platform/SpriteRenderer.h"

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 #include "play/Bone.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/RoutineScheduler.h"
 #include "play/ClearSearch.h"
 #include "play/FreeTileRules.h"
 #include "play/GameScene.h"

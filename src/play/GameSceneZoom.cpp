@@ -10,6 +10,7 @@
 
 #include "platform/Engine.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Preferences.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 #include "play/AdScheduler.h"

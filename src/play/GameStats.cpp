@@ -7,7 +7,9 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "play/DailyRecords.h"
 #include "play/DealCode.h"
 #include "play/FinishRecords.h"

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Assets.h"
+#include "platform/Preferences.h"
 #include "platform/Translate.h"
 #include "platform/Ui.h"
 #include "play/GameScene.h"

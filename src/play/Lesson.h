@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Engine.h"
 #include "platform/Fields.h"
 
 namespace ts {
+
+class Engine;
+class Preferences;
 
 class Lesson final : public Component {
     TS_COMPONENT(Lesson)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "platform/Translate.h"
 #include "play/GameScene.h"
 #include "play/PrefKeys.h"

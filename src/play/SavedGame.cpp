@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Engine.h"
 #include "platform/UserData.h"
 #include "play/BoardModel.h"

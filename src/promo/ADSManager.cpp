@@ -2,7 +2,9 @@
 
 #include <sstream>
 
+#include "platform/AdsNetwork.h"
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "promo/CrossPromo.h"
 #include "promo/Settings.h"
 

@@ -6,8 +6,11 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/Http.h"
 #include "platform/ImageDecode.h"
+#include "platform/Preferences.h"
 #include "platform/Ui.h"
 #include "promo/Settings.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Backend.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/Http.h"
+#include "platform/Input.h"
 #include "platform/ObjectRef.h"
 #include "promo/PromoFeed.h"
 

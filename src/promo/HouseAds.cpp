@@ -4,6 +4,8 @@
 #include <cctype>
 #include <limits>
 
+#include "platform/AdsNetwork.h"
+#include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 

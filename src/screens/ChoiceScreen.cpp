@@ -1,6 +1,7 @@
 #include "screens/ChoiceScreen.h"
 
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "platform/Ui.h"
 #include "play/EventManager.h"
 #include "screens/ScreenElements.h"

@@ -9,7 +9,7 @@
 
 #include "platform/Component.h"
 #include "platform/Fields.h"
-#include "platform/Backend.h"
+#include "platform/Input.h"
 #include "platform/Math.h"
 #include "play/DealCode.h"
 

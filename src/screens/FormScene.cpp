@@ -6,8 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Assets.h"
+#include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/JsonRead.h"
+#include "platform/Preferences.h"
 #include "platform/Sketch.h"
 #include "platform/TextMetrics.h"
 #include "platform/Ui.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "platform/Translate.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"

@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Assets.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
 #include "platform/Translate.h"
 #include "platform/Ui.h"
 #include "play/EventManager.h"

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "platform/Sketch.h"
 #include "platform/TextMetrics.h"
 #include "platform/Translate.h"

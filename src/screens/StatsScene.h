@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Backend.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
+#include "platform/Input.h"
 #include "platform/ObjectRef.h"
 #include "play/GameStats.h"
 

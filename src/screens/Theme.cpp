@@ -1,6 +1,7 @@
 #include "screens/Theme.h"
 
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "platform/Ui.h"
 #include "play/PrefKeys.h"
 

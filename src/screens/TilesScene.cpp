@@ -1,6 +1,7 @@
 #include "screens/TilesScene.h"
 
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "platform/Translate.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"

@@ -1,7 +1,10 @@
 #include "sound/SoundManager.h"
 
+#include "platform/Assets.h"
+#include "platform/Audio.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "play/EventManager.h"
 #include "play/PlayerSettings.h"
 #include "play/PrefKeys.h"

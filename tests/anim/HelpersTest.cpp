@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ObjectClaims.h"
+#include "platform/RoutineScheduler.h"
 #include "anim/Helpers.h"
 #include "anim/UIHelpers.h"
 #include "support/TestWorld.h"

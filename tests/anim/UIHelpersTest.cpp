@@ -7,6 +7,7 @@
 
 #include "anim/Helpers.h"
 #include "anim/UIHelpers.h"
+#include "platform/RoutineScheduler.h"
 #include "platform/Ui.h"
 #include "support/TestWorld.h"
 

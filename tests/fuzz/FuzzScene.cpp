@@ -3,7 +3,13 @@
 // shipped assets, and run for a few frames.
 #include "FuzzSupport.h"
 #include "app/GameSetup.h"
+#include "platform/Audio.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/UrlOpener.h"
 #include "platform/headless/HeadlessBackend.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

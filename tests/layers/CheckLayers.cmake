@@ -10,6 +10,11 @@
 # and when a backend (platform/sdl, web, headless, curl) includes another: what they share
 # stands in the platform layer below them.
 #
+# Inside the engine, the objects, their handles and the routines stand below the engine itself:
+# they are given what they need when they are made and never include platform/Engine.h. And the
+# engine's header names its services without including them, so that a file sees only the
+# services it includes.
+#
 # Run as: cmake -DSRC=<the src folder, absolute> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 set(allowed_platform platform)
@@ -21,6 +26,11 @@ set(allowed_promo platform play anim promo)
 set(allowed_editor platform play anim sound screens promo editor formcheck)
 set(allowed_app platform play anim sound screens promo editor formcheck app)
 set(layers platform play anim sound screens promo editor formcheck app)
+set(below_engine platform/Component.h platform/GameObject.h platform/GameObject.cpp platform/ObjectClaims.h
+    platform/ObjectRef.h platform/ObjectRef.cpp platform/Routine.h platform/RoutineScheduler.h
+    platform/RoutineScheduler.cpp)
+set(engine_services AdsNetwork Assets Atlas Audio Backend ComponentRegistry Device Http Log ObjectClaims
+    Preferences RoutineScheduler UrlOpener)
 
 file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp" "${SRC}/*.in")
 set(faults "")
@@ -36,6 +46,13 @@ foreach(f IN LISTS files)
     string(REGEX MATCH "^[^/]+" to "${included}")
     if(to IN_LIST layers AND NOT to IN_LIST allowed_${from})
       list(APPEND faults "${f} (${from}/) includes ${included} (${to}/)")
+    endif()
+    if(f IN_LIST below_engine AND included STREQUAL "platform/Engine.h")
+      list(APPEND faults "${f} stands below the engine and includes ${included}")
+    endif()
+    string(REGEX MATCH "^platform/([A-Za-z]+)\\.h$" service "${included}")
+    if(f STREQUAL "platform/Engine.h" AND service AND CMAKE_MATCH_1 IN_LIST engine_services)
+      list(APPEND faults "${f} includes the service ${included}: declare it, and let its users include it")
     endif()
     string(REGEX MATCH "^platform/(sdl|web|headless|curl)/" fromBackend "${f}")
     string(REGEX MATCH "^platform/(sdl|web|headless|curl)/" toBackend "${included}")

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/RoutineScheduler.h"
 #include "support/TestWorld.h"
 
 namespace ts {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayFixture.h"
+#include "platform/Preferences.h"
 #include "platform/SpriteRenderer.h"
 #include "play/PlayerSettings.h"
 #include "play/PrefKeys.h"

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/AdsNetwork.h"
 #include "platform/Assets.h"
 #include "platform/Log.h"
 #include "platform/Ui.h"

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/RoutineScheduler.h"
 #include "platform/Ui.h"
 #include "promo/CrossPromo.h"
 #include "promo/PromoFeed.h"

@@ -15,7 +15,14 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "platform/AdsNetwork.h"
+#include "platform/Audio.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/UrlOpener.h"
 #include "platform/curl/CurlHttp.h"
 #include "platform/headless/HeadlessBackend.h"
 

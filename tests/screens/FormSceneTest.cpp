@@ -2,6 +2,8 @@
 // the stored choice, Escape, and presses while the panels are still coming in.
 #include <gtest/gtest.h>
 
+#include "platform/Assets.h"
+#include "platform/Preferences.h"
 #include "platform/Sketch.h"
 #include "platform/Ui.h"
 #include "play/GameScene.h"

@@ -2,6 +2,7 @@
 // relation to the kept theme object, Back and Escape.
 #include <gtest/gtest.h>
 
+#include "platform/Preferences.h"
 #include "platform/Ui.h"
 #include "screens/ScreenWorld.h"
 #include "screens/Theme.h"

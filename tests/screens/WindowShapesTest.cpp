@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Assets.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 #include "play/BoardModel.h"

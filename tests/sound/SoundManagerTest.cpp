@@ -2,7 +2,9 @@
 // sound switch over both sources, the looping music, and the copy that removes itself.
 #include <gtest/gtest.h>
 
+#include "platform/Audio.h"
 #include "platform/AudioSource.h"
+#include "platform/Preferences.h"
 #include "play/EventManager.h"
 #include "sound/SoundManager.h"
 #include "support/TestWorld.h"

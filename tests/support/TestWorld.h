@@ -15,7 +15,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSetup.h"
+#include "platform/Audio.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/UrlOpener.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "play/EventManager.h"
 
