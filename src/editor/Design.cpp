@@ -242,6 +242,107 @@ bool CopyLayerUp(Design& d, const Grid& g, int layer) {
     return changed;
 }
 
+namespace {
+// One attempt at giving the blank tiles faces: the board is played backwards from its full state,
+// a free pair at a time, each pair two painted tiles of a face, a painted one and a blank, or two
+// blanks as a new pair; a board played to its end this way can be cleared in the reverse order.
+class FaceFill {
+public:
+    FaceFill(const Design& d, const FreeTileGraph& g, const std::map<int, int>& painted, size_t blanks, std::mt19937& r)
+        : graph(g), random(r), left(painted), blanksLeft(blanks), remaining(d.tiles.size()) {
+        const size_t n = d.tiles.size();
+        for (const auto& [f, c] : painted) used[static_cast<size_t>(f)] = c;
+        present.assign(n, 1);
+        face.resize(n);
+        for (size_t i = 0; i < n; ++i) face[i] = IsBlank(d.tiles[i]) ? 0 : d.tiles[i].type;
+        isFree.resize(n);
+        for (size_t i = 0; i < n; ++i) isFree[i] = graph.IsFree(i, present);
+    }
+    // Takes pairs until the board is empty (true) or no move is open (false).
+    bool Run() {
+        while (remaining > 0) {
+            const std::vector<Take> moves = openMoves();
+            if (moves.empty()) return false;
+            take(moves[pick(moves.size())]);
+        }
+        return true;
+    }
+    // Every tile's face once Run has ended well.
+    [[nodiscard]] const std::vector<int>& Faces() const { return face; }
+
+private:
+    struct Take {
+        size_t a, b;
+        int face;  // the blanks' new face; 0 for two painted
+    };
+    size_t pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); }
+    // Two different members of `from`, at random.
+    std::pair<size_t, size_t> pickTwo(const std::vector<size_t>& from) {
+        const size_t x = pick(from.size());
+        size_t y = pick(from.size() - 1);
+        if (y >= x) ++y;
+        return {from[x], from[y]};
+    }
+    // The moves open now: two painted of a face, a painted one and a blank (while the blanks left
+    // still cover every face that needs one), or two blanks as a new pair.
+    std::vector<Take> openMoves() {
+        std::map<int, std::vector<size_t>> freePainted;
+        std::vector<size_t> freeBlank;
+        for (size_t i = 0; i < face.size(); ++i)
+            if (present[i] && isFree[i]) {
+                if (face[i] == 0) freeBlank.push_back(i);
+                else freePainted[face[i]].push_back(i);
+            }
+        size_t oddNeed = 0;  // faces whose painted tiles left are odd: each needs a blank
+        for (const auto& [f, c] : left) oddNeed += static_cast<size_t>(c % 2);
+        std::vector<Take> moves;
+        for (auto& [f, members] : freePainted) {
+            if (members.size() >= 2) {
+                const auto [a, b] = pickTwo(members);
+                moves.push_back({a, b, 0});
+            }
+            const size_t needAfter = left[f] % 2 ? oddNeed - 1 : oddNeed + 1;
+            if (!freeBlank.empty() && blanksLeft >= 1 + needAfter)
+                moves.push_back({members[pick(members.size())], freeBlank[pick(freeBlank.size())], f});
+        }
+        if (freeBlank.size() >= 2 && blanksLeft >= 2 + oddNeed) {
+            // A new pair takes one of the faces used least so far, so that the faces spread.
+            const int fewest = *std::min_element(used.begin() + 1, used.end());
+            std::vector<int> rare;
+            for (int f = 1; f <= kFaceCount; ++f)
+                if (used[static_cast<size_t>(f)] == fewest) rare.push_back(f);
+            const auto [a, b] = pickTwo(freeBlank);
+            moves.push_back({a, b, rare[pick(rare.size())]});
+        }
+        return moves;
+    }
+    void take(const Take& m) {
+        for (const size_t i : {m.a, m.b}) {
+            if (face[i] == 0) {
+                face[i] = m.face;
+                ++used[static_cast<size_t>(m.face)];
+                --blanksLeft;
+            } else {
+                --left[face[i]];
+            }
+            present[i] = 0;
+        }
+        remaining -= 2;
+        for (const size_t gone : {m.a, m.b})
+            for (const uint32_t k : graph.Dependents(gone))
+                if (present[k]) isFree[k] = graph.IsFree(k, present);
+    }
+
+    const FreeTileGraph& graph;
+    std::mt19937& random;
+    std::map<int, int> left;  // painted tiles still on the board, by face
+    std::array<int, kFaceCount + 1> used{};  // tiles of each face, painted or given
+    size_t blanksLeft, remaining;
+    std::vector<uint8_t> present, isFree;
+    std::vector<int> face;
+};
+}  // namespace
+
 bool FillFaces(Design& d, uint32_t seed, int attempts) {
     const size_t n = d.tiles.size();
     std::vector<size_t> blanks;
@@ -251,86 +352,14 @@ bool FillFaces(Design& d, uint32_t seed, int attempts) {
 
     // The places as the game draws them, under the game's own free-tile rules.
     const Board board = BoardOf(d);
-    const FreeTileGraph& graph = board.Layout().Graph();
-
-    std::mt19937 random(seed);
-    auto pick = [&](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
     std::map<int, int> painted;  // face -> painted tiles
     for (const DesignTile& t : d.tiles)
         if (!IsBlank(t)) ++painted[t.type];
-
-    std::vector<uint8_t> present(n), isFree(n);
-    std::vector<int> face(n);
+    std::mt19937 random(seed);
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        std::map<int, int> left = painted;  // painted tiles still on the board, by face
-        std::array<int, kFaceCount + 1> used{};
-        for (const auto& [f, c] : painted) used[static_cast<size_t>(f)] = c;
-        size_t blanksLeft = blanks.size(), remaining = n;
-        std::fill(present.begin(), present.end(), uint8_t{1});
-        for (size_t i = 0; i < n; ++i) face[i] = IsBlank(d.tiles[i]) ? 0 : d.tiles[i].type;
-        for (size_t i = 0; i < n; ++i) isFree[i] = graph.IsFree(i, present);
-        bool stuck = false;
-        while (remaining > 0) {
-            std::map<int, std::vector<size_t>> freePainted;
-            std::vector<size_t> freeBlank;
-            for (size_t i = 0; i < n; ++i)
-                if (present[i] && isFree[i]) {
-                    if (face[i] == 0) freeBlank.push_back(i);
-                    else freePainted[face[i]].push_back(i);
-                }
-            size_t oddNeed = 0;  // faces whose painted tiles left are odd: each needs a blank
-            for (const auto& [f, c] : left) oddNeed += static_cast<size_t>(c % 2);
-            // The moves open now: two painted of a face, a painted one and a blank (while the
-            // blanks left still cover every face that needs one), or two blanks as a new pair.
-            struct Take {
-                size_t a, b;
-                int face;  // the blanks' new face; 0 for two painted
-            };
-            std::vector<Take> moves;
-            for (auto& [f, members] : freePainted) {
-                if (members.size() >= 2) {
-                    const size_t x = pick(members.size());
-                    size_t y = pick(members.size() - 1);
-                    if (y >= x) ++y;
-                    moves.push_back({members[x], members[y], 0});
-                }
-                const size_t needAfter = left[f] % 2 ? oddNeed - 1 : oddNeed + 1;
-                if (!freeBlank.empty() && blanksLeft >= 1 + needAfter)
-                    moves.push_back({members[pick(members.size())], freeBlank[pick(freeBlank.size())], f});
-            }
-            if (freeBlank.size() >= 2 && blanksLeft >= 2 + oddNeed) {
-                // A new pair takes one of the faces used least so far, so that the faces spread.
-                const int fewest = *std::min_element(used.begin() + 1, used.end());
-                std::vector<int> rare;
-                for (int f = 1; f <= kFaceCount; ++f)
-                    if (used[static_cast<size_t>(f)] == fewest) rare.push_back(f);
-                const size_t x = pick(freeBlank.size());
-                size_t y = pick(freeBlank.size() - 1);
-                if (y >= x) ++y;
-                moves.push_back({freeBlank[x], freeBlank[y], rare[pick(rare.size())]});
-            }
-            if (moves.empty()) {
-                stuck = true;
-                break;
-            }
-            const Take& m = moves[pick(moves.size())];
-            for (const size_t i : {m.a, m.b}) {
-                if (face[i] == 0) {
-                    face[i] = m.face;
-                    ++used[static_cast<size_t>(m.face)];
-                    --blanksLeft;
-                } else {
-                    --left[face[i]];
-                }
-                present[i] = 0;
-            }
-            remaining -= 2;
-            for (const size_t gone : {m.a, m.b})
-                for (const uint32_t k : graph.Dependents(gone))
-                    if (present[k]) isFree[k] = graph.IsFree(k, present);
-        }
-        if (stuck) continue;
-        for (const size_t i : blanks) Paint(d, d.tiles[i].id, face[i]);
+        FaceFill fill(d, board.Layout().Graph(), painted, blanks.size(), random);
+        if (!fill.Run()) continue;
+        for (const size_t i : blanks) Paint(d, d.tiles[i].id, fill.Faces()[i]);
         return true;
     }
     return false;

@@ -114,18 +114,37 @@ FreeTileGraph::FreeTileGraph(std::span<const TileGeometry> tiles, float width)
 
 namespace {
 bool Finite(const Rect& r) { return std::isfinite(r.minX) && std::isfinite(r.minY) && std::isfinite(r.maxX) && std::isfinite(r.maxY); }
-}  // namespace
 
-FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width) {
-    // A tile can only be covered by one whose rectangle meets its own, and blocked on a side by
-    // one whose rectangle holds that side's probe point. The tiles with a collider are bucketed by
-    // the grid cells their rectangles touch (cells as large as the largest tile), so each tile
-    // asks only those in its own cells and in its probes' two. Rectangles that are not finite are
-    // asked by every tile: a hostile form must not find a way round the rules.
-    const size_t n = tiles.size();
+// The tiles with a finite collider bucketed by the grid cells their rectangles touch, the cells
+// as large as the largest tile (coarser on a spread-out board, so the grid stays small); the
+// tiles whose rectangle is not finite are kept apart as wild.
+struct CellGrid {
+    explicit CellGrid(const std::vector<const TileGeometry*>& tiles);
+    [[nodiscard]] static bool Bucketed(const TileGeometry& u) { return u.hasCollider && Finite(u.bounds); }
+    [[nodiscard]] int Col(float x) const { return std::clamp(static_cast<int>(std::floor((x - span.minX) / cw)), 0, cols - 1); }
+    [[nodiscard]] int Row(float y) const { return std::clamp(static_cast<int>(std::floor((y - span.minY) / ch)), 0, rows - 1); }
+    [[nodiscard]] size_t Cell(int cx, int cy) const { return static_cast<size_t>(cy) * static_cast<size_t>(cols) + static_cast<size_t>(cx); }
+    [[nodiscard]] size_t PointCell(Vec3 p) const { return Cell(Col(p.x), Row(p.y)); }
+    template <class F>
+    void EachCell(const Rect& r, F&& f) const {
+        for (int cy = Row(r.minY); cy <= Row(r.maxY); ++cy)
+            for (int cx = Col(r.minX); cx <= Col(r.maxX); ++cx) f(Cell(cx, cy));
+    }
+    // The tiles whose rectangle touches cell c.
+    [[nodiscard]] std::span<const uint32_t> Of(size_t c) const { return {items.data() + start[c], items.data() + start[c + 1]}; }
+
+    bool any = false;  // some tile is bucketed
     std::vector<uint32_t> wild;
+
+private:
     Rect span{INFINITY, INFINITY, -INFINITY, -INFINITY};
-    float cw = 0, ch = 0;
+    float cw = 0, ch = 0;  // cell size
+    int cols = 0, rows = 0;
+    std::vector<uint32_t> start{0}, items;  // cell c's tiles: items[start[c] .. start[c + 1])
+};
+
+CellGrid::CellGrid(const std::vector<const TileGeometry*>& tiles) {
+    const size_t n = tiles.size();
     for (size_t j = 0; j < n; ++j) {
         const TileGeometry& u = *tiles[j];
         if (!u.hasCollider) continue;
@@ -138,7 +157,7 @@ FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, floa
         cw = std::max(cw, u.bounds.Width());
         ch = std::max(ch, u.bounds.Height());
     }
-    const bool any = span.minX <= span.maxX;
+    any = span.minX <= span.maxX;
     cw = std::max(cw, 1e-3f);
     ch = std::max(ch, 1e-3f);
     // Few cells per tile: a spread-out board gets coarser cells rather than a huge grid.
@@ -146,26 +165,28 @@ FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, floa
         return (std::floor((span.maxX - span.minX) / w) + 1) * (std::floor((span.maxY - span.minY) / h) + 1);
     };
     while (any && cellsFor(cw, ch) > 4.0 * static_cast<double>(n) + 1024) cw *= 2, ch *= 2;
-    const int cols = any ? static_cast<int>(std::floor((span.maxX - span.minX) / cw)) + 1 : 0;
-    const int rows = any ? static_cast<int>(std::floor((span.maxY - span.minY) / ch)) + 1 : 0;
-    auto col = [&](float x) { return std::clamp(static_cast<int>(std::floor((x - span.minX) / cw)), 0, cols - 1); };
-    auto row = [&](float y) { return std::clamp(static_cast<int>(std::floor((y - span.minY) / ch)), 0, rows - 1); };
-    Lists cells;
-    cells.start.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows) + 1, 0);
-    auto eachCell = [&](const Rect& r, auto&& f) {
-        for (int cy = row(r.minY); cy <= row(r.maxY); ++cy)
-            for (int cx = col(r.minX); cx <= col(r.maxX); ++cx) f(static_cast<size_t>(cy) * static_cast<size_t>(cols) + static_cast<size_t>(cx));
-    };
-    auto bucketed = [&](const TileGeometry& u) { return u.hasCollider && Finite(u.bounds); };
+    cols = any ? static_cast<int>(std::floor((span.maxX - span.minX) / cw)) + 1 : 0;
+    rows = any ? static_cast<int>(std::floor((span.maxY - span.minY) / ch)) + 1 : 0;
+    start.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows) + 1, 0);
     for (size_t j = 0; j < n; ++j)
-        if (bucketed(*tiles[j])) eachCell(tiles[j]->bounds, [&](size_t c) { ++cells.start[c + 1]; });
-    for (size_t c = 1; c < cells.start.size(); ++c) cells.start[c] += cells.start[c - 1];
-    cells.items.resize(cells.start.back());
-    {
-        std::vector<uint32_t> fill(cells.start.begin(), cells.start.end() - 1);
-        for (size_t j = 0; j < n; ++j)
-            if (bucketed(*tiles[j])) eachCell(tiles[j]->bounds, [&](size_t c) { cells.items[fill[c]++] = static_cast<uint32_t>(j); });
-    }
+        if (Bucketed(*tiles[j])) EachCell(tiles[j]->bounds, [&](size_t c) { ++start[c + 1]; });
+    for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    items.resize(start.back());
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (size_t j = 0; j < n; ++j)
+        if (Bucketed(*tiles[j])) EachCell(tiles[j]->bounds, [&](size_t c) { items[fill[c]++] = static_cast<uint32_t>(j); });
+}
+}  // namespace
+
+FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, float width) {
+    // A tile can only be covered by one whose rectangle meets its own, and blocked on a side by
+    // one whose rectangle holds that side's probe point, so each tile asks only the tiles in its
+    // own cells and in its probes' two. Rectangles that are not finite are asked by every tile: a
+    // hostile form must not find a way round the rules.
+    const size_t n = tiles.size();
+    const CellGrid cells(tiles);
+    const bool any = cells.any;
+    const std::vector<uint32_t>& wild = cells.wild;
 
     std::vector<std::pair<uint32_t, uint32_t>> blocked;  // (blocker, tile)
     blocked.reserve(4 * n);
@@ -174,7 +195,6 @@ FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, floa
     // A rectangle that holds a probe point touches the point's own cell; one that covers a tile
     // touches a cell of the tile's rectangle.
     std::vector<uint32_t> seen(n, UINT32_MAX), linked(n, UINT32_MAX);
-    auto pointCell = [&](Vec3 p) { return static_cast<size_t>(row(p.y)) * static_cast<size_t>(cols) + static_cast<size_t>(col(p.x)); };
     for (size_t i = 0; i < n; ++i) {
         const TileGeometry& t = *tiles[i];
         const auto self = static_cast<uint32_t>(i);
@@ -203,16 +223,16 @@ FreeTileGraph::FreeTileGraph(const std::vector<const TileGeometry*>& tiles, floa
                     if (tiles[k]->hasCollider) sideBy(static_cast<uint32_t>(k), side == &left ? lp : rp, *side);
         } else {
             if (t.hasCollider) {
-                eachCell(t.bounds, [&](size_t c) {
+                cells.EachCell(t.bounds, [&](size_t c) {
                     for (uint32_t k : cells.Of(c)) coverBy(k);
                 });
                 for (uint32_t k : wild) coverBy(k);
             }
             // The tile itself is asked too, as a walk over the list would (only a box that is
             // not finite could hold its own probe, and such a box is among the wild ones).
-            for (uint32_t k : cells.Of(pointCell(lp))) sideBy(k, lp, left);
+            for (uint32_t k : cells.Of(cells.PointCell(lp))) sideBy(k, lp, left);
             for (uint32_t k : wild) sideBy(k, lp, left);
-            for (uint32_t k : cells.Of(pointCell(rp))) sideBy(k, rp, right);
+            for (uint32_t k : cells.Of(cells.PointCell(rp))) sideBy(k, rp, right);
             for (uint32_t k : wild) sideBy(k, rp, right);
         }
         for (Lists* l : {&above, &left, &right}) l->start.push_back(static_cast<uint32_t>(l->items.size()));
