@@ -218,10 +218,19 @@ void WindowBackend::Pace() {
         slept = wait;
         if (reportRate) restSeconds += static_cast<double>(SDL_GetPerformanceCounter() - lastFrame) / freq;
     } else if (capFrames || !judged) {
-        // Frame cap, or the last frame showed nothing new and so did not wait for vsync.
-        double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastFrame) / freq;
-        if (elapsed < period) SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000.0));
+        // Frame cap, or the last frame showed nothing new and so did not wait for vsync. Frames are
+        // due on a steady beat rather than a period after the last one: a sleep that oversleeps
+        // (by a millisecond on a busy machine) then shortens the next one instead of slowing
+        // every frame, so the rate holds the display's.
+        const auto periodTicks = static_cast<Uint64>(period * freq);
+        const Uint64 start = SDL_GetPerformanceCounter();
+        // After a rest or a frame that overran a whole beat the beat starts again from the last frame.
+        if (!beatRunning || start > nextBeat + periodTicks) nextBeat = lastFrame + periodTicks;
+        if (start < nextBeat) SDL_Delay(static_cast<Uint32>(static_cast<double>(nextBeat - start) / freq * 1000.0));
+        nextBeat += periodTicks;
+        beatRunning = true;
     }
+    if (slept > 0 || caughtUp) beatRunning = false;  // a rest or a catch-up frame breaks the beat
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - lastFrame) / freq;
     lastFrame = now;

@@ -90,6 +90,8 @@ private:
     bool capFrames = false;     // sleep to the display rate (no vsync, or vsync that does not hold)
     double period = 1.0 / 60;   // the display's frame period
     Uint64 lastFrame = 0;
+    Uint64 nextBeat = 0;       // when the next capped frame is due (performance counter)
+    bool beatRunning = false;  // capped frames have been following the beat since the last rest
     double frameTime = 1.0 / 60;
     int fastFrames = 0;         // frames of the current window that came much faster than the display rate
     int judgedFrames = 0;
