@@ -101,7 +101,15 @@ public:
     // "settingsChanged" (the settings panel's, as it closes): SettingsChanged.
     bool Command(const std::string& command) override;
 
-    // -- free-tile rules (each reads the current geometry of the whole tile list)
+    // The game's board: faces by place and the places in play.
+    [[nodiscard]] const Board& CurrentBoard() const { return board; }
+    // Reads the board from the tile objects as they stand (faces, in play or not, places): for a
+    // board set up by hand on the tiles, as a test does. The game itself never needs it.
+    void ReadBoardFromTiles();
+    // The place a tile object of this game stands on (or last stood on); -1 for any other object.
+    [[nodiscard]] int PlaceOfTile(const GameObject* tile) const;
+
+    // -- free-tile rules (each asks the board)
     [[nodiscard]] bool IsOpenLeft(GameObject* tile) const;
     [[nodiscard]] bool IsOpenRight(GameObject* tile) const;
     [[nodiscard]] bool IsOpenAbove(GameObject* tile) const;
@@ -211,10 +219,13 @@ private:
     // The places as dealt: place p is where tile p was dealt, read once at the form's own scale,
     // with its relations worked out once; a zoom or a pan never changes them.
     std::shared_ptr<const BoardLayout> layout;
-    // The board as the tiles stand now: each tile in play on its place (tilePlace) with its face;
-    // on[p] is the tile object in play on place p (nullptr for none).
+    // The game's state on that layout: the face on each place and which are in play. The deal,
+    // a pair taken, a shuffle, an undo and a kept game restored set it; the tiles show it.
+    Board board;
+    // The board with the tile objects showing it: on[p] is the tile object standing in play on
+    // place p (nullptr for none, or while it flies).
     struct BoardNow {
-        Board board;
+        const Board& board;
         std::vector<GameObject*> on;
     };
     [[nodiscard]] BoardNow boardNow() const;
@@ -291,8 +302,7 @@ private:
     // -- the clearing search (GameSceneSolver.cpp)
     // The tiles in play stand still: none flies back to its place or is on a shuffle flight.
     [[nodiscard]] bool boardStill() const;
-    // What the search runs on: the board as the tiles stand (searchKeyOf); a zoom or a pan leaves
-    // it as it is.
+    // What the search runs on: the board (searchKeyOf); a zoom or a pan leaves it as it is.
     [[nodiscard]] std::vector<int> searchKeyNow() const;
     // The key of a board: each place's match class, or INT_MIN for a place out of play.
     [[nodiscard]] static std::vector<int> searchKeyOf(const Board& board);
@@ -385,6 +395,8 @@ private:
     // index into `ids` of the tile whose place it takes; nothing when none turned up.
     [[nodiscard]] std::optional<std::vector<size_t>> shufflePlaces(const std::vector<size_t>& ids,
                                                                  const std::vector<ShuffleTile>& faces, Device& random) const;
+    // The board's face on place `place` as the shuffle's search takes it (none for an unknown place).
+    [[nodiscard]] ShuffleTile shuffleFaceAt(int place) const;
     void pressShuffle();
     Routine shuffleNextFrameRoutine();
     // A browser compiles each function on its first call, which on a phone takes longer than a

@@ -236,6 +236,7 @@ void GameScene::setupBones() {
 
     int unplayable = 0;
     std::vector<BoardPlace> places;
+    std::vector<Face> dealtFaces;
     for (size_t i = 0; i < tiles.size(); ++i) {
         GameObject* t = tiles[i];
         Bone* b = t->GetComponent<Bone>();
@@ -265,11 +266,13 @@ void GameScene::setupBones() {
         tileParents.emplace_back(t->Parent());
         formPlaces.push_back({t->LocalPosition(), t->LocalScale(), b->Sprite() ? b->Sprite()->order : 0, b->layer});
         places.push_back(PlaceOf(dealtAt.Find(t), b->Sprite() ? b->Sprite()->order : 0));
+        dealtFaces.push_back({b->type, b->group});
         const Vec3 p = t->Position();
         t->SetPosition({p.x, i < half ? top : bottom, p.z});
         b->MoveToPosition(p);
     }
     layout = std::make_shared<const BoardLayout>(std::move(places), width);
+    board = Board(layout, std::move(dealtFaces));
     matchOrder.assign(tileRefs.size(), 0);
     if (unplayable > 0)
         engine().LogLine("Form \"" + FormName() + "\": " + std::to_string(unplayable) +

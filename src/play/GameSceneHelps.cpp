@@ -104,6 +104,16 @@ void GameScene::Shuffle() {
 
     reseed();
     const std::vector<size_t> placeOf = arrangeShuffle(set, prepared);
+    // The board first: each place takes the face of the tile sent to it.
+    std::vector<std::pair<size_t, Face>> moved;
+    for (size_t k = 0; k < set.tiles.size(); ++k) {
+        const size_t id = set.ids[k];
+        const int to = set.places[placeOf[k]].place;
+        if (id < tilePlace.size() && tilePlace[id] >= 0 && static_cast<size_t>(tilePlace[id]) < board.Size() && to >= 0 &&
+            static_cast<size_t>(to) < board.Size())
+            moved.emplace_back(static_cast<size_t>(to), board.FaceAt(static_cast<size_t>(tilePlace[id])));
+    }
+    for (const auto& [place, face] : moved) board.SetFace(place, face);
     for (size_t k = 0; k < set.tiles.size(); ++k) {
         Bone* b = set.tiles[k];
         const ShufflePlace& to = set.places[placeOf[k]];
@@ -157,7 +167,8 @@ std::optional<GameScene::PreparedShuffle> GameScene::takePrepared(const ShuffleS
         prepared.reset();
     for (size_t k = 0; prepared && k < set.tiles.size(); ++k) {
         const GameObject& o = set.tiles[k]->gameObject();
-        if (prepared->tiles[k] != PreparedShuffle::Tile{&o, o.Position(), set.tiles[k]->type, set.tiles[k]->group, set.places[k].order})
+        const ShuffleTile f = shuffleFaceAt(set.places[k].place);
+        if (prepared->tiles[k] != PreparedShuffle::Tile{&o, o.Position(), f.type, f.group, set.places[k].order})
             prepared.reset();
     }
     return prepared;
@@ -170,7 +181,7 @@ std::vector<size_t> GameScene::arrangeShuffle(ShuffleSet& set, std::optional<Pre
         placeOf = std::move(prepared->placeOf);
     } else if (solvableShuffle) {
         std::vector<ShuffleTile> faces;
-        for (Bone* b : set.tiles) faces.push_back({b->type, b->group});
+        for (const ShufflePlace& p : set.places) faces.push_back(shuffleFaceAt(p.place));
         placeOf = shufflePlaces(set.ids, faces, dev);
         if (!placeOf) engine().LogLine("Shuffle: no winnable arrangement found; the tiles go in random order");
     }
@@ -207,7 +218,8 @@ GameScene::StepTile GameScene::recordOf(GameObject* tile, size_t id) const {
     StepTile r;
     r.id = id;
     if (r.id < tilePlace.size()) r.place = tilePlace[r.id];
-    if (const Bone* b = BoneOf(tile)) r.face = {b->type, b->group};
+    if (r.place >= 0 && static_cast<size_t>(r.place) < board.Size()) r.face = board.FaceAt(static_cast<size_t>(r.place));
+    else if (const Bone* b = BoneOf(tile)) r.face = {b->type, b->group};
     return r;
 }
 
@@ -232,6 +244,13 @@ void GameScene::Undo() {
     finishDeal();
     showNoMoves(false);
 
+    // The board goes back first: the move in reverse (each tile's face on the place it stood on,
+    // in play there).
+    for (const StepTile& r : step.tiles)
+        if (r.id < tileRefs.size() && r.place >= 0 && static_cast<size_t>(r.place) < board.Size() && placeInWorld(r.place, r.id)) {
+            board.SetFace(static_cast<size_t>(r.place), r.face);
+            board.SetInPlay(static_cast<size_t>(r.place), true);
+        }
     for (const StepTile& r : step.tiles) {
         if (r.id >= tileRefs.size()) continue;
         const std::optional<Vec3> at = placeInWorld(r.place, r.id);
@@ -501,9 +520,11 @@ void GameScene::prepareShuffle() {
     for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
         Bone* b = BoneOf(o);
         if (!b || !b->active) continue;
-        p.tiles.push_back({o, o->Position(), b->type, b->group, b->Sprite() ? b->Sprite()->order : 0});
-        p.faces.push_back({b->type, b->group});
-        p.ids.push_back(tileId(o));
+        const size_t id = tileId(o);
+        const ShuffleTile f = shuffleFaceAt(id < tilePlace.size() ? tilePlace[id] : -1);
+        p.tiles.push_back({o, o->Position(), f.type, f.group, b->Sprite() ? b->Sprite()->order : 0});
+        p.faces.push_back(f);
+        p.ids.push_back(id);
         p.record.push_back(recordOf(o, p.ids.back()));
     }
     preparedShuffle = std::move(p);

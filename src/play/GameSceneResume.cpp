@@ -73,6 +73,9 @@ void GameScene::KeepGame() {
         t.id = static_cast<int>(id);
         t.type = b->type;
         t.order = b->Sprite() ? b->Sprite()->order : 0;
+        const bool onBoard = tilePlace[id] >= 0 && static_cast<size_t>(tilePlace[id]) < board.Size() &&
+                             board.InPlay(static_cast<size_t>(tilePlace[id]));
+        if (onBoard) t.type = board.FaceAt(static_cast<size_t>(tilePlace[id])).type;
         if (b->active || OnShuffleFlight(*b)) {
             const Vec3 rest = b->RestingPosition();
             t.at = o->Parent() ? o->Parent()->InverseTransformPoint(rest) : rest;
@@ -173,6 +176,9 @@ void GameScene::layKeptTiles(const SavedGame& g) {
             b->Sprite()->shadow = TileImagePath(g.tileSet, kTileShadowImage);
         }
     };
+    // The board as kept: the faces on their places in play, every other place out of play.
+    std::vector<Face> faces(layout ? layout->Size() : 0);
+    std::vector<uint8_t> inPlay(faces.size(), 0);
     for (size_t id = 0; id < n; ++id) {
         GameObject* o = tileRefs[id].Get();
         Bone* b = BoneOf(o);
@@ -180,6 +186,10 @@ void GameScene::layKeptTiles(const SavedGame& g) {
             // Drawn and layered as its place is.
             const auto place = static_cast<size_t>(t->place);
             face(b, t->type);
+            if (place < faces.size()) {
+                faces[place] = {b->type, b->group};
+                inPlay[place] = 1;
+            }
             if (b->Sprite()) b->Sprite()->order = formPlaces[place].order;
             b->layer = formPlaces[place].layer;
             tilePlace[id] = t->place;
@@ -197,6 +207,10 @@ void GameScene::layKeptTiles(const SavedGame& g) {
             engine().Destroy(o);
         }
     }
+    if (!layout) return;
+    board = Board(layout, std::move(faces));
+    for (size_t p = 0; p < inPlay.size(); ++p)
+        if (!inPlay[p]) board.SetInPlay(p, false);
 }
 
 void GameScene::restoreHistory(const SavedGame& g) {
@@ -219,6 +233,9 @@ void GameScene::restoreHistory(const SavedGame& g) {
         for (const StepTile& r : step.tiles) {
             matchOrder[r.id] = matchCount;
             tilePlace[r.id] = r.place;
+            // A taken tile's face stays on its place out of play, as a pair taken leaves it.
+            if (r.place >= 0 && static_cast<size_t>(r.place) < board.Size() && !board.InPlay(static_cast<size_t>(r.place)))
+                board.SetFace(static_cast<size_t>(r.place), r.face);
         }
     }
     for (const auto& t : g.tray) {

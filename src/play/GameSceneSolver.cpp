@@ -41,7 +41,7 @@ bool GameScene::boardStill() const {
     return true;
 }
 
-std::vector<int> GameScene::searchKeyNow() const { return searchKeyOf(boardNow().board); }
+std::vector<int> GameScene::searchKeyNow() const { return searchKeyOf(board); }
 
 std::vector<int> GameScene::searchKeyOf(const Board& board) {
     std::vector<int> key = MatchClasses(board);

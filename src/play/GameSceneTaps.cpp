@@ -33,10 +33,9 @@ using namespace gamescene;
 
 std::optional<Openness> GameScene::opennessOf(GameObject* tile) const {
     // A tile out of play (flying to the tray, taken) is judged on its place with the others as they are.
-    const BoardNow now = boardNow();
     const size_t id = tile ? tileId(tile) : tileRefs.size();
-    if (id >= tilePlace.size() || tilePlace[id] < 0 || static_cast<size_t>(tilePlace[id]) >= now.board.Size()) return std::nullopt;
-    return OpennessOf(now.board, static_cast<size_t>(tilePlace[id]));
+    if (id >= tilePlace.size() || tilePlace[id] < 0 || static_cast<size_t>(tilePlace[id]) >= board.Size()) return std::nullopt;
+    return OpennessOf(board, static_cast<size_t>(tilePlace[id]));
 }
 
 bool GameScene::IsOpenLeft(GameObject* tile) const {
@@ -178,7 +177,8 @@ void GameScene::tapTile(GameObject* tapped) {
         tb->WrongRotation();
         // A player learns the rule by playing: the tiles that hold this one light up for a moment.
         std::vector<GameObject*> holders;
-        for (const size_t h : Holders(now.board, place)) holders.push_back(now.on[h]);
+        for (const size_t h : Holders(now.board, place))
+            if (now.on[h]) holders.push_back(now.on[h]);
         outlineHolders(holders);
         ++heldTaps;
         if (Lesson* l = ActiveLesson(engine())) l->Saw(Lesson::Did::HeldTap);
@@ -197,7 +197,9 @@ void GameScene::tapTile(GameObject* tapped) {
         secondBone = tapped;
         SetTileColour(fb, kNormalColour);
         SetTileColour(tb, kNormalColour);
-        const bool match = fb && tb->active && TilesMatch(Face{fb->type, fb->group}, Face{tb->type, tb->group});
+        // The faces are the board's: what a tile object shows follows from them.
+        const size_t firstPlace = placeInPlay(now, first);
+        const bool match = fb && tb->active && firstPlace != SIZE_MAX && TilesMatch(board.FaceAt(firstPlace), board.FaceAt(place));
         if (!match) {
             if (fb) fb->Selection(false, 0);
             firstBone.Reset();
@@ -222,6 +224,18 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     b->Selection(false, 0);
     // Kept even with undo switched off: a kept game accounts for every tile taken.
     history.push_back({false, {recordOf(first), recordOf(second)}});
+    const int pa = history.back().tiles[0].place, pb = history.back().tiles[1].place;
+    const bool groupPair = pa >= 0 && pb >= 0 && static_cast<size_t>(std::max(pa, pb)) < board.Size() &&
+                           board.FaceAt(static_cast<size_t>(pa)).group >= 1 &&
+                           board.FaceAt(static_cast<size_t>(pa)).group == board.FaceAt(static_cast<size_t>(pb)).group;
+    if (pa >= 0 && pb >= 0 && static_cast<size_t>(std::max(pa, pb)) < board.Size()) {
+        if (std::optional<Board> next = Take(board, static_cast<size_t>(pa), static_cast<size_t>(pb))) board = std::move(*next);
+        else {
+            // Not a pair the rules allow (a board set up by hand): both leave play all the same.
+            board.SetInPlay(static_cast<size_t>(pa), false);
+            board.SetInPlay(static_cast<size_t>(pb), false);
+        }
+    }
     progress = true;
     ++matchCount;
     noteStatistics();
@@ -245,7 +259,7 @@ void GameScene::dispatchPair(GameObject* first, GameObject* second) {
     secondBone.Reset();
     // Every pair is kept at once: a phone may end a page in the background without a word.
     KeepGame();
-    if (Lesson* l = ActiveLesson(engine())) l->Saw(a->group >= 1 && a->group == b->group ? Lesson::Did::GroupPair : Lesson::Did::Pair);
+    if (Lesson* l = ActiveLesson(engine())) l->Saw(groupPair ? Lesson::Did::GroupPair : Lesson::Did::Pair);
 }
 
 }  // namespace ts

@@ -65,6 +65,7 @@ TEST(FreeTileRulesState, AMatchedOrShufflingTileNeitherBlocksNorCovers) {
     EXPECT_FALSE(w.GS()->IsOpenLeft(t));
     w.B(1)->active = false;  // as a matched tile is from the frame it was matched
     w.B(2)->Shuffle({0, 0, 0}, w.Tile(2)->Position());
+    w.GS()->ReadBoardFromTiles();
     EXPECT_TRUE(w.GS()->IsOpenAbove(t));
     EXPECT_TRUE(w.GS()->IsOpenLeft(t));
 }
@@ -77,6 +78,7 @@ TEST(FreeTileRulesState, TheShiftToleranceFollowsTheZoom) {
     ASSERT_GT(w.GS()->Form.Get()->LocalScale().x, 1.35f);
     EXPECT_FALSE(w.GS()->IsOpenAbove(w.Tile(0)));
     w.B(2)->active = false;  // the half-covering tile is taken away: only the sliver is left
+    w.GS()->ReadBoardFromTiles();
     EXPECT_TRUE(w.GS()->IsOpenAbove(w.Tile(0)));
 }
 

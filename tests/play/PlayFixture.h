@@ -106,12 +106,13 @@ public:
     [[nodiscard]] Bone* B(size_t i) const { return Tile(i)->GetComponent<Bone>(); }
     [[nodiscard]] Color ColourOf(size_t i) const { return Tile(i)->GetComponent<SpriteRenderer>()->colour; }
     [[nodiscard]] GameScene* GS() const { return engine->FindComponent<GameScene>(); }
-    // Sets the dealt faces directly, so a test knows which tiles pair.
+    // Sets the dealt faces directly, so a test knows which tiles pair, and tells the screen.
     void SetFaces(const std::vector<std::pair<int, int>>& typeAndGroup) {
         for (size_t i = 0; i < typeAndGroup.size(); ++i) {
             B(i)->type = typeAndGroup[i].first;
             B(i)->group = typeAndGroup[i].second;
         }
+        GS()->ReadBoardFromTiles();
     }
     // Taps the centre of tile i and runs that frame.
     void TapTile(size_t i) { TapObject(Tile(i)); }

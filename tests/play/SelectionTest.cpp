@@ -112,6 +112,7 @@ TEST_F(Selection, ABlockedTileShakesAndLeavesTheSelectionAlone) {
 TEST_F(Selection, ATileOutOfPlayIsSeenThroughToTheTileInPlayBeneath) {
     // Tile 1 out of play (as a tile flying to the tray) passes over tile 4, nearer the viewer.
     w.B(1)->active = false;
+    w.GS()->ReadBoardFromTiles();
     const Vec3 p4 = w.Tile(4)->Position();
     w.Tile(1)->SetPosition({p4.x, p4.y, -3});
     w.TapTile(4);
