@@ -152,6 +152,7 @@ void BM_NoMovesCheck(benchmark::State& state) {
         b->group = 0;
     }
     GameScene* gs = Screen(*w);
+    gs->ReadBoardFromTiles();  // the faces were set on the tiles by hand
     bool any = false;
     for (auto _ : state) any |= gs->FreePairLeft();
     Label(state, *w);
