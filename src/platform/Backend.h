@@ -35,6 +35,9 @@ public:
     // sleep that long before its next frame, waking at once for input; the frame time it reports
     // next then covers the whole sleep. The headless backend steps every frame regardless.
     virtual void RestFor(double seconds) { (void)seconds; }
+    // Whether RestFor is acted on: working out how long nothing needs a frame asks every object,
+    // so the engine does it only for a backend that sleeps.
+    [[nodiscard]] virtual bool Sleeps() const { return false; }
     // Pixel size of a texture asset, if the backend can load it.
     [[nodiscard]] virtual std::optional<Vec2> TextureSize(const std::string& path) = 0;
     // Pixels made at run time (a downloaded picture): drawn wherever a draw command names

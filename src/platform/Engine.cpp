@@ -80,19 +80,19 @@ void Engine::KeepOnLoad(GameObject* o) {
     o->keepOnLoad = true;
 }
 
-GameObject* Engine::Find(const std::string& name) const {
+GameObject* Engine::Find(std::string_view name) const {
     for (auto& o : objects)
         if (o->name == name) return o.get();
     return nullptr;
 }
 
-GameObject* Engine::FindWithTag(const std::string& tag) const {
+GameObject* Engine::FindWithTag(std::string_view tag) const {
     for (auto& o : objects)
         if (o->tag == tag) return o.get();
     return nullptr;
 }
 
-std::vector<GameObject*> Engine::FindAllWithTag(const std::string& tag) const {
+std::vector<GameObject*> Engine::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (auto& o : objects)
         if (o->tag == tag) out.push_back(o.get());
@@ -249,7 +249,8 @@ void Engine::RunUpdates() {
         if (!o->ActiveInHierarchy()) continue;
         for (size_t k = 0; k < o->components.size(); ++k) {
             Component* c = o->components[k].get();
-            if (!c->started || !c->enabled) continue;
+            // A component without an Update of its own says so on its first (the base's).
+            if (!c->started || !c->enabled || !c->hasUpdate) continue;
             c->Update();
             if (!o->ActiveInHierarchy()) break;
         }
@@ -328,7 +329,7 @@ void Engine::Step() {
         LoadSceneNow(name);
     }
     MaybeAutosave();
-    svc.backend.RestFor(IdleFor());
+    if (svc.backend.Sleeps()) svc.backend.RestFor(IdleFor());
 }
 
 double Engine::IdleFor() const {

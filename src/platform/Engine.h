@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -172,11 +173,11 @@ public:
     void KeepOnLoad(GameObject* o);
     // The first object by that name or tag, in scene order. Valid until the object is removed at a
     // frame's end (or the scene changes); keep an ObjectRef to hold on longer.
-    [[nodiscard]] GameObject* Find(const std::string& name) const;
-    [[nodiscard]] GameObject* FindWithTag(const std::string& tag) const;
+    [[nodiscard]] GameObject* Find(std::string_view name) const;
+    [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
     // Every object with that tag, objects marked for removal included; the pointers stay valid
     // for the rest of this frame only, so the list is fetched afresh, never stored.
-    [[nodiscard]] std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+    [[nodiscard]] std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
     // The first component of type T in scene order; valid until its object is removed.
     template <class T>
     [[nodiscard]] T* FindComponent() const {

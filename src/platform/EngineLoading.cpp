@@ -29,7 +29,10 @@ void Engine::ApplyOverrides(GameObject* o, const json& d, const std::string& con
     };
     if (auto it = d.find("name"); it != d.end() && !jsonread::Text(*it, o->name)) bad("name", "a text");
     if (auto it = d.find("tag"); it != d.end() && !jsonread::Text(*it, o->tag)) bad("tag", "a text");
-    if (auto it = d.find("active"); it != d.end() && !jsonread::Bool(*it, o->activeSelf)) bad("active", "true or false");
+    if (auto it = d.find("active"); it != d.end()) {
+        if (!jsonread::Bool(*it, o->activeSelf)) bad("active", "true or false");
+        o->RefreshActiveInHierarchy();
+    }
     Vec3 v;
     if (auto it = d.find("position"); it != d.end()) {
         if (ReadVec3(*it, v)) o->SetLocalPosition(v);

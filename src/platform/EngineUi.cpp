@@ -20,9 +20,8 @@ GameObject* Engine::UiAt(Vec2 pixel) const {
     uint64_t seq = 0;
     for (auto& o : objects) {
         ++seq;
-        if (!o->ActiveInHierarchy()) continue;
-        auto* rt = o->GetComponent<RectTransform>();
-        if (!rt) continue;
+        auto* rt = o->GetComponent<RectTransform>();  // first: a board's tiles have none
+        if (!rt || !o->ActiveInHierarchy()) continue;
         auto* b = o->GetComponent<Button>();
         auto* img = o->GetComponent<Image>();
         bool isButton = b && b->Enabled() && b->interactable;
@@ -56,9 +55,9 @@ GameObject* Engine::ScreenCover() const {
     GameObject* top = nullptr;
     int topOrder = 0;
     for (auto& o : objects) {
-        if (!o->ActiveInHierarchy()) continue;
+        // Most objects of a board are tiles, which have no rectangle: that is asked first.
         auto* rt = o->GetComponent<RectTransform>();
-        if (!rt) continue;
+        if (!rt || !o->ActiveInHierarchy()) continue;
         auto* b = o->GetComponent<Button>();
         auto* img = o->GetComponent<Image>();
         if (!(b && b->Enabled() && b->interactable) && !(img && img->Enabled() && img->raycastTarget)) continue;

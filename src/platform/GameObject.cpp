@@ -22,16 +22,18 @@ GameObject::GameObject(ObjectHome h, std::string n) : name(std::move(n)), home(h
 
 GameObject::~GameObject() { home.table.Remove(slot); }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent)
-        if (!o->activeSelf) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const bool now = activeSelf && (!parent || parent->activeInHierarchy);
+    if (now == activeInHierarchy) return;  // nor has any object below changed
+    activeInHierarchy = now;
+    for (GameObject* ch : children) ch->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool on) {
     if (activeSelf == on) return;
     bool before = ActiveInHierarchy();
     activeSelf = on;
+    RefreshActiveInHierarchy();
     bool after = ActiveInHierarchy();
     if (before != after && awakeDone) NotifyActive(after);
 }
@@ -65,6 +67,7 @@ void GameObject::SetParent(GameObject* p, bool keepWorld) {
     }
     parent = p;
     if (p) p->children.push_back(this);
+    RefreshActiveInHierarchy();
     if (keepWorld) {
         Vec3 ps = p ? p->WorldScale() : Vec3{1, 1, 1};
         localScale = {SafeDiv(ws.x, ps.x), SafeDiv(ws.y, ps.y), SafeDiv(ws.z, ps.z)};

@@ -34,7 +34,9 @@ public:
 
     // -- activity
     [[nodiscard]] bool ActiveSelf() const { return activeSelf; }
-    [[nodiscard]] bool ActiveInHierarchy() const;
+    // Active itself and under active parents; kept as a flag, since every pass of a frame asks it
+    // of every object.
+    [[nodiscard]] bool ActiveInHierarchy() const { return activeInHierarchy; }
     // Switches the object; components get OnEnable/OnDisable and an inactive object's routines stop.
     void SetActive(bool on);
     // Removal was requested; the object is still found until the end of the frame.
@@ -102,11 +104,13 @@ private:
     void MarkDirty();
     void Refresh() const;
     void NotifyActive(bool nowActive);  // OnEnable/OnDisable down the tree
+    void RefreshActiveInHierarchy();    // the flag of this object and those below it, after a change
 
     ObjectHome home;
     uint32_t slot = 0;
     uint64_t order = 0;
     bool activeSelf = true;
+    bool activeInHierarchy = true;
     bool pendingRemoval = false;
     bool keepOnLoad = false;
     bool awakeDone = false;  // components attached before this get Awake when the object is finished

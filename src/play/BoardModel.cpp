@@ -1,7 +1,6 @@
 #include "play/BoardModel.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace ts {
 
@@ -56,9 +55,10 @@ std::string FormatTime(float seconds) {
     if (ms < 0) ms = 0;
     int minutes = static_cast<int>((ms / 60000) % 60);
     int secs = static_cast<int>((ms / 1000) % 60);
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, secs);
-    return buf;
+    // Two digits each, written out by hand: the clock label asks for this every frame.
+    const char text[] = {static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10), ':',
+                         static_cast<char>('0' + secs / 10), static_cast<char>('0' + secs % 10)};
+    return {text, sizeof text};
 }
 
 }  // namespace ts

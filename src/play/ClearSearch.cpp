@@ -226,7 +226,7 @@ void ClearSearch::expand(Frame& f, bool inListOrder) {
 }
 
 ClearVerdict ClearSearch::Run(size_t slice, std::chrono::steady_clock::time_point until, const std::atomic<bool>* stop) {
-    size_t spent = 0;
+    size_t spent = 0, clockedAt = 0;
     while (verdict == ClearVerdict::Searching) {
         if (stack.empty()) {
             verdict = ClearVerdict::NotClearable;
@@ -259,8 +259,12 @@ ClearVerdict ClearSearch::Run(size_t slice, std::chrono::steady_clock::time_poin
             }
             continue;
         }
-        // Every eight states: on a slow phone a few dozen ran well past a slice of a millisecond.
-        if ((spent & 7) == 7 && std::chrono::steady_clock::now() >= until) break;
+        // Before each new state: on a slow phone one state of a large board takes a good part of
+        // a millisecond, and the clock costs little beside it.
+        if (spent != clockedAt) {
+            clockedAt = spent;
+            if (std::chrono::steady_clock::now() >= until) break;
+        }
         Frame& f = stack.back();
         if (f.next == f.moves.size()) {
             failed.Insert(f.present);

@@ -285,6 +285,18 @@ private:
     float barShift = 0;           // how far the timer's group stepped left of it, canvas units
     void showToggles();
     void showCounters();
+    // What the counter labels were last given: they are written again only when it changes (the
+    // counters are looked at every frame, and making their texts costs more than the look).
+    struct ShownCounters {
+        float best = 0;
+        std::string deal;
+        int tilesLeft = 0;
+        bool relaxed = false;
+        std::string language;
+        bool operator==(const ShownCounters&) const = default;
+    };
+    std::optional<ShownCounters> shownCounters;
+    ObjectRef tilesLeftPlate, buttonBar;  // found once, as the labels are
     void dispatchPair(GameObject* first, GameObject* second);
     void startWiggle(Bone& b, bool openLeft, bool openRight);
     // Lays each tile's layer colour over its body, or takes it away with `layerColours` off.

@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/Preferences.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Translate.h"
 #include "platform/Ui.h"
 #include "play/Bone.h"
 #include "play/FreeTileRules.h"
@@ -105,14 +106,22 @@ int GameScene::TilesLeft() const {
 
 void GameScene::showCounters() {
     Engine& e = engine();
-    SetText(e, "BestTime", best > 0 && !relaxedPlay ? Fill(Tr("best %s"), {FormatTime(best)}) : std::string());
-    SetText(e, "DealCode", deal.empty() ? std::string() : Fill(Tr("Deal %s"), {deal}));
     const int count = TilesLeft();
-    SetText(e, "TilesLeft",
-            Fill(TrN("%d tile left", "%d tiles left", static_cast<unsigned long>(std::max(count, 0))), {std::to_string(count)}));
+    ShownCounters now{best, deal, count, relaxedPlay, CurrentLanguage()};
+    if (now != shownCounters) {
+        SetText(e, "BestTime", best > 0 && !relaxedPlay ? Fill(Tr("best %s"), {FormatTime(best)}) : std::string());
+        SetText(e, "DealCode", deal.empty() ? std::string() : Fill(Tr("Deal %s"), {deal}));
+        SetText(e, "TilesLeft",
+                Fill(TrN("%d tile left", "%d tiles left", static_cast<unsigned long>(std::max(count, 0))), {std::to_string(count)}));
+        shownCounters = std::move(now);
+    }
 
     // The plate sits on the board's top-left corner, kept on the screen beside the button bar.
-    GameObject* plate = e.Find("TilesLeftPlate");
+    if (!tilesLeftPlate)
+        if (GameObject* p = e.Find("TilesLeftPlate")) tilesLeftPlate = p->Ref();
+    if (!buttonBar)
+        if (GameObject* b = e.Find("ButtonBar")) buttonBar = b->Ref();
+    GameObject* plate = tilesLeftPlate.Get();
     GameObject* form = Form.Get();
     auto* rt = plate ? plate->GetComponent<RectTransform>() : nullptr;
     if (!rt || !form || layoutBounds.Width() <= 0) return;
@@ -124,7 +133,7 @@ void GameScene::showCounters() {
     const Vec2 size = rt->Size();
     const float w = static_cast<float>(e.Screen().width) / scale, h = static_cast<float>(e.Screen().height) / scale;
     float left = 116, right = w - 8;  // beside the button bar
-    if (GameObject* bar = e.Find("ButtonBar"))
+    if (GameObject* bar = buttonBar.Get())
         if (auto* br = bar->GetComponent<RectTransform>(); br && bar->ActiveInHierarchy()) {
             // A column at one edge pushes the plate off it; a row along the bottom of a portrait
             // window leaves the whole width free.

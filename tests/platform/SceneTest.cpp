@@ -2,6 +2,9 @@
 // hooks in order, templates with overrides, and bad data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/SpriteRenderer.h"
 #include "support/TestWorld.h"
 
@@ -175,6 +178,42 @@ TEST_F(SceneTest, WorldTransformsFollowParents) {
     kid->SetParent(nullptr);
     EXPECT_NEAR(kid->Position().x, 0, 1e-5);
     EXPECT_EQ(kid->WorldScale(), (Vec3{2, 2, 1})) << "reparenting keeps the world scale";
+}
+
+TEST_F(SceneTest, ActivityFollowsParentsThroughLoadsSwitchesAndMoves) {
+    // a > b > c, with b switched off in the scene's data; c's Probe updates only while c is active.
+    ASSERT_TRUE((w.Scene("S", {{"objects", json::array({{{"name", "a"},
+                                                        {"children", json::array({{{"name", "b"}, {"active", false},
+                                                                                   {"children", json::array({{{"name", "c"},
+                                                                                                              {"components", {{"Probe", json::object()}}}}})}}})}}})}})));
+    GameObject *a = w->Find("a"), *b = w->Find("b"), *c = w->Find("c");
+    auto updates = [&] {
+        journal.clear();
+        w.Step();
+        return std::count(journal.begin(), journal.end(), "c.Update");
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool aOn, bOn, cOn;
+    } steps[] = {
+        {"as loaded", [] {}, true, false, false},
+        {"b on", [&] { b->SetActive(true); }, true, true, true},
+        {"a off", [&] { a->SetActive(false); }, false, false, false},
+        {"c moved to the top", [&] { c->SetParent(nullptr); }, false, false, true},
+        {"c moved under the switched-off a", [&] { c->SetParent(a); }, false, false, false},
+        {"a on again", [&] { a->SetActive(true); }, true, true, true},
+        {"c off itself, then b off", [&] { c->SetActive(false), b->SetActive(false); }, true, false, false},
+        {"c on under the switched-off b", [&] { c->SetParent(b), c->SetActive(true); }, true, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(a->ActiveInHierarchy(), s.aOn);
+        EXPECT_EQ(b->ActiveInHierarchy(), s.bOn);
+        EXPECT_EQ(c->ActiveInHierarchy(), s.cOn);
+        EXPECT_EQ(updates(), s.cOn ? 1 : 0);
+    }
 }
 
 TEST_F(SceneTest, RaycastPicksTheColliderNearestTheViewer) {

@@ -31,6 +31,7 @@ public:
     [[nodiscard]] bool WantsDrawing() const override { return visible && screen.width > 0 && screen.height > 0; }
     void Present(const DrawList& list) override;
     void RestFor(double seconds) override { rest = seconds; }
+    [[nodiscard]] bool Sleeps() const override { return true; }
     bool CopyText(const std::string& text) override;
     std::optional<std::string> ClipboardText() override;
     [[nodiscard]] std::optional<Vec2> TextureSize(const std::string& path) override { return painter->TextureSize(path); }
