@@ -38,8 +38,11 @@ public:
     virtual void ButtonsCallback(const std::string& name) { (void)name; }
     // A named command sent by a button ("Next", "Restart"); true when this component knows it.
     virtual bool Command(const std::string& command) { (void)command; return false; }
-    // Adds what this component draws this frame.
-    virtual void Render(RenderQueue& q) { (void)q; }
+    // Adds what this component draws this frame. The base draws nothing and says so, as Update does.
+    virtual void Render(RenderQueue& q) {
+        (void)q;
+        hasRender = false;
+    }
     // The player asked to close the program (the window's close button). False keeps it open: the
     // component asks first (unsaved work, say) and calls Engine::Quit once the program may go.
     [[nodiscard]] virtual bool AllowQuit() { return true; }
@@ -73,6 +76,7 @@ private:
     bool started = false;
     bool enabledNotified = false;  // OnEnable ran without a matching OnDisable
     bool hasUpdate = true;         // cleared by the base Update
+    bool hasRender = true;         // cleared by the base Render
 };
 
 }  // namespace ts

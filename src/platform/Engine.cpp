@@ -264,7 +264,7 @@ void Engine::Draw() {
     for (auto& o : objects) {
         if (!o->ActiveInHierarchy()) continue;
         for (auto& c : o->components)
-            if (c->enabled) c->Render(q);
+            if (c->enabled && c->hasRender) c->Render(q);
     }
     DrawList list;
     list.clear = camera.background;
