@@ -72,6 +72,7 @@ private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner = nullptr;
+    const char* typeName = nullptr;  // TypeName(), noted on attaching: looking a component up asks it of many
     bool enabled = true;
     bool started = false;
     bool enabledNotified = false;  // OnEnable ran without a matching OnDisable

@@ -178,6 +178,13 @@ public:
     // Every object with that tag, objects marked for removal included; the pointers stay valid
     // for the rest of this frame only, so the list is fetched afresh, never stored.
     [[nodiscard]] std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    // Calls `f(GameObject*)` for each of them, in the same order, with no list made: for what asks
+    // every frame.
+    template <class F>
+    void ForEachWithTag(std::string_view tag, F&& f) const {
+        for (const auto& o : objects)
+            if (o->tag == tag) f(o.get());
+    }
     // The first component of type T in scene order; valid until its object is removed.
     template <class T>
     [[nodiscard]] T* FindComponent() const {

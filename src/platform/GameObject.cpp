@@ -173,6 +173,7 @@ Component* GameObject::GetComponent(const std::string& typeName) const {
 
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner = this;
+    c->typeName = c->TypeName();
     Component* raw = c.get();
     components.push_back(std::move(c));
     if (awakeDone) {

@@ -72,7 +72,7 @@ public:
     template <class T>
     [[nodiscard]] T* GetComponent() const {
         for (auto& c : components)
-            if (c->TypeName() == T::kTypeName) return static_cast<T*>(c.get());
+            if (c->typeName == T::kTypeName) return static_cast<T*>(c.get());
         // A final type can only be found by its own name; others may be a subclass.
         if constexpr (!std::is_final_v<T>)
             for (auto& c : components)

@@ -259,9 +259,9 @@ ClearVerdict ClearSearch::Run(size_t slice, std::chrono::steady_clock::time_poin
             }
             continue;
         }
-        // Before each new state: on a slow phone one state of a large board takes a good part of
-        // a millisecond, and the clock costs little beside it.
-        if (spent != clockedAt) {
+        // Every fourth new state: on a slow phone a few dozen states ran well past a slice of a
+        // millisecond, and in the browser a look at the clock costs a third of a state.
+        if (spent - clockedAt >= 4) {
             clockedAt = spent;
             if (std::chrono::steady_clock::now() >= until) break;
         }

@@ -478,14 +478,16 @@ void GameScene::PlaceBanner(GameObject* banner, std::vector<float>& placedFor) {
 void GameScene::checkMoves() {
     if (rehearsing) return;
     // Judged once the board stands still: no tile on a shuffle flight or flying back to its place.
-    bool inPlay = false;
-    for (GameObject* o : engine().FindAllWithTag(kTileTag)) {
-        Bone* b = BoneOf(o);
-        if (!b) continue;
+    // (Asked every frame while a shuffle flies: the tiles are looked at in place, no list made.)
+    bool inPlay = false, flying = false;
+    engine().ForEachWithTag(kTileTag, [&](GameObject* o) {
+        const Bone* b = BoneOf(o);
+        if (!b) return;
         const BoneMotion& m = b->Motion();
-        if (m.shuffleForward || m.shuffleBack || m.moveToPosition) return;
+        flying |= m.shuffleForward || m.shuffleBack || m.moveToPosition;
         inPlay |= b->active;
-    }
+    });
+    if (flying) return;
     movesCheckDue = false;
     showNoMoves(inPlay && !FreePairLeft());
     if (inPlay) searchDue = true;

@@ -99,8 +99,9 @@ void GameScene::showToggles() {
 
 int GameScene::TilesLeft() const {
     int n = 0;
-    for (GameObject* o : engine().FindAllWithTag(kTileTag))
+    engine().ForEachWithTag(kTileTag, [&](GameObject* o) {
         if (Bone* b = BoneOf(o); b && (b->active || b->Motion().shuffleForward || b->Motion().shuffleBack)) ++n;
+    });
     return n;
 }
 

@@ -120,7 +120,7 @@ TEST(ClearSearch, SlicesAndBudget) {
 
 TEST(ClearSearch, AClockAlreadyPastStopsARunWithinAFewStates) {
     // A slice of a frame must end near its time even where each state is slow to expand (a phone):
-    // the clock is read before each new state (the root's is made before the first look).
+    // the clock is read every few new states, not every few dozen.
     std::mt19937 rng(5);
     int checked = 0;
     for (int k = 0; k < 400 && checked < 3; ++k) {
@@ -133,7 +133,7 @@ TEST(ClearSearch, AClockAlreadyPastStopsARunWithinAFewStates) {
         ++checked;
         ClearSearch late(g, b.classes, present);
         EXPECT_EQ(late.Run(SIZE_MAX, std::chrono::steady_clock::time_point{}), ClearVerdict::Searching) << k;
-        EXPECT_LE(late.States(), 2u) << k;
+        EXPECT_LE(late.States(), 5u) << k;
     }
     EXPECT_GE(checked, 1) << "a board whose search takes a while";
 }

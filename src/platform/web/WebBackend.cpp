@@ -15,28 +15,36 @@ namespace ts::web {
 
 namespace {
 
-// 1 when the canvas's size or the device's pixel ratio changed since the last call (the first
-// call, too), 0 when neither did, 2 when this browser cannot watch the canvas's size.
-EM_JS(int, ts_canvas_size_changed, (const char* selector), {
-    var s = Module.twinstackCanvasWatch;
-    if (!s) {
-        s = Module.twinstackCanvasWatch = { changed: true, ratio: 0, watched: false };
-        try {
-            var el = document.querySelector(UTF8ToString(selector));
-            if (el && typeof ResizeObserver === "function") {
-                new ResizeObserver(function() { s.changed = true; }).observe(el);
-                s.watched = true;
-            }
-        } catch (e) {
+// Watches the canvas's size and the device's pixel ratio: a change sets the byte at `flag` to 1
+// (the frame looks at that byte, not into the page). 0 when this browser cannot watch the size.
+EM_JS(int, ts_canvas_watch, (const char* selector, volatile uint8_t* flag), {
+    var w = Module.twinstackCanvasWatch = { observer: null, ratio: null, stopped: false };
+    var changed = function() { if (!w.stopped) HEAPU8[flag] = 1; };
+    // A media query of today's ratio answers once when the ratio moves; then the next one is asked.
+    var watchRatio = function() {
+        if (w.stopped || typeof window.matchMedia !== "function") return;
+        var q = window.matchMedia("(resolution: " + window.devicePixelRatio + "dppx)");
+        var once = function() { q.removeEventListener("change", once); changed(); watchRatio(); };
+        q.addEventListener("change", once);
+    };
+    try {
+        watchRatio();
+        var el = document.querySelector(UTF8ToString(selector));
+        if (el && typeof ResizeObserver === "function") {
+            w.observer = new ResizeObserver(changed);
+            w.observer.observe(el);
+            return 1;
         }
+    } catch (e) {
     }
-    if (window.devicePixelRatio !== s.ratio) {
-        s.ratio = window.devicePixelRatio;
-        s.changed = true;
-    }
-    var changed = s.changed;
-    s.changed = false;
-    return changed ? 1 : (s.watched ? 0 : 2);
+    return 0;
+});
+
+EM_JS(void, ts_canvas_unwatch, (), {
+    var w = Module.twinstackCanvasWatch;
+    if (!w) return;
+    w.stopped = true;
+    if (w.observer) w.observer.disconnect();
 });
 // A phone's share sheet where there is one (a touch screen), the clipboard otherwise; both need the
 // user's gesture, which the key or tap that asked for it still counts as.
@@ -116,10 +124,12 @@ std::unique_ptr<WebBackend> WebBackend::Create(const std::string& selector, std:
     EmscriptenVisibilityChangeEvent v{};
     if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) b->visible = !v.hidden;
     b->lastFrame = emscripten_get_now();
+    b->sizeWatched = ts_canvas_watch(c, &b->sizeChanged) != 0;
     return b;
 }
 
 WebBackend::~WebBackend() {
+    ts_canvas_unwatch();
     const char* c = canvas.c_str();
     emscripten_set_touchstart_callback(c, nullptr, EM_TRUE, nullptr);
     emscripten_set_touchmove_callback(c, nullptr, EM_TRUE, nullptr);
@@ -227,8 +237,9 @@ int WebBackend::OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e
 void WebBackend::PollEvents(std::vector<InputEvent>& out) {
     // Resizes, orientation changes and a moved-to-another-screen pixel ratio.
     const double now = emscripten_get_now();
-    const int watch = ts_canvas_size_changed(canvas.c_str());
-    if (sizeDue || watch == 1 || (watch == 2 && now - sizeRead >= 500)) {
+    const bool changed = sizeChanged != 0;
+    sizeChanged = 0;
+    if (sizeDue || changed || (!sizeWatched && now - sizeRead >= 500)) {
         UpdateSize();
         sizeDue = false;
         sizeRead = now;

@@ -4,6 +4,7 @@
 // nothing drawn while the page is hidden. The frame loop itself is the browser's animation frame.
 #include <emscripten/html5.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,8 @@ private:
     // is read when the page tells of a change to the canvas's size or the pixel ratio, and in a
     // browser that cannot tell, twice a second.
     bool sizeDue = true;
+    volatile uint8_t sizeChanged = 0;  // set by the page's watch (ts_canvas_watch)
+    bool sizeWatched = false;
     double sizeRead = 0;
     double lastFrame = 0;
     double frameTime = 1.0 / 60;
