@@ -274,23 +274,26 @@ void Image::Render(RenderQueue& q) {
 }
 
 float Text::DrawnSize() const {
+    const auto* rt = gameObject().GetComponent<RectTransform>();
+    return drawnSize(rt ? rt->ScreenRect().Width() : 0.f);
+}
+
+float Text::drawnSize(float width) const {
     const float k = followsTextScale ? engine().TextScale() : 1.f;
-    float scaled = fontSize * gameObject().WorldScale().y * k;
-    if (!wrap && !text.empty() && scaled > 0) {
-        const auto* rt = gameObject().GetComponent<RectTransform>();
-        const float width = rt ? rt->ScreenRect().Width() : 0.f;
-        if (width > 0 && (fit.text != text || fit.font != font || fit.size != scaled || fit.width != width)) {
-            fit = {text, font, scaled, width, scaled};
-            // A little room to spare: the painters' hinting may round a glyph or two wider.
-            if (const auto w = TextWidth(engine(), font, text, scaled); w && *w > width * 0.97f)
-                fit.fitted = scaled * width * 0.97f / *w;
-        }
-        if (width > 0) scaled = fit.fitted;
-    }
-    if (minSize <= 0) return scaled;
+    const float size = fontSize * gameObject().WorldScale().y * k;
     const ScreenSize s = engine().Screen();
+    const int shortSide = std::min(s.width, s.height);
+    if (sized.size == size && sized.width == width && sized.minSize == minSize && sized.shortSide == shortSide &&
+        sized.wrap == wrap && sized.text == text && sized.font == font)
+        return sized.drawn;
+    float scaled = size;
+    // A little room to spare: the painters' hinting may round a glyph or two wider.
+    if (!wrap && !text.empty() && scaled > 0 && width > 0)
+        if (const auto w = TextWidth(engine(), font, text, scaled); w && *w > width * 0.97f) scaled = scaled * width * 0.97f / *w;
     // The floor is a reading limit, the same at every text size.
-    return std::max(scaled, minSize * static_cast<float>(std::min(s.width, s.height)) / 400.f);
+    if (minSize > 0) scaled = std::max(scaled, minSize * static_cast<float>(shortSide) / 400.f);
+    sized = {text, font, size, width, minSize, shortSide, wrap, scaled};
+    return scaled;
 }
 
 void Text::Render(RenderQueue& q) {
@@ -300,8 +303,8 @@ void Text::Render(RenderQueue& q) {
     DrawItem item{DrawItem::Kind::Text, {}, {}};
     item.text.text = text;
     item.text.font = font;
-    item.text.size = DrawnSize();
     item.text.box = rt->ScreenRect();
+    item.text.size = drawnSize(item.text.box.Width());
     item.text.colour = colour;
     item.text.align = align == "left" ? TextAlign::Left : (align == "right" ? TextAlign::Right : TextAlign::Center);
     q.AddUi(CanvasOrder(gameObject()), std::move(item));

@@ -224,12 +224,19 @@ public:
     [[nodiscard]] float DrawnSize() const;
 
 private:
-    // The last fit, kept while the text, its size and its place stay the same.
-    struct Fit {
+    // DrawnSize for a place `width` pixels wide (0: none).
+    [[nodiscard]] float drawnSize(float width) const;
+    // The last answer and what it came from, kept while they stay the same: fitting measures the
+    // text in its font, and a screen draws its texts every frame.
+    struct Sized {
         std::string text, font;
-        float size = -1, width = -1, fitted = 0;
+        float size = -1;  // pixels, before fitting: font size, scale and text scale together
+        float width = -1, minSize = -1;
+        int shortSide = -1;
+        bool wrap = false;
+        float drawn = 0;
     };
-    mutable Fit fit;
+    mutable Sized sized;
 };
 
 // A press calls `ButtonsCallback(object name)` on the screen controller, or, when `command` is

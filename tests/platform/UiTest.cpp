@@ -139,6 +139,93 @@ TEST(Text, AFloorKeepsSmallTextReadableInSmallWindowsAndLeavesLargerTextAlone) {
     }
 }
 
+// What a label's drawn size depends on; a label is built with these, or a built one changed to them.
+struct LabelSetup {
+    std::string text = "Jade";
+    std::string font = "fonts/DejaVuSans-Bold";
+    float fontSize = 32, width = 400, scale = 1, textScale = 1, minSize = 0;
+    bool wrap = false, followsTextScale = true;
+    ScreenSize screen{1280, 800};
+};
+
+std::unique_ptr<TestWorld> LabelWorld(const LabelSetup& s) {
+    auto w = std::make_unique<TestWorld>(s.screen);
+    json label = Widget("Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {-s.width / 2, -50}, {s.width / 2, 50},
+                        {{"Text", {{"text", s.text}, {"font", s.font}, {"fontSize", s.fontSize}, {"minSize", s.minSize},
+                                   {"wrap", s.wrap}, {"followsTextScale", s.followsTextScale}}}});
+    EXPECT_TRUE(w->Scene("Text", {{"objects", json::array({{{"name", "Canvas"},
+                                                              {"components", {{"Canvas", json::object()}}},
+                                                              {"children", json::array({label})}}})}}));
+    (*w)->Find("Label")->SetLocalScale({s.scale, s.scale, 1});
+    (*w)->SetTextScale(s.textScale);
+    return w;
+}
+
+void ChangeLabel(TestWorld& w, const LabelSetup& s) {
+    GameObject* label = w->Find("Label");
+    auto* t = label->GetComponent<Text>();
+    t->text = s.text;
+    t->font = s.font;
+    t->fontSize = s.fontSize;
+    t->minSize = s.minSize;
+    t->wrap = s.wrap;
+    t->followsTextScale = s.followsTextScale;
+    auto* rt = label->GetComponent<RectTransform>();
+    rt->offsetMin.x = -s.width / 2;
+    rt->offsetMax.x = s.width / 2;
+    label->SetLocalScale({s.scale, s.scale, 1});
+    w->SetTextScale(s.textScale);
+    if (s.screen.width != w->Screen().width || s.screen.height != w->Screen().height) {
+        w.backend.SetScreen(s.screen);
+        w.Step();
+    }
+    w->Find("Canvas")->GetComponent<Canvas>()->Layout();
+}
+
+// The size is kept between frames: a change of anything it depends on must still be seen, giving
+// what a label made that way from the start gives.
+TEST(Text, ItsSizeFollowsEachChangeOfWhatItDependsOn) {
+    LabelSetup fits;  // drawn at its own size
+    LabelSetup tight;  // made smaller to fit its place
+    tight.text = "Twinstack tiles of jade";
+    tight.width = 150;
+    LabelSetup larger;  // at the player's larger text
+    larger.textScale = 1.15f;
+    LabelSetup tiny;  // in a small window
+    tiny.fontSize = 10;
+    tiny.screen = {600, 800};
+    LabelSetup small = tiny;  // held up by the floor
+    small.minSize = 14;
+    struct Case {
+        const char* what;
+        LabelSetup before;
+        void (*change)(LabelSetup&);
+    };
+    const Case cases[] = {
+        {"text", tight, [](LabelSetup& s) { s.text = "Twinstack tiles"; }},
+        {"font", tight, [](LabelSetup& s) { s.font = "fonts/DejaVuSans"; }},
+        {"its rect", tight, [](LabelSetup& s) { s.width = 200; }},
+        {"wrap", tight, [](LabelSetup& s) { s.wrap = true; }},
+        {"font size", fits, [](LabelSetup& s) { s.fontSize = 40; }},
+        {"scale", fits, [](LabelSetup& s) { s.scale = 1.5f; }},
+        {"text scale", fits, [](LabelSetup& s) { s.textScale = 1.15f; }},
+        {"following the text scale", larger, [](LabelSetup& s) { s.followsTextScale = false; }},
+        {"floor", tiny, [](LabelSetup& s) { s.minSize = 14; }},
+        {"window's shorter side", small, [](LabelSetup& s) { s.screen = {700, 800}; }},
+    };
+    for (const Case& c : cases) {
+        LabelSetup after = c.before;
+        c.change(after);
+        const auto size = [](TestWorld& w) { return w->Find("Label")->GetComponent<Text>()->DrawnSize(); };
+        auto w = LabelWorld(c.before);
+        const float was = size(*w);
+        ChangeLabel(*w, after);
+        const float now = size(*w);
+        EXPECT_NE(now, was) << c.what;
+        EXPECT_FLOAT_EQ(now, size(*LabelWorld(after))) << c.what;
+    }
+}
+
 TEST(GridLayout, ARowOnAWideScreenAColumnOrAnEvenGridOnATallOne) {
     struct Case {
         ScreenSize screen;

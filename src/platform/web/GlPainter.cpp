@@ -12,6 +12,7 @@
 
 #include "platform/Log.h"
 #include "platform/web/StbLibraries.h"
+#include "platform/web/TextLayout.h"
 
 namespace ts::web {
 
@@ -85,10 +86,12 @@ GLuint Compile(GLenum kind, const char* source, Log& log) {
     return s;
 }
 
-GLuint MakeTexture(int w, int h, const void* rgba) {
+// `bound` is the painter's record of the texture GL_TEXTURE_2D holds: the new one, after this.
+GLuint MakeTexture(int w, int h, const void* rgba, GLuint& bound) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
+    bound = id;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -162,32 +165,35 @@ class GlyphAtlas {
 public:
     static constexpr int kSize = 2048;
 
-    struct Glyph {
-        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // box around the pen at the baseline, pixels, y up
-        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-        float advance = 0;
-        bool drawn = false;                     // false: blank (a space) or did not fit
-    };
+    using Glyph = PlacedGlyph;
     struct Face {
         std::vector<uint8_t> data;
         stbtt_fontinfo info{};
+        // Kerning in font units by pair of code points: stb looks both glyphs up for every pair.
+        mutable std::unordered_map<uint64_t, int> kerning;
     };
 
-    GlyphAtlas(Assets& a, Log& l) : assets(a), log(l) {
-        texture = MakeTexture(kSize, kSize, nullptr);  // WebGL clears a texture made without pixels
+    GlyphAtlas(Assets& a, Log& l, GLuint& boundTexture) : assets(a), log(l), bound(boundTexture) {
+        texture = MakeTexture(kSize, kSize, nullptr, bound);  // WebGL clears a texture made without pixels
     }
     ~GlyphAtlas() {
         if (texture) glDeleteTextures(1, &texture);
+        if (bound == texture) bound = 0;
     }
 
     [[nodiscard]] GLuint Texture() const { return texture; }
     [[nodiscard]] size_t Count() const { return glyphs.size(); }
+    // Changes whenever glyphs already handed out lose their places (the atlas was emptied).
+    [[nodiscard]] uint64_t Generation() const { return generation; }
+    // A glyph did not fit this frame: what was laid out with it lacks it.
+    [[nodiscard]] bool Full() const { return full; }
 
     void BeginFrame() {
         if (!full) return;
         glyphs.clear();
         shelfX = shelfY = shelfH = 0;
         full = false;
+        ++generation;
     }
 
     // The font at `path`, opened once; nullptr (logged once) when it is missing or not a font.
@@ -233,7 +239,10 @@ public:
                     p[0] = p[1] = p[2] = 255;
                     p[3] = cover[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
                 }
-            glBindTexture(GL_TEXTURE_2D, texture);
+            if (bound != texture) {
+                glBindTexture(GL_TEXTURE_2D, texture);
+                bound = texture;
+            }
             glTexSubImage2D(GL_TEXTURE_2D, 0, placedX, placedY, w + 2, h + 2, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
             const float k = 1.f / kSize;
             g.u0 = static_cast<float>(placedX + 1) * k;
@@ -280,7 +289,9 @@ private:
 
     Assets& assets;
     Log& log;
+    GLuint& bound;
     GLuint texture = 0;
+    uint64_t generation = 0;
     std::map<std::string, std::unique_ptr<Face>> faces;  // null entry: failed, logged
     std::map<Key, Glyph> glyphs;
     Glyph missing;
@@ -324,9 +335,16 @@ GlPainter::GlPainter(std::vector<std::string> roots, Log& l) : assets(std::move(
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
     const uint8_t px[4] = {255, 255, 255, 255};
-    white = MakeTexture(1, 1, px);
-    glyphs = std::make_unique<GlyphAtlas>(assets, log);
+    white = MakeTexture(1, 1, px, boundTexture);
+    glyphs = std::make_unique<GlyphAtlas>(assets, log, boundTexture);
     vertices.reserve(4 * 1024);
+    // State no frame changes, set once: every call crosses from WebAssembly into JavaScript. The
+    // vertex array (with the index buffer) and the vertex buffer stay bound, and nothing else in
+    // the page draws with this context.
+    glUseProgram(program);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 GlPainter::~GlPainter() {
@@ -386,7 +404,7 @@ const GlPainter::Texture* GlPainter::GetTexture(const std::string& path) {
         log.Write("Image \"" + path + "\": cannot be read (" + stbi_failure_reason() + "); it is not drawn");
         return nullptr;
     }
-    t.id = MakeTexture(w, h, pixels);
+    t.id = MakeTexture(w, h, pixels, boundTexture);
     t.w = w;
     t.h = h;
     stbi_image_free(pixels);
@@ -405,6 +423,7 @@ void GlPainter::FinishDecoding(const std::string& path, Texture& t) {
     }
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
+    boundTexture = t.id;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -437,10 +456,15 @@ std::optional<Vec2> GlPainter::TextureSize(const std::string& path) {
 // ---------------------------------------------------------------- drawing
 
 void GlPainter::AddQuad(GLuint texture, const Vec2 q[4], Color tint, float u0, float u1, float vTop, float vBottom) {
+    const uint8_t rgba[4] = {ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a)};
+    AddQuad(texture, q, rgba, u0, u1, vTop, vBottom);
+}
+
+void GlPainter::AddQuad(GLuint texture, const Vec2 q[4], const uint8_t rgba[4], float u0, float u1, float vTop, float vBottom) {
     const int quad = static_cast<int>(vertices.size() / 4);
     if (batches.empty() || batches.back().texture != texture) batches.push_back({texture, quad, 0});
     ++batches.back().quads;
-    const uint8_t r = ToByte(tint.r), g = ToByte(tint.g), b = ToByte(tint.b), a = ToByte(tint.a);
+    const uint8_t r = rgba[0], g = rgba[1], b = rgba[2], a = rgba[3];
     const float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
     for (int i = 0; i < 4; ++i) vertices.push_back({q[i].x, q[i].y, uv[i][0], uv[i][1], r, g, b, a});
 }
@@ -461,7 +485,9 @@ struct LineMeasure {
     float em;  // font units to pixels
 
     [[nodiscard]] float Kern(uint32_t a, uint32_t b) const {
-        return static_cast<float>(stbtt_GetCodepointKernAdvance(&face.info, static_cast<int>(a), static_cast<int>(b))) * em;
+        auto [it, added] = face.kerning.try_emplace((static_cast<uint64_t>(a) << 32) | b, 0);
+        if (added) it->second = stbtt_GetCodepointKernAdvance(&face.info, static_cast<int>(a), static_cast<int>(b));
+        return static_cast<float>(it->second) * em;
     }
     [[nodiscard]] float Width(const std::vector<uint32_t>& cps) const {
         float w = 0;
@@ -518,57 +544,62 @@ std::vector<TextLine> LayOutLines(const std::string& text, float maxWidth, const
     return laid;
 }
 
+// The text's lines and their glyphs, at the whole pixel size nearest the size asked for.
+TextLayout LayOutText(GlyphAtlas& glyphs, const GlyphAtlas::Face& face, const DrawText& t) {
+    // Laid out at a whole pixel size and scaled to the asked one, as on the desktop.
+    const int px = std::clamp(static_cast<int>(std::lround(t.size)), 6, 256);
+    TextLayout out;
+    out.scale = t.size / static_cast<float>(px);
+    const float em = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(px));
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&face.info, &ascent, &descent, &gap);
+    out.lineHeight = static_cast<float>(ascent - descent + gap) * em;
+    out.ascent = static_cast<float>(ascent) * em;
+    const LineMeasure measure{glyphs, face, px, em};
+    for (const TextLine& line : LayOutLines(t.text, t.box.Width() > 0 ? t.box.Width() / out.scale : 0, measure)) {
+        out.lines.push_back({line.width, static_cast<uint32_t>(out.glyphs.size()), static_cast<uint32_t>(line.cps.size())});
+        for (size_t i = 0; i < line.cps.size(); ++i)
+            out.glyphs.push_back({glyphs.GetGlyph(face, px, line.cps[i]),
+                                  i + 1 < line.cps.size() ? measure.Kern(line.cps[i], line.cps[i + 1]) : 0.f});
+    }
+    return out;
+}
+
 }  // namespace
 
 void GlPainter::DrawTextItem(const DrawText& t) {
     if (t.text.empty() || t.size <= 0.f || t.colour.a <= 0.f) return;
     const GlyphAtlas::Face* face = glyphs->GetFace(t.font);
     if (!face) return;
-    // Laid out at a whole pixel size and scaled to the asked one, as on the desktop.
-    const int px = std::clamp(static_cast<int>(std::lround(t.size)), 6, 256);
-    const float scale = t.size / static_cast<float>(px);
-    const float em = stbtt_ScaleForMappingEmToPixels(&face->info, static_cast<float>(px));
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &gap);
-    const float lineHeight = static_cast<float>(ascent - descent + gap) * em;
-    const LineMeasure measure{*glyphs, *face, px, em};
-    const std::vector<TextLine> laid = LayOutLines(t.text, t.box.Width() > 0 ? t.box.Width() / scale : 0, measure);
-
-    const float blockHeight = lineHeight * static_cast<float>(laid.size()) * scale;
-    float top = t.box.Center().y + blockHeight * 0.5f;
-    for (const auto& line : laid) {
-        const float w = line.width * scale;
-        float x = t.align == TextAlign::Left    ? t.box.minX
-                  : t.align == TextAlign::Right ? t.box.maxX - w
-                                                : t.box.Center().x - w * 0.5f;
-        float baseline = top - static_cast<float>(ascent) * em * scale;
-        if (scale == 1.f) {  // whole pixels keep unscaled glyphs sharp
-            x = std::round(x);
-            baseline = std::round(baseline);
-        }
-        float pen = x;
-        for (size_t i = 0; i < line.cps.size(); ++i) {
-            const auto& g = glyphs->GetGlyph(*face, px, line.cps[i]);
-            if (g.drawn) {
-                const Vec2 q[4] = {{pen + g.x0 * scale, baseline + g.y0 * scale},
-                                   {pen + g.x1 * scale, baseline + g.y0 * scale},
-                                   {pen + g.x1 * scale, baseline + g.y1 * scale},
-                                   {pen + g.x0 * scale, baseline + g.y1 * scale}};
-                AddQuad(glyphs->Texture(), q, t.colour, g.u0, g.u1, g.v0, g.v1);
-            }
-            pen += g.advance * scale;
-            if (i + 1 < line.cps.size()) pen += measure.Kern(line.cps[i], line.cps[i + 1]) * scale;
-        }
-        top -= lineHeight * scale;
+    const TextLayoutCache::Key key{face, t.size, t.box.Width(), t.text};
+    const TextLayout* layout = layouts.Find(key);
+    if (!layout) {
+        TextLayout laid = LayOutText(*glyphs, *face, t);
+        // A glyph that did not fit is missing from this layout; the atlas starts again next frame.
+        layout = glyphs->Full() ? &(scratchLayout = std::move(laid)) : &layouts.Keep(key, std::move(laid));
     }
+    const uint8_t colour[4] = {ToByte(t.colour.r), ToByte(t.colour.g), ToByte(t.colour.b), ToByte(t.colour.a)};
+    const GLuint texture = glyphs->Texture();
+    PlaceText(*layout, t.box, t.align, [&](const Vec2(&q)[4], const PlacedGlyph& g) {
+        AddQuad(texture, q, colour, g.u0, g.u1, g.v0, g.v1);
+    });
 }
 
 void GlPainter::Paint(const DrawList& list, int width, int height) {
-    glViewport(0, 0, width, height);
-    glClearColor(list.clear.r, list.clear.g, list.clear.b, 1);  // the screen itself is opaque
+    if (width != viewWidth || height != viewHeight) {
+        glViewport(0, 0, width, height);
+        if (program) glUniform2f(screenUniform, static_cast<float>(width), static_cast<float>(height));
+        viewWidth = width;
+        viewHeight = height;
+    }
+    if (list.clear.r != clearColour.r || list.clear.g != clearColour.g || list.clear.b != clearColour.b) {
+        clearColour = list.clear;
+        glClearColor(clearColour.r, clearColour.g, clearColour.b, 1);  // the screen itself is opaque
+    }
     glClear(GL_COLOR_BUFFER_BIT);
     if (!program) return;
     glyphs->BeginFrame();
+    layouts.BeginFrame(glyphs->Generation());
     vertices.clear();
     batches.clear();
     // A frame's quads take turns among a few pages (a tile's body, face and shade): the last few
@@ -612,10 +643,6 @@ void GlPainter::Paint(const DrawList& list, int width, int height) {
     if (vertices.empty()) return;
 
     const size_t quads = vertices.size() / 4;
-    glUseProgram(program);
-    glUniform2f(screenUniform, static_cast<float>(width), static_cast<float>(height));
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     if (quads > vboQuads) {
         vboQuads = std::max(quads, vboQuads * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboQuads * 4 * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
@@ -629,15 +656,14 @@ void GlPainter::Paint(const DrawList& list, int width, int height) {
             for (uint32_t c : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(k * 4 + c);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
     }
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
     for (const Batch& b : batches) {
-        glBindTexture(GL_TEXTURE_2D, b.texture);
+        if (b.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            boundTexture = b.texture;
+        }
         glDrawElements(GL_TRIANGLES, b.quads * 6, GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
     }
-    glBindVertexArray(0);
 }
 
 }  // namespace ts::web

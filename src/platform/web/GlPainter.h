@@ -14,6 +14,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Backend.h"
+#include "platform/web/TextLayout.h"
 
 namespace ts {
 class Log;
@@ -75,6 +76,7 @@ private:
     // Takes a decoded picture into its texture once the browser has it.
     void FinishDecoding(const std::string& path, Texture& t);
     void AddQuad(GLuint texture, const Vec2 q[4], Color tint, float u0, float u1, float vTop, float vBottom);
+    void AddQuad(GLuint texture, const Vec2 q[4], const uint8_t rgba[4], float u0, float u1, float vTop, float vBottom);
     void DrawTextItem(const DrawText& t);
 
     Assets assets;
@@ -86,6 +88,13 @@ private:
     GLuint white = 0;  // 1x1 white texture: plain rectangles
     std::unordered_map<std::string, Texture> textures;
     std::unique_ptr<GlyphAtlas> glyphs;
+    TextLayoutCache layouts;
+    TextLayout scratchLayout;  // one that cannot be kept (the atlas was full), for its one frame
+    // What the context holds, so that a frame sets only what changed: each GL call crosses from
+    // WebAssembly into JavaScript. Texture uploads bind too and keep `boundTexture` up to date.
+    GLuint boundTexture = 0;
+    int viewWidth = -1, viewHeight = -1;
+    Color clearColour{-1, -1, -1, -1};
     std::vector<Vertex> vertices;
     std::vector<Batch> batches;
     uint64_t lastBatches = 0;
