@@ -29,6 +29,11 @@ void RenderQueue::AddUi(int canvasOrder, DrawItem item, AtlasMemo* memo) {
     entries.push_back({canvasOrder, 0, true, std::move(item)});
 }
 
+void RenderQueue::AddUi(int canvasOrder, DrawItem item, const std::string& picture, AtlasMemo& memo) {
+    engine.GetAtlasIndex().Remap(item.quad, picture, memo);
+    entries.push_back({canvasOrder, 0, true, std::move(item)});
+}
+
 void RenderQueue::Reserve(size_t items) { entries.reserve(items); }
 
 void RenderQueue::Build(DrawList& out) {

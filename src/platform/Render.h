@@ -22,6 +22,8 @@ public:
                   AtlasMemo* memo = nullptr);
     // A screen-space item of a canvas.
     void AddUi(int canvasOrder, DrawItem item, AtlasMemo* memo = nullptr);
+    // A screen-space quad of a canvas drawing `picture`, named through the drawing component's memo.
+    void AddUi(int canvasOrder, DrawItem item, const std::string& picture, AtlasMemo& memo);
     [[nodiscard]] Vec2 WorldToScreen(Vec2 world) const;
     [[nodiscard]] const Engine& Owner() const { return engine; }
     // Room for `items` entries ahead (last frame's count), so that a frame's adds do not regrow the list.

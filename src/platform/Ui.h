@@ -230,6 +230,7 @@ private:
         float size = -1, width = -1, fitted = 0;
     };
     mutable Fit fit;
+    AssetName drawnFont;  // `font` as the draw list names it, followed each frame
 };
 
 // A press calls `ButtonsCallback(object name)` on the screen controller, or, when `command` is
