@@ -15,7 +15,7 @@ struct AtlasMemo;
 
 class RenderQueue {
 public:
-    explicit RenderQueue(const Engine& e) : engine(e) {}
+    explicit RenderQueue(const Engine& e);
     // A world-space textured rectangle: `corners` in world units (bottom-left, bottom-right, top-right, top-left).
     // `memo` (the drawing component's own, when it has one) keeps the texture's atlas region.
     void AddWorld(int order, float z, const std::string& texture, const Vec2 corners[4], Color tint, Rect src = {},
@@ -38,6 +38,8 @@ private:
         DrawItem item;
     };
     const Engine& engine;
+    // The camera's mapping, taken once a frame (Engine::WorldToScreen's, step by step the same).
+    float cameraX, cameraY, pixelsPerUnit, halfWidth, halfHeight;
     std::vector<Entry> entries;
 };
 
