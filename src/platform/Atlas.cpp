@@ -71,14 +71,14 @@ void AtlasIndex::Load() const {
         // The packed copy stands in for the picture's own file, which a build may leave out
         // (the browser's); only a file of its own in a root searched first wins over it.
         if (ProvidedBefore(r.key(), indexRoot)) continue;
-        regions[r.key()] = {atlas->get<std::string>(), area};
+        regions[AssetName(r.key())] = {AssetName(atlas->get<std::string>()), area};
     }
     if (broken > 0)
         log.Write("Atlas index " + indexFile + ": " + std::to_string(broken) +
                   " entries are not {atlas, rect}; those pictures are drawn from their own files");
 }
 
-const AtlasRegion* AtlasIndex::Find(const std::string& picture) const {
+const AtlasRegion* AtlasIndex::Find(AssetName picture) const {
     Load();
     if (regions.empty()) return nullptr;
     auto it = regions.find(picture);
@@ -86,17 +86,18 @@ const AtlasRegion* AtlasIndex::Find(const std::string& picture) const {
 }
 
 const AtlasRegion* AtlasIndex::Find(const std::string& picture, AtlasMemo& memo) const {
-    if (!memo.known || memo.picture != picture) {
-        memo.region = Find(picture);
-        memo.picture = picture;
+    // A picture named by an interned name is the memo's own text when it is the same one.
+    if (!memo.known || (&memo.picture.str() != &picture && memo.picture != picture)) {
+        memo.picture = AssetName(picture);
+        memo.region = Find(memo.picture);
         memo.known = true;
     }
     return memo.region;
 }
 
-void AtlasIndex::Remap(DrawQuad& q, const std::string& picture, const AtlasRegion* r) const {
+void AtlasIndex::Remap(DrawQuad& q, AssetName picture, const AtlasRegion* r) const {
     if (!r) {
-        if (&q.texture != &picture) q.texture = picture;
+        q.texture = picture;
         return;
     }
     q.texture = r->atlas;

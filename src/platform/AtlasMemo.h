@@ -1,5 +1,5 @@
 #pragma once
-#include <string>
+#include "platform/AssetName.h"
 
 namespace ts {
 
@@ -7,9 +7,10 @@ struct AtlasRegion;
 
 // A drawn picture's region in the atlas pages, kept by the component that draws it while the
 // picture stays the same: a board draws the same few hundred pictures every frame, and comparing
-// a name costs less than hashing it to look it up again.
+// a name costs less than hashing it to look it up again. The picture's interned name is what an
+// unpacked quad is named by.
 struct AtlasMemo {
-    std::string picture;
+    AssetName picture;
     const AtlasRegion* region = nullptr;  // none: not packed
     bool known = false;
 };

@@ -3,15 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/AssetName.h"
 #include "platform/Math.h"
 
 namespace ts {
 
-// One textured quad: `texture` is a sprite asset path; `src` is in texture pixels (empty = whole
+// One textured quad: `texture` is a sprite asset path (an atlas page's once remapped); `src` is in texture pixels (empty = whole
 // texture); `quad` is bottom-left, bottom-right, top-right, top-left in screen pixels (origin
 // bottom-left, y up).
 struct DrawQuad {
-    std::string texture;
+    AssetName texture;
     Rect src{};
     Vec2 quad[4];
     Color tint{};
@@ -23,7 +24,7 @@ enum class TextAlign { Left, Center, Right };
 // A run of text laid out inside `box` (screen pixels), centred vertically.
 struct DrawText {
     std::string text;
-    std::string font;   // asset path of a TTF font, e.g. "fonts/DejaVuSans-Bold"
+    AssetName font;     // asset path of a TTF font, e.g. "fonts/DejaVuSans-Bold"
     float size = 24;    // pixel height
     Rect box{};
     Color colour{};

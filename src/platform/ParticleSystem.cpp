@@ -125,7 +125,7 @@ void ParticleSystem::Render(RenderQueue& q) {
                            {p.position.x + cs + sn, p.position.y + sn - cs},
                            {p.position.x + cs - sn, p.position.y + sn + cs},
                            {p.position.x - cs - sn, p.position.y - sn + cs}};
-        q.AddWorld(order, p.position.z, sprite, corners, c);
+        q.AddWorld(order, p.position.z, sprite, corners, c, {}, &memo);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AtlasMemo.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"
@@ -75,6 +76,7 @@ private:
     float elapsed = 0;
     float owed = 0;
     uint32_t seed = 12345;
+    AtlasMemo memo;  // every particle draws `sprite`
 };
 
 }  // namespace ts

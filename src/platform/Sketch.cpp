@@ -43,10 +43,9 @@ void Sketch::Render(RenderQueue& q) {
         const Rect r = Placed(i);
         if (r.Width() <= 0) continue;
         DrawItem item{DrawItem::Kind::Quad, {}, {}};
-        item.quad.texture = sprite;
         item.quad.tint = p.colour;
         gameObject().WorldCorners(r, item.quad.quad);
-        q.AddUi(order, std::move(item));
+        q.AddUi(order, std::move(item), sprite, memo);
     }
 }
 

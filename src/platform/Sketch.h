@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AtlasMemo.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"
@@ -26,6 +27,9 @@ public:
     void Render(RenderQueue& q) override;
     // Where piece `i` is drawn, in the element's own units (around its pivot).
     [[nodiscard]] Rect Placed(size_t i) const;
+
+private:
+    AtlasMemo memo;
 };
 
 }  // namespace ts

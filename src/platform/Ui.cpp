@@ -267,10 +267,9 @@ void Image::Render(RenderQueue& q) {
     auto* rt = gameObject().GetComponent<RectTransform>();
     if (!rt) return;
     DrawItem item{DrawItem::Kind::Quad, {}, {}};
-    item.quad.texture = sprite;
     item.quad.tint = colour;
     gameObject().WorldCorners(rt->LocalRect(), item.quad.quad);
-    q.AddUi(CanvasOrder(gameObject()), std::move(item), &memo);
+    q.AddUi(CanvasOrder(gameObject()), std::move(item), sprite, memo);
 }
 
 float Text::DrawnSize() const {
@@ -302,7 +301,7 @@ void Text::Render(RenderQueue& q) {
     if (!rt) return;
     DrawItem item{DrawItem::Kind::Text, {}, {}};
     item.text.text = text;
-    item.text.font = font;
+    item.text.font = drawnFont.Follow(font);
     item.text.box = rt->ScreenRect();
     item.text.size = drawnSize(item.text.box.Width());
     item.text.colour = colour;
@@ -395,9 +394,10 @@ void Slider::Render(RenderQueue& q) {
     const float mid = (r.minY + r.maxY) * 0.5f, half = knob * 0.12f;
     const float knobX = r.minX + knob * 0.5f + share * span;
     const int order = CanvasOrder(gameObject());
+    static const AssetName plain("Images/UI/plain");
     auto quad = [&](Rect box, Color tint) {
         DrawItem item{DrawItem::Kind::Quad, {}, {}};
-        item.quad.texture = "Images/UI/plain";
+        item.quad.texture = plain;
         item.quad.tint = tint;
         item.quad.quad[0] = {box.minX, box.minY};
         item.quad.quad[1] = {box.maxX, box.minY};

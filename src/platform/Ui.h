@@ -237,6 +237,7 @@ private:
         float drawn = 0;
     };
     mutable Sized sized;
+    AssetName drawnFont;  // `font` as the draw list names it, followed each frame
 };
 
 // A press calls `ButtonsCallback(object name)` on the screen controller, or, when `command` is

@@ -54,6 +54,28 @@ TEST(AtlasIndex, AMemoFollowsItsPictureWhenTheNameChanges) {
     atlas.Remap(q, "Images/B", memo);
     EXPECT_EQ(q.texture, "Images/Atlas/p");
     EXPECT_EQ(q.src, (Rect{11, 1, 12, 2})) << "the source rectangle moved into the region";
+
+    // A sprite's picture changed in place (the same string, a new text), drawn each time through
+    // its memo: each quad names the page, or the loose picture itself, by its interned name.
+    struct Drawn {
+        const char* picture;
+        const char* page;
+        Rect src;
+    };
+    const Drawn drawn[] = {{"Images/A", "Images/Atlas/p", {0, 0, 10, 10}},
+                           {"Images/B", "Images/Atlas/p", {10, 0, 20, 10}},
+                           {"Images/Loose", "Images/Loose", {}},
+                           {"Images/A", "Images/Atlas/p", {0, 0, 10, 10}}};
+    std::string sprite;
+    AtlasMemo spriteMemo;
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE(d.picture);
+        sprite = d.picture;
+        DrawQuad named;
+        atlas.Remap(named, sprite, spriteMemo);
+        EXPECT_EQ(named.texture, AssetName(d.page));
+        EXPECT_EQ(named.src, d.src);
+    }
 }
 
 TEST(AtlasIndex, APageMissingFromTheIndexRootPacksNothingOnIt) {

@@ -26,7 +26,8 @@ TEST(RenderQueue, BuildsBackCanvasesWorldByOrderAndNearnessThenFrontCanvasesTies
     const std::vector<Add> adds = {
         {"front2", true, 2, 0},   {"world5far", false, 5, 3}, {"back", true, -1, 0},  {"world1", false, 1, 0},
         {"world5near", false, 5, -2}, {"front0a", true, 0, 0}, {"world5tieA", false, 5, 1}, {"front0b", true, 0, 0},
-        {"world5tieB", false, 5, 1},  {"backFirst", true, -3, 0},
+        {"world5tieB", false, 5, 1},  {"backFirst", true, -3, 0}, {"world1minusZero", false, 1, -0.f},
+        {"worldBelow", false, -2, 0}, {"world5nearest", false, 5, -7.5f}, {"front-huge", true, 1 << 30, 0},
     };
     for (const Add& a : adds) {
         if (a.ui) {
@@ -41,8 +42,9 @@ TEST(RenderQueue, BuildsBackCanvasesWorldByOrderAndNearnessThenFrontCanvasesTies
     q.Build(out);
     std::vector<std::string> names;
     for (const DrawItem& i : out.items) names.push_back(i.quad.texture);
-    const std::vector<std::string> expected = {"backFirst", "back",       "world1",  "world5far", "world5tieA",
-                                               "world5tieB", "world5near", "front0a", "front0b",  "front2"};
+    const std::vector<std::string> expected = {"backFirst",  "back",       "worldBelow", "world1",        "world1minusZero",
+                                               "world5far",  "world5tieA", "world5tieB", "world5near",    "world5nearest",
+                                               "front0a",    "front0b",    "front2",     "front-huge"};
     EXPECT_EQ(names, expected);
 }
 

@@ -182,7 +182,7 @@ TEST(FrameDamage, TheBoardDrawsFromOneAtlasPageAndLooksAsFromTheSinglePictures) 
     for (size_t i = 0; i < list.items.size(); ++i) {
         const auto& q = list.items[i].quad;
         if (list.items[i].kind != DrawItem::Kind::Quad) continue;
-        if (q.texture.rfind("Images/Atlas/tiles", 0) == 0) tileTextures.insert(q.texture);
+        if (q.texture.str().rfind("Images/Atlas/tiles", 0) == 0) tileTextures.insert(q.texture);
         switches += i == 0 || list.items[i - 1].kind != DrawItem::Kind::Quad || list.items[i - 1].quad.texture != q.texture;
     }
     EXPECT_EQ(tileTextures, (std::set<std::string>{"Images/Atlas/tiles1"}));
@@ -199,7 +199,7 @@ TEST(FrameDamage, TheBoardDrawsFromOneAtlasPageAndLooksAsFromTheSinglePictures) 
         single.Start();
         for (const auto& item : single.painter->list.items) {
             if (item.kind == DrawItem::Kind::Quad) {
-                EXPECT_EQ(item.quad.texture.rfind("Images/Atlas/", 0), std::string::npos);
+                EXPECT_EQ(item.quad.texture.str().rfind("Images/Atlas/", 0), std::string::npos);
             }
         }
         auto a = packed.Whole();

@@ -107,12 +107,13 @@ Painter::Stats Painter::GetStats() const {
 
 // ---------------------------------------------------------------- images
 
-Painter::Texture* Painter::GetTexture(const std::string& path) {
-    if (auto it = textures.find(path); it != textures.end()) {
+Painter::Texture* Painter::GetTexture(AssetName name) {
+    if (auto it = textures.find(name); it != textures.end()) {
         it->second.lastUsed = frame;
         return it->second.texture ? &it->second : nullptr;
     }
-    Texture& t = textures[path];  // a failed load is remembered, so it is logged once
+    const std::string& path = name.str();
+    Texture& t = textures[name];  // a failed load is remembered, so it is logged once
     t.lastUsed = frame;
     std::string file = IsSafeAssetPath(path) ? assets.Resolve(path, ".png") : std::string();
     if (file.empty()) {

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/AssetName.h"
 #include "platform/Assets.h"
 #include "platform/Backend.h"
 
@@ -111,7 +112,7 @@ private:
         uint64_t lastUsed = 0;
     };
 
-    Texture* GetTexture(const std::string& path);
+    Texture* GetTexture(AssetName path);
     // Loads a PNG file into a texture (w and h its size); null with a log line when it cannot.
     SDL_Texture* LoadTexture(const std::string& path, const std::string& file, int& w, int& h);
     void SetLevel(Texture& t, bool half);
@@ -148,7 +149,7 @@ private:
     bool ttfReady = false;
     bool softwareRenderer = false;
     bool blitUpright = false;  // software renderer: upright textured quads go through the blitter
-    std::unordered_map<std::string, Texture> textures;
+    std::unordered_map<AssetName, Texture> textures;
     std::unordered_map<std::string, Font> fonts;          // key: path + '@' + size
     std::unordered_map<std::string, bool> missingFonts;   // logged font paths
     std::unordered_map<std::string, std::string> fontFiles;  // font path -> its file, looked up once

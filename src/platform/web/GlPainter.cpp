@@ -368,12 +368,13 @@ GlPainter::Stats GlPainter::GetStats() const {
 
 // ---------------------------------------------------------------- images
 
-const GlPainter::Texture* GlPainter::GetTexture(const std::string& path) {
-    if (auto it = textures.find(path); it != textures.end()) {
+const GlPainter::Texture* GlPainter::GetTexture(AssetName name) {
+    const std::string& path = name.str();
+    if (auto it = textures.find(name); it != textures.end()) {
         if (it->second.decoding) FinishDecoding(path, it->second);
         return it->second.id ? &it->second : nullptr;
     }
-    Texture& t = textures[path];  // a failed load is remembered, so it is logged once
+    Texture& t = textures[name];  // a failed load is remembered, so it is logged once
     if (!program) return nullptr;
     std::string file = IsSafeAssetPath(path) ? assets.Resolve(path, ".png") : std::string();
     if (file.empty() && IsSafeAssetPath(path)) {
@@ -443,10 +444,11 @@ void GlPainter::Prefetch(const std::vector<std::string>& roots, const std::strin
 }
 
 std::optional<Vec2> GlPainter::TextureSize(const std::string& path) {
-    const Texture* t = GetTexture(path);
+    const AssetName name(path);
+    const Texture* t = GetTexture(name);
     if (!t) {
         // A picture still being decoded already has its size.
-        auto it = textures.find(path);
+        auto it = textures.find(name);
         if (it == textures.end() || !it->second.decoding) return std::nullopt;
         t = &it->second;
     }
@@ -605,7 +607,7 @@ void GlPainter::Paint(const DrawList& list, int width, int height) {
     // A frame's quads take turns among a few pages (a tile's body, face and shade): the last few
     // pages are remembered by name, so that a quad compares a name or two instead of hashing it.
     struct Recent {
-        const std::string* path = nullptr;
+        AssetName path;  // none: an unused slot (a quad named nothing never looks)
         const Texture* texture = nullptr;
     };
     std::array<Recent, 4> recent{};
@@ -621,12 +623,12 @@ void GlPainter::Paint(const DrawList& list, int width, int height) {
         if (!q.texture.empty()) {
             const Recent* seen = nullptr;
             for (const Recent& r : recent)
-                if (r.path && *r.path == q.texture) {
+                if (r.path == q.texture) {
                     seen = &r;
                     break;
                 }
             const Texture* t = seen ? seen->texture : GetTexture(q.texture);
-            if (!seen) recent[nextRecent++ % recent.size()] = {&q.texture, t};  // a missing one too, for this frame
+            if (!seen) recent[nextRecent++ % recent.size()] = {q.texture, t};  // a missing one too, for this frame
             if (!t) continue;
             tex = t->id;
             if (q.src.Width() > 0 && q.src.Height() > 0) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/AssetName.h"
 #include "platform/Assets.h"
 #include "platform/Backend.h"
 #include "platform/web/TextLayout.h"
@@ -72,7 +73,7 @@ private:
         int firstQuad, quads;
     };
 
-    const Texture* GetTexture(const std::string& path);
+    const Texture* GetTexture(AssetName path);
     // Takes a decoded picture into its texture once the browser has it.
     void FinishDecoding(const std::string& path, Texture& t);
     void AddQuad(GLuint texture, const Vec2 q[4], Color tint, float u0, float u1, float vTop, float vBottom);
@@ -86,7 +87,7 @@ private:
     GLuint vao = 0, vbo = 0, ibo = 0;
     size_t vboQuads = 0, iboQuads = 0;
     GLuint white = 0;  // 1x1 white texture: plain rectangles
-    std::unordered_map<std::string, Texture> textures;
+    std::unordered_map<AssetName, Texture> textures;
     std::unique_ptr<GlyphAtlas> glyphs;
     TextLayoutCache layouts;
     TextLayout scratchLayout;  // one that cannot be kept (the atlas was full), for its one frame
