@@ -344,16 +344,18 @@ std::vector<int> GameScene::dealFaces(const std::vector<GameObject*>& tiles, con
 
 void GameScene::tintLayers() {
     const std::string band = layerColours ? TileImagePath(tileSetInUse, kTileBandImage) : std::string();
-    for (GameObject* o : engine().FindAllWithTag(kTileTag))
+    engine().ForEachWithTag(kTileTag, [&](GameObject* o) {
         if (Bone* b = BoneOf(o); b && b->Sprite()) {
-            b->Sprite()->overlay = band;
+            if (b->Sprite()->overlay != band) b->Sprite()->overlay = band;
             b->Sprite()->overlayColour = LayerTint(b->layer);
         }
+    });
 }
 
 void GameScene::finishDeal() {
-    for (GameObject* o : engine().FindAllWithTag(kTileTag))
+    engine().ForEachWithTag(kTileTag, [](GameObject* o) {
         if (Bone* b = BoneOf(o)) b->FinishFlyIn();
+    });
 }
 
 }  // namespace ts

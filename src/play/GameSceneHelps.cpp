@@ -83,8 +83,9 @@ void GameScene::Shuffle() {
     if (solvableShuffle) {
         // Pressed again while the last shuffle still flies: that one lands first. Tiles in flight
         // are out of play, and an arrangement worked out without them could not be counted on.
-        for (GameObject* o : engine().FindAllWithTag(kTileTag))
+        engine().ForEachWithTag(kTileTag, [](GameObject* o) {
             if (Bone* b = BoneOf(o)) b->FinishShuffle();
+        });
     }
     ShuffleSet set = shuffleSet();
     if (set.tiles.empty()) return;

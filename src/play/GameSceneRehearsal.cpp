@@ -3,9 +3,11 @@
 // and not in the frames of the player's first shuffle.
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/RoutineScheduler.h"
 #include "play/ClearSearch.h"
@@ -31,6 +33,19 @@ bool GameScene::rehearse() {
             break;
         case 1: {
             Shuffle();
+            // What the shuffle's own body calls that changes nothing here: the clock its new seed
+            // comes from (the browser's first reading of the local time is slow), a tile's undo
+            // record, and the layer colours, laid again as they are.
+            (void)engine().GetDevice().ClockTicks();
+            if (GameObject* t = engine().FindWithTag(kTileTag)) (void)recordOf(t);
+            tintLayers();
+            {
+                // The arrangement's step, given one worked out ahead for no tiles: nothing drawn at random.
+                ShuffleSet none;
+                std::optional<PreparedShuffle> ahead{PreparedShuffle{}};
+                ahead->placeOf = std::vector<size_t>{};
+                (void)arrangeShuffle(none, ahead);
+            }
             // The shuffle sorts the tiles with their ids, a sort of its own type: it is run on a
             // list as long, in no order and then in order.
             std::vector<std::pair<const GameObject*, size_t>> ids;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <utility>
 
@@ -197,19 +198,19 @@ public:
     }
 
     // The font at `path`, opened once; nullptr (logged once) when it is missing or not a font.
-    const Face* GetFace(const std::string& path) {
+    const Face* GetFace(AssetName path) {
         if (auto it = faces.find(path); it != faces.end()) return it->second.get();
         auto& slot = faces[path];
         std::string file = IsSafeAssetPath(path) ? assets.Resolve(path, ".ttf") : std::string();
         if (file.empty()) {
-            log.Write("Font \"" + path + "\": no such TTF in the asset folders; its text is not drawn");
+            log.Write("Font \"" + path.str() + "\": no such TTF in the asset folders; its text is not drawn");
             return nullptr;
         }
         auto f = std::make_unique<Face>();
         f->data = ReadFile(file);
         const int offset = f->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->data.data(), 0);
         if (offset < 0 || !stbtt_InitFont(&f->info, f->data.data(), offset)) {
-            log.Write("Font \"" + path + "\": " + file + " is not a font this game can read; its text is not drawn");
+            log.Write("Font \"" + path.str() + "\": " + file + " is not a font this game can read; its text is not drawn");
             return nullptr;
         }
         slot = std::move(f);
@@ -292,7 +293,7 @@ private:
     GLuint& bound;
     GLuint texture = 0;
     uint64_t generation = 0;
-    std::map<std::string, std::unique_ptr<Face>> faces;  // null entry: failed, logged
+    std::unordered_map<AssetName, std::unique_ptr<Face>> faces;  // by the draw list's name; null entry: failed, logged
     std::map<Key, Glyph> glyphs;
     Glyph missing;
     int shelfX = 0, shelfY = 0, shelfH = 0;
