@@ -118,6 +118,10 @@ void OpenAlAudio::Release(Voice& v) {
     v.clip = {};
 }
 
+namespace {
+constexpr ALenum kSourceSpatializeSoft = 0x1214;  // AL_SOURCE_SPATIALIZE_SOFT (AL_SOFT_source_spatialize)
+}  // namespace
+
 OpenAlAudio::Voice* OpenAlAudio::TakeVoice() {
     for (auto& v : voices)
         if (!Busy(v)) {
@@ -131,6 +135,11 @@ OpenAlAudio::Voice* OpenAlAudio::TakeVoice() {
         if (alGetError() == AL_NO_ERROR) {
             alSourcei(v.al, AL_SOURCE_RELATIVE, AL_TRUE);
             alSource3f(v.al, AL_POSITION, 0, 0, 0);
+            // The game's sounds are all heard where the listener is: no panning stage. (In the
+            // browser, a mono sound's first play on a voice would otherwise build a panner, a
+            // good part of a slow phone's frame; a library without the switch ignores it.)
+            alSourcei(v.al, kSourceSpatializeSoft, AL_FALSE);
+            alGetError();
             voices.push_back(v);
             return &voices.back();
         }
