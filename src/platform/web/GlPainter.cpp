@@ -118,8 +118,9 @@ std::optional<std::pair<int, int>> WebpSize(const std::string& file) {
 
 // The browser decodes the compact pictures itself, off the main thread; the straight (not
 // premultiplied) pixels go from its bitmap into the bound texture as stb_image's would.
-// 1 decoding, 2 ready, 3 failed; the first call starts the decoding.
-EM_JS(int, ts_picture_state, (const char* file), {
+// 1 decoding, 2 ready, 3 failed; the first call starts the decoding. A decoding that ends sets
+// the byte at `arrived` to 1.
+EM_JS(int, ts_picture_state, (const char* file, volatile uint8_t* arrived), {
     const path = UTF8ToString(file);
     const all = Module.twinstackPictures || (Module.twinstackPictures = {});
     const p = all[path];
@@ -128,8 +129,8 @@ EM_JS(int, ts_picture_state, (const char* file), {
     try {
         const blob = new Blob([FS.readFile(path)], { type: "image/webp" });
         createImageBitmap(blob, { premultiplyAlpha: "none", colorSpaceConversion: "none" }).then(
-            (bitmap) => { entry.bitmap = bitmap; entry.state = 2; Module.twinstackPicturesArrived = true; },
-            (e) => { entry.error = String(e); entry.state = 3; Module.twinstackPicturesArrived = true; });
+            (bitmap) => { entry.bitmap = bitmap; entry.state = 2; HEAPU8[arrived] = 1; },
+            (e) => { entry.error = String(e); entry.state = 3; HEAPU8[arrived] = 1; });
     } catch (e) {
         entry.error = String(e);
         entry.state = 3;
@@ -151,11 +152,8 @@ EM_JS(int, ts_pictures_decoding, (), {
     return Object.values(Module.twinstackPictures || {}).filter((p) => p.state === 1).length;
 });
 
-EM_JS(int, ts_pictures_arrived, (), {
-    const a = !!Module.twinstackPicturesArrived;
-    Module.twinstackPicturesArrived = false;
-    return a;
-});
+// Set by the page when a picture's decoding ends; the frame looks at it, not into the page.
+static volatile uint8_t picturesArrived = 0;
 
 // ---------------------------------------------------------------- the glyph atlas
 
@@ -414,7 +412,7 @@ const GlPainter::Texture* GlPainter::GetTexture(AssetName name) {
 }
 
 void GlPainter::FinishDecoding(const std::string& path, Texture& t) {
-    const int state = ts_picture_state(t.file.c_str());
+    const int state = ts_picture_state(t.file.c_str(), &picturesArrived);
     if (state == 1) return;
     t.decoding = false;
     --decoding;
@@ -433,7 +431,11 @@ void GlPainter::FinishDecoding(const std::string& path, Texture& t) {
     ts_picture_upload(t.file.c_str());
 }
 
-bool GlPainter::PicturesArrived() { return ts_pictures_arrived() != 0; }
+bool GlPainter::PicturesArrived() {
+    const bool arrived = picturesArrived != 0;
+    picturesArrived = 0;
+    return arrived;
+}
 
 int GlPainter::PageDecoding() { return ts_pictures_decoding(); }
 
@@ -441,7 +443,7 @@ void GlPainter::Prefetch(const std::vector<std::string>& roots, const std::strin
     Log quiet;
     quiet.SetEcho(false);
     const std::string file = Assets(roots, quiet).Resolve(path, ".webp");
-    if (!file.empty()) ts_picture_state(file.c_str());
+    if (!file.empty()) ts_picture_state(file.c_str(), &picturesArrived);
 }
 
 std::optional<Vec2> GlPainter::TextureSize(const std::string& path) {
